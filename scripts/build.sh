@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# Configures and builds into build/ (Release with assertions kept on).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+launcher=()
+if command -v ccache >/dev/null 2>&1; then
+  launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+fi
+if [ ! -f build/build.ninja ]; then
+  cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release "${launcher[@]}"
+fi
+cmake --build build --parallel "$(nproc)" "$@"

@@ -1,0 +1,126 @@
+#include "app/ViewController.h"
+
+#include "app/GlobalVar.h"
+#include "app/OutputFolder.h"
+#include "app/SettingsStore.h"
+#include "platform/foundation/DateFormat.h"
+#include "platform/foundation/FileManager.h"
+#include "platform/foundation/MainThread.h"
+#include "platform/foundation/Paths.h"
+#include "platform/foundation/ResourceBundle.h"
+#include "platform/foundation/SystemLog.h"
+#include "platform/foundation/Thread.h"
+#include "platform/media/Authorization.h"
+#include "platform/ui/Storyboard.h"
+
+using platform::media::AuthorizationStatus;
+using platform::media::MediaType;
+
+namespace {
+
+struct PermissionTexts {
+  const char* notAsked;
+  const char* granted;
+};
+
+// Writes the log line of the status and asks when nobody has been asked yet.
+void requestPermission(MediaType type, const PermissionTexts& texts, std::atomic<bool>& flag) {
+  flag = false;
+  switch (platform::media::authorizationStatus(type)) {
+    case AuthorizationStatus::NotDetermined:
+      platform::systemLog(texts.notAsked);
+      platform::media::requestAccess(type, [&flag](bool granted) {
+        if (granted) flag = true;
+      });
+      break;
+    case AuthorizationStatus::Restricted:
+      platform::systemLog("The user can't grant access due to restrictions.");
+      break;
+    case AuthorizationStatus::Denied:
+      platform::systemLog("The user has previously denied access.");
+      break;
+    case AuthorizationStatus::Authorized:
+      platform::systemLog(texts.granted);
+      flag = true;
+      break;
+  }
+}
+
+void createFolderIfMissing(const std::string& path) {
+  if (platform::fileExists(path)) return;
+  if (!platform::createDirectories(path))
+    platform::systemLog("<* folder could not be created: " + path + " *>");
+}
+
+}  // namespace
+
+ViewController::ViewController(QWidget* parent) : QWidget(parent) {}
+
+void ViewController::viewDidLoad() {
+  GlobalVar& g = GlobalVar::sharedInstance();
+  requestPermissionToAccessCamera();
+  requestPermissionToAccessMicrophone();
+  g.isSegueFrom_Startup = false;
+  g.isSegueFrom_Main = false;
+  generatePath_to_GlobalVar();
+  setupSettingsPlist();
+  g.myViewController_Startup = this;
+  g.isSegueFrom_Startup = true;
+  hide();
+  platform::Thread::start("threadName_MainSegue", [this] { threadFunc_MainSegue(); });
+}
+
+void ViewController::requestPermissionToAccessCamera() {
+  requestPermission(MediaType::Video,
+                    {"The app hasn't yet asked the user for camera access.",
+                     "The user has previously granted access to the camera."},
+                    isRequestPermissionCamera);
+}
+
+void ViewController::requestPermissionToAccessMicrophone() {
+  requestPermission(MediaType::Audio,
+                    {"The app hasn't yet asked the user for microphone access.",
+                     "The user has previously granted access to the microphone."},
+                    isRequestPermissionMicrophone);
+}
+
+std::string ViewController::funcGetCurrentDateStringForLogFile() {
+  return platform::formatCurrentLocalDate("yyyyMMdd");
+}
+
+void ViewController::generatePath_to_GlobalVar() {
+  GlobalVar& g = GlobalVar::sharedInstance();
+  const std::string documents = platform::documentsFolder();
+
+  const std::string publicFolder = platform::publicFolder();
+  g.stringOfPath_SharedPublic = publicFolder;
+  createFolderIfMissing(publicFolder);
+
+  const std::string temp = publicFolder + "/Temp";
+  g.stringOfPath_SharedPublicTemp = temp;
+  createFolderIfMissing(temp);
+
+  const std::string log = publicFolder + "/Log";
+  g.stringOfPath_SharedPublicLog = log;
+  createFolderIfMissing(log);
+
+  // Named once by the launch date, also when the program runs past midnight.
+  const std::string logFile = log + "/" + funcGetCurrentDateStringForLogFile() + ".txt";
+  g.stringOfPath_LogFile = logFile;
+  if (!platform::fileExists(logFile) && !platform::createEmptyFile(logFile))
+    platform::systemLog("<* daily log file could not be created: " + logFile + " *>");
+
+  g.stringOfPath_Output = restoreOutputFolder(documents);
+}
+
+void ViewController::setupSettingsPlist() {
+  const std::string userPath = GlobalVar::sharedInstance().stringOfPath_SharedPublic.get() + "/Settings.plist";
+  installAndLoadSettings(platform::ResourceBundle::pathForResource("Settings", "plist").value_or(""),
+                         userPath);
+}
+
+void ViewController::threadFunc_MainSegue() {
+  platform::runOnMainSync([this] { func_MainSegue(); });
+}
+
+void ViewController::func_MainSegue() { platform::Storyboard::named("Main").performSegue("Main_Segue"); }

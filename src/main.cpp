@@ -1,0 +1,27 @@
+#include <QApplication>
+#include <cstring>
+
+#include "app/AppDelegate.h"
+#include "app/MainStoryboard.h"
+#include "platform/foundation/Thread.h"
+#include "platform/media/DeviceBackend.h"
+#include "platform/ui/Storyboard.h"
+
+int main(int argc, char* argv[]) {
+  QApplication app(argc, argv);
+  QApplication::setApplicationName("Visualizer");
+  for (int i = 1; i < argc; ++i)
+    if (std::strcmp(argv[i], "--simulated-devices") == 0)
+      platform::media::selectDeviceBackend(platform::media::DeviceBackend::Simulated);
+
+  AppDelegate delegate(app);
+  delegate.applicationDidFinishLaunching();
+  registerMainStoryboard();
+  // The start-up window is built (its view loads) but never shown.
+  QWidget* startupWindow = platform::Storyboard::named("Main").instantiateInitial();
+
+  const int status = app.exec();
+  platform::Thread::joinAll();
+  delete startupWindow;
+  return status;
+}

@@ -1,0 +1,140 @@
+#include "platform/foundation/PropertyList.h"
+
+#include <plist/plist.h>
+
+#include <cstdlib>
+#include <memory>
+
+#include "platform/foundation/FileManager.h"
+
+namespace platform {
+namespace {
+
+using PlistHandle = std::unique_ptr<void, decltype(&plist_free)>;
+
+PlistValue fromNode(plist_t node) {
+  switch (plist_get_node_type(node)) {
+    case PLIST_STRING: {
+      char* text = nullptr;
+      plist_get_string_val(node, &text);
+      PlistValue value(std::string(text ? text : ""));
+      std::free(text);
+      return value;
+    }
+    case PLIST_UINT: {
+      // libplist keeps every integer as 64 unsigned bits; negative values come back in two's
+      // complement.
+      uint64_t raw = 0;
+      plist_get_uint_val(node, &raw);
+      return PlistValue(static_cast<std::int64_t>(raw));
+    }
+    case PLIST_REAL: {
+      double real = 0;
+      plist_get_real_val(node, &real);
+      return PlistValue(real);
+    }
+    case PLIST_BOOLEAN: {
+      uint8_t flag = 0;
+      plist_get_bool_val(node, &flag);
+      return PlistValue(flag != 0);
+    }
+    case PLIST_ARRAY: {
+      PlistArray items;
+      const uint32_t count = plist_array_get_size(node);
+      for (uint32_t i = 0; i < count; ++i) items.push_back(fromNode(plist_array_get_item(node, i)));
+      return PlistValue(std::move(items));
+    }
+    case PLIST_DICT: {
+      PlistDict entries;
+      plist_dict_iter iter = nullptr;
+      plist_dict_new_iter(node, &iter);
+      for (;;) {
+        char* key = nullptr;
+        plist_t child = nullptr;
+        plist_dict_next_item(node, iter, &key, &child);
+        if (!key) break;
+        entries.emplace(key, fromNode(child));
+        std::free(key);
+      }
+      std::free(iter);
+      return PlistValue(std::move(entries));
+    }
+    default:
+      // Dates, data and keys are not used by this program's files.
+      return PlistValue();
+  }
+}
+
+plist_t toNode(const PlistValue& value) {
+  struct Visitor {
+    plist_t operator()(std::monostate) const { return plist_new_string(""); }
+    plist_t operator()(const std::string& s) const { return plist_new_string(s.c_str()); }
+    plist_t operator()(std::int64_t i) const { return plist_new_uint(static_cast<uint64_t>(i)); }
+    plist_t operator()(double d) const { return plist_new_real(d); }
+    plist_t operator()(bool b) const { return plist_new_bool(b ? 1 : 0); }
+    plist_t operator()(const PlistArray& a) const {
+      plist_t node = plist_new_array();
+      for (const auto& item : a) plist_array_append_item(node, toNode(item));
+      return node;
+    }
+    plist_t operator()(const PlistDict& d) const {
+      plist_t node = plist_new_dict();
+      for (const auto& [key, item] : d) plist_dict_set_item(node, key.c_str(), toNode(item));
+      return node;
+    }
+  };
+  return std::visit(Visitor{}, value.storage());
+}
+
+template <class Self>
+auto findIn(Self* node, std::initializer_list<std::string_view> path) -> Self* {
+  for (std::string_view key : path) {
+    auto* dict = node->asDict();
+    if (!dict) return nullptr;
+    auto it = dict->find(std::string(key));
+    if (it == dict->end()) return nullptr;
+    node = &it->second;
+  }
+  return node;
+}
+
+}  // namespace
+
+const PlistValue* PlistValue::find(std::initializer_list<std::string_view> path) const {
+  return findIn(this, path);
+}
+
+PlistValue* PlistValue::find(std::initializer_list<std::string_view> path) {
+  return findIn(this, path);
+}
+
+std::optional<PlistValue> parsePropertyList(const std::string& bytes) {
+  if (bytes.empty() || bytes.size() > UINT32_MAX) return std::nullopt;
+  plist_t root = nullptr;
+  plist_from_memory(bytes.data(), static_cast<uint32_t>(bytes.size()), &root);
+  if (!root) return std::nullopt;
+  PlistHandle owner(root, &plist_free);
+  return fromNode(root);
+}
+
+std::optional<PlistValue> readPropertyList(const std::string& path) {
+  const auto bytes = readFile(path);
+  if (!bytes) return std::nullopt;
+  return parsePropertyList(*bytes);
+}
+
+std::string propertyListToXml(const PlistValue& value) {
+  PlistHandle root(toNode(value), &plist_free);
+  char* xml = nullptr;
+  uint32_t length = 0;
+  plist_to_xml(root.get(), &xml, &length);
+  std::string out(xml ? xml : "", length);
+  plist_to_xml_free(xml);
+  return out;
+}
+
+bool writePropertyList(const PlistValue& value, const std::string& path) {
+  return writeFileAtomically(path, propertyListToXml(value));
+}
+
+}  // namespace platform

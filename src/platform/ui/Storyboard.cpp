@@ -1,0 +1,37 @@
+#include "platform/ui/Storyboard.h"
+
+namespace platform {
+
+Storyboard& Storyboard::named(const std::string& name) {
+  static std::map<std::string, Storyboard>* boards = new std::map<std::string, Storyboard>;
+  return (*boards)[name];
+}
+
+void Storyboard::addScene(const std::string& identifier, SceneFactory factory) {
+  scenes_[identifier] = std::move(factory);
+}
+
+void Storyboard::addSegue(const std::string& segue, const std::string& destinationScene) {
+  segues_[segue] = destinationScene;
+}
+
+void Storyboard::setInitialScene(const std::string& identifier) { initial_ = identifier; }
+
+QWidget* Storyboard::instantiate(const std::string& identifier) const {
+  const auto it = scenes_.find(identifier);
+  return it == scenes_.end() ? nullptr : it->second();
+}
+
+QWidget* Storyboard::instantiateInitial() const { return instantiate(initial_); }
+
+QWidget* Storyboard::performSegue(const std::string& segue) const {
+  const auto it = segues_.find(segue);
+  if (it == segues_.end()) return nullptr;
+  QWidget* window = instantiate(it->second);
+  if (!window) return nullptr;
+  window->setAttribute(Qt::WA_DeleteOnClose);
+  window->show();
+  return window;
+}
+
+}  // namespace platform

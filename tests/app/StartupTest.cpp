@@ -1,0 +1,86 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QTimer>
+#include <cstdlib>
+
+#include "app/AppDelegate.h"
+#include "app/GlobalVar.h"
+#include "app/MainStoryboard.h"
+#include "app/MainViewController.h"
+#include "app/ViewController.h"
+#include "platform/foundation/DateFormat.h"
+#include "platform/foundation/FileManager.h"
+#include "platform/foundation/Paths.h"
+#include "platform/foundation/Thread.h"
+#include "platform/ui/Storyboard.h"
+#include "support/EventLoop.h"
+#include "support/LogCapture.h"
+
+using namespace platform;
+
+namespace {
+
+// Starts the program as main() does and waits until the main view has loaded.
+MainViewController* startProgram() {
+  static AppDelegate* delegate = new AppDelegate(*qApp);
+  delegate->applicationDidFinishLaunching();
+  registerMainStoryboard();
+  Storyboard::named("Main").instantiateInitial();
+  GlobalVar& g = GlobalVar::sharedInstance();
+  if (!runEventLoopUntil([&] { return g.isSegueFrom_Main.load(); })) return nullptr;
+  return g.myViewController_Main;
+}
+
+std::string todaysLog() { return publicFolder() + "/Log/" + formatCurrentLocalDate("yyyyMMdd") + ".txt"; }
+
+}  // namespace
+
+TEST(Startup, EmptyHomeGetsItsFoldersLogAndSettingsThenTheMainWindowOpensAndClosingItQuits) {
+  MainViewController* main = startProgram();
+  ASSERT_NE(main, nullptr);
+  GlobalVar& g = GlobalVar::sharedInstance();
+
+  EXPECT_TRUE(isDirectory(publicFolder() + "/Temp"));
+  EXPECT_EQ(readFile(todaysLog()), "");
+  EXPECT_TRUE(readFile(publicFolder() + "/Settings.plist"));
+  EXPECT_EQ(g.stringOfPath_Output.get(), documentsFolder());
+  EXPECT_EQ(g.stringOfPath_LogFile.get(), todaysLog());
+  EXPECT_FALSE(g.isSegueFrom_Startup);
+  EXPECT_FALSE(g.myViewController_Startup.load()->window()->isVisible());
+  EXPECT_TRUE(main->window()->isVisible());
+  EXPECT_EQ(main->window()->windowTitle(), "Visualizer");
+  // The mirror and the start values are in place.
+  EXPECT_EQ(g.strSettings_Snapshot_OutputFormat_Current.get(), "0");
+  EXPECT_EQ(g.nConnectionType, 0);
+  EXPECT_EQ(g.nLSideSelected_Eraser, 20);
+  EXPECT_EQ(g.nLSideSelected_LineOption, 6);
+  EXPECT_EQ(g.nPreviewStatus_Visualizer_backup, -1);
+
+  LogCapture log;
+  QTimer::singleShot(0, main->window(), [main] { main->window()->close(); });
+  EXPECT_EQ(QApplication::exec(), 0);
+  Thread::joinAll();
+  EXPECT_TRUE(log.contains("<* applicationShouldTerminateAfterLastWindowClosed *>"));
+}
+
+TEST(Startup, AnExistingLogFileOfTheSameDateIsLeftUntouched) {
+  ASSERT_TRUE(createDirectories(publicFolder() + "/Log"));
+  ASSERT_TRUE(writeFileAtomically(todaysLog(), "earlier text\n"));
+  ASSERT_NE(startProgram(), nullptr);
+  EXPECT_EQ(readFile(todaysLog()), "earlier text\n");
+}
+
+TEST(Startup, AnUnusablePublicFolderIsReportedAndTheWindowStillOpens) {
+  const std::string blocked = homeFolder() + "/NotAFolder";
+  ASSERT_TRUE(writeFileAtomically(blocked, "a file where the public folder should be"));
+  setenv("XDG_PUBLICSHARE_DIR", blocked.c_str(), 1);
+  LogCapture log;
+  MainViewController* main = startProgram();
+  unsetenv("XDG_PUBLICSHARE_DIR");
+  ASSERT_NE(main, nullptr);
+  EXPECT_TRUE(main->window()->isVisible());
+  EXPECT_TRUE(log.contains("<* folder could not be created: " + blocked + "/Temp *>"));
+  // The defaults are read through the built-in copy.
+  EXPECT_EQ(GlobalVar::sharedInstance().strSettings_Snapshot_FileNameSettings_Prefix_Current.get(), "Snap");
+}

@@ -1,0 +1,14 @@
+#include "support/EventLoop.h"
+
+#include <QCoreApplication>
+#include <QThread>
+
+bool runEventLoopUntil(const std::function<bool()>& done, std::chrono::milliseconds limit) {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > deadline) return done();
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    QThread::msleep(1);
+  }
+  return true;
+}

@@ -1,0 +1,28 @@
+#include "platform/media/CaptureError.h"
+
+#include "platform/foundation/StringFormat.h"
+
+namespace platform::media {
+
+std::string CaptureError::description() const {
+  return platform::format("Error Domain=CaptureErrorDomain Code=%d \"%s\"", codeValue(),
+                          localizedDescription.c_str());
+}
+
+CaptureError CaptureError::make(CaptureErrorCode code) {
+  switch (code) {
+    case CaptureErrorCode::SessionNotRunning:
+      return {code, "The capture session is not running."};
+    case CaptureErrorCode::DeviceWasDisconnected:
+      return {code, "The device was disconnected."};
+    case CaptureErrorCode::DeviceNotConnected:
+      return {code, "The device is not connected."};
+    case CaptureErrorCode::DeviceInUseByAnotherApplication:
+      return {code, "The device is in use."};
+    case CaptureErrorCode::Unknown:
+      break;
+  }
+  return {CaptureErrorCode::Unknown, "The operation could not be completed."};
+}
+
+}  // namespace platform::media

@@ -1,0 +1,11 @@
+#pragma once
+#include <vector>
+
+#include "platform/media/CaptureDevice.h"
+
+namespace platform::media::alsa {
+
+// Every ALSA capture PCM of the machine, in card and device order.
+std::vector<CaptureDevicePtr> discoverMicrophones();
+
+}  // namespace platform::media::alsa

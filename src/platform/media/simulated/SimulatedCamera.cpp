@@ -1,0 +1,58 @@
+#include "platform/media/simulated/SimulatedCamera.h"
+
+#include <chrono>
+
+#include "platform/foundation/Thread.h"
+#include "platform/media/FourCC.h"
+
+namespace platform::media::simulated {
+
+SimulatedCamera::SimulatedCamera(CaptureDeviceIdentity identity,
+                                 std::vector<CaptureDeviceFormatPtr> formats,
+                                 SyntheticPicture::Scene scene)
+    : CaptureDevice(std::move(identity), std::move(formats)), scene_(scene) {}
+
+SimulatedCamera::~SimulatedCamera() { closeStream(); }
+
+std::optional<CaptureError> SimulatedCamera::openStream(const StreamSettings& settings) {
+  if (!settings.format) return CaptureError::make(CaptureErrorCode::Unknown);
+  {
+    std::lock_guard lock(mutex_);
+    stopping_ = false;
+  }
+  producer_ = std::thread([this, settings] { produce(settings); });
+  return std::nullopt;
+}
+
+void SimulatedCamera::closeStream() {
+  {
+    std::lock_guard lock(mutex_);
+    stopping_ = true;
+  }
+  wake_.notify_all();
+  if (producer_.joinable()) producer_.join();
+}
+
+void SimulatedCamera::produce(StreamSettings settings) {
+  platform::setCurrentThreadName("SimulatedCamera");
+  const auto& format = *settings.format;
+  const SyntheticPicture picture(scene_, format.width(), format.height());
+  const auto frameTime = std::chrono::nanoseconds(static_cast<std::int64_t>(
+      settings.frameDuration.seconds() * 1e9));
+  const MediaTime start = mediaClockNow();
+  auto due = std::chrono::steady_clock::now();
+  for (std::int64_t frame = 0;; ++frame) {
+    auto image = PixelBuffer::create(format.width(), format.height(), kPixelFormatBGRA);
+    const MediaTime stamp = mediaClockNow();
+    picture.render(*image, (stamp.value - start.value) / 1e9, frame);
+    emitSample(SampleBuffer::makeVideo(std::move(image), {settings.frameDuration, stamp, {}}));
+
+    due += frameTime;
+    const auto now = std::chrono::steady_clock::now();
+    if (due < now) due = now;  // running late: no burst of frames to catch up
+    std::unique_lock lock(mutex_);
+    if (wake_.wait_until(lock, due, [this] { return stopping_; })) return;
+  }
+}
+
+}  // namespace platform::media::simulated

@@ -1,0 +1,31 @@
+#pragma once
+#include <vector>
+
+#include "platform/media/CaptureDevice.h"
+
+// The simulated device set, seen by discovery while the simulated backend is selected.
+namespace platform::media::simulated {
+
+enum class SimulatedDevice {
+  DocumentCamera,          // the supported document camera, with a USB device
+  Webcam,                  // a plain USB webcam, with a USB device
+  Microphone,              // the document camera's own microphone
+  CameraWithoutUsbDevice,  // a camera whose unique ID leads to no USB device
+};
+
+// The standard set: document camera, webcam and microphone plugged in; the camera without a
+// USB device is not. Unplugs whatever was plugged in before.
+void resetSimulatedDevices();
+
+// Plugging in makes a new device object; unplugging ends a running stream with
+// DeviceWasDisconnected and removes the device from discovery.
+void setSimulatedDevicePluggedIn(SimulatedDevice device, bool pluggedIn);
+void unplugAllSimulatedDevices();
+
+// Plugged-in devices in discovery order (cameras by USB port, then the microphone).
+std::vector<CaptureDevicePtr> pluggedInSimulatedDevices();
+
+// The plugged-in device of a kind, or null.
+CaptureDevicePtr simulatedDevice(SimulatedDevice device);
+
+}  // namespace platform::media::simulated

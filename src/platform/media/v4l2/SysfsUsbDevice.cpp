@@ -1,0 +1,45 @@
+#include "platform/media/v4l2/SysfsUsbDevice.h"
+
+#include <filesystem>
+#include <fstream>
+
+namespace platform::media {
+namespace {
+
+std::optional<std::string> readLine(const std::filesystem::path& file) {
+  std::ifstream in(file);
+  std::string line;
+  if (!in || !std::getline(in, line)) return std::nullopt;
+  return line;
+}
+
+}  // namespace
+
+std::optional<SysfsUsbDevice> sysfsUsbDevice(const std::string& classEntry) {
+  std::error_code error;
+  // "device" points at the USB interface; the USB device is the nearest ancestor with a bus
+  // number and a port path.
+  auto dir = std::filesystem::canonical(std::filesystem::path(classEntry) / "device", error);
+  if (error) return std::nullopt;
+  for (int depth = 0; depth < 3 && !dir.empty() && dir != dir.root_path(); ++depth, dir = dir.parent_path()) {
+    const auto bus = readLine(dir / "busnum");
+    const auto path = readLine(dir / "devpath");
+    const auto vendor = readLine(dir / "idVendor");
+    const auto product = readLine(dir / "idProduct");
+    if (!bus || !path || !vendor || !product) continue;
+    SysfsUsbDevice device;
+    try {
+      device.busNumber = std::stoi(*bus);
+      device.vendor = static_cast<std::uint16_t>(std::stoul(*vendor, nullptr, 16));
+      device.product = static_cast<std::uint16_t>(std::stoul(*product, nullptr, 16));
+    } catch (const std::exception&) {
+      return std::nullopt;
+    }
+    device.portPath = *path;
+    device.fixed = readLine(dir / "removable").value_or("") == "fixed";
+    return device;
+  }
+  return std::nullopt;
+}
+
+}  // namespace platform::media

@@ -1,0 +1,103 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "MediaTestSupport.h"
+#include "platform/media/CaptureDeviceDiscovery.h"
+#include "platform/media/FourCC.h"
+#include "platform/media/simulated/SyntheticPicture.h"
+
+using namespace platform::media;
+using simulated::SimulatedDevice;
+
+namespace {
+
+std::vector<std::string> names(const std::vector<CaptureDevicePtr>& devices) {
+  std::vector<std::string> result;
+  for (const auto& device : devices) result.push_back(device->localizedName());
+  return result;
+}
+
+std::vector<CaptureDevicePtr> externalCameras() {
+  return CaptureDeviceDiscoverySession({CaptureDeviceType::ExternalUnknown}, MediaType::Video).devices();
+}
+
+std::vector<CaptureDevicePtr> microphones() {
+  return CaptureDeviceDiscoverySession({CaptureDeviceType::BuiltInMicrophone}, MediaType::Audio).devices();
+}
+
+}  // namespace
+
+class SimulatedDevices : public SimulatedMediaTest {};
+
+TEST_F(SimulatedDevices, TheStandardSetIsTheDocumentCameraTheWebcamAndTheMicrophone) {
+  EXPECT_EQ(names(externalCameras()),
+            (std::vector<std::string>{"Tarvel Glintframe 830", "Simulated USB Webcam"}));
+  EXPECT_TRUE(CaptureDeviceDiscoverySession({CaptureDeviceType::BuiltInWideAngleCamera}, MediaType::Video)
+                  .devices()
+                  .empty());
+  EXPECT_EQ(names(microphones()), (std::vector<std::string>{"Tarvel Glintframe 830 Microphone"}));
+}
+
+TEST_F(SimulatedDevices, TheDocumentCameraIsNamedAsItsUsbDevice) {
+  const auto camera = externalCameras().at(0);
+  EXPECT_EQ(camera->uniqueID(), "0x011000002e5a0b3d");
+  EXPECT_EQ(camera->modelID(), "UVC Camera VendorID_11866 ProductID_2877");
+  EXPECT_EQ(camera->deviceType(), CaptureDeviceType::ExternalUnknown);
+  const auto microphone = microphones().at(0);
+  EXPECT_EQ(microphone->modelID(), "Tarvel Glintframe 830 Microphone:2E5A:0B3D");
+}
+
+TEST_F(SimulatedDevices, TheDocumentCameraOffersThirteenSizesInMjpegThenYuyv) {
+  const auto& formats = externalCameras().at(0)->formats();
+  ASSERT_EQ(formats.size(), 26u);
+  EXPECT_EQ(formats.front()->width(), 640);
+  EXPECT_EQ(formats.front()->height(), 360);
+  EXPECT_EQ(formats.front()->mediaSubtype(), kMediaSubtypeMJPEG);
+  EXPECT_EQ(formats[12]->width(), 4192);
+  EXPECT_EQ(formats[12]->height(), 3104);
+  EXPECT_EQ(formats[13]->mediaSubtype(), kMediaSubtypeYUYV);
+  EXPECT_EQ(formats[6]->videoSupportedFrameRateRanges().at(0).maxFrameRate, 30);
+  EXPECT_LT(formats[12]->videoSupportedFrameRateRanges().at(0).maxFrameRate, 30);
+}
+
+TEST_F(SimulatedDevices, UnpluggingRemovesADeviceAndPluggingInMakesANewOne) {
+  const auto before = externalCameras().at(0);
+  simulated::setSimulatedDevicePluggedIn(SimulatedDevice::DocumentCamera, false);
+  EXPECT_EQ(names(externalCameras()), (std::vector<std::string>{"Simulated USB Webcam"}));
+  simulated::setSimulatedDevicePluggedIn(SimulatedDevice::DocumentCamera, true);
+  const auto after = externalCameras().at(0);
+  EXPECT_NE(after, before);
+  EXPECT_EQ(after->uniqueID(), before->uniqueID());
+  EXPECT_FALSE(before->isConnected());
+}
+
+TEST_F(SimulatedDevices, NoDevicesLeavesEveryDiscoveryEmpty) {
+  simulated::unplugAllSimulatedDevices();
+  EXPECT_TRUE(externalCameras().empty());
+  EXPECT_TRUE(microphones().empty());
+}
+
+TEST_F(SimulatedDevices, TheCameraWithoutUsbDeviceSitsOnAPortOfItsOwn) {
+  simulated::setSimulatedDevicePluggedIn(SimulatedDevice::CameraWithoutUsbDevice, true);
+  const auto cameras = externalCameras();
+  ASSERT_EQ(cameras.size(), 3u);
+  EXPECT_EQ(cameras[2]->uniqueID().substr(0, 10), "0x01300000");
+}
+
+TEST(SyntheticPicture, OnlyTheMovingPartsChangeBetweenFrames) {
+  using simulated::SyntheticPicture;
+  const SyntheticPicture picture(SyntheticPicture::Scene::DocumentPage, 640, 360);
+  auto first = PixelBuffer::create(640, 360, kPixelFormatBGRA);
+  auto second = PixelBuffer::create(640, 360, kPixelFormatBGRA);
+  picture.render(*first, 0.0, 0);
+  picture.render(*second, 1.0, 30);
+  int changedRows = 0;
+  for (int y = 0; y < 360; ++y)
+    if (std::memcmp(first->row(y), second->row(y), 640 * 4) != 0) ++changedRows;
+  EXPECT_GT(changedRows, 0);
+  EXPECT_LT(changedRows, 360);
+  // Every pixel is opaque.
+  for (int y = 0; y < 360; y += 17)
+    for (int x = 0; x < 640; x += 13) EXPECT_EQ(first->row(y)[x * 4 + 3], 255);
+}

@@ -13,7 +13,8 @@ PixelBuffer::PixelBuffer(int width, int height, std::uint32_t pixelFormat, std::
       height_(height),
       pixelFormat_(pixelFormat),
       bytesPerRow_(bytesPerRow),
-      bytes_(bytesPerRow * static_cast<std::size_t>(height)) {}
+      bytes_(std::make_unique_for_overwrite<std::uint8_t[]>(bytesPerRow *
+                                                            static_cast<std::size_t>(height))) {}
 
 std::shared_ptr<PixelBuffer> PixelBuffer::create(int width, int height, std::uint32_t pixelFormat) {
   if (width <= 0 || height <= 0 || pixelFormat != kPixelFormatBGRA) return nullptr;

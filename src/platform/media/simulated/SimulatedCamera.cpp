@@ -4,6 +4,7 @@
 
 #include "platform/foundation/Thread.h"
 #include "platform/media/FourCC.h"
+#include "platform/media/PixelBufferPool.h"
 
 namespace platform::media::simulated {
 
@@ -37,12 +38,13 @@ void SimulatedCamera::produce(StreamSettings settings) {
   platform::setCurrentThreadName("SimulatedCamera");
   const auto& format = *settings.format;
   const SyntheticPicture picture(scene_, format.width(), format.height());
+  PixelBufferPool pool(format.width(), format.height(), kPixelFormatBGRA);
   const auto frameTime = std::chrono::nanoseconds(static_cast<std::int64_t>(
       settings.frameDuration.seconds() * 1e9));
   const MediaTime start = mediaClockNow();
   auto due = std::chrono::steady_clock::now();
   for (std::int64_t frame = 0;; ++frame) {
-    auto image = PixelBuffer::create(format.width(), format.height(), kPixelFormatBGRA);
+    auto image = pool.take();
     const MediaTime stamp = mediaClockNow();
     picture.render(*image, (stamp.value - start.value) / 1e9, frame);
     emitSample(SampleBuffer::makeVideo(std::move(image), {settings.frameDuration, stamp, {}}));

@@ -13,6 +13,7 @@
 
 #include "platform/foundation/Thread.h"
 #include "platform/media/FourCC.h"
+#include "platform/media/PixelBufferPool.h"
 #include "platform/media/v4l2/FrameConversion.h"
 
 namespace platform::media::v4l2 {
@@ -152,6 +153,7 @@ std::optional<CaptureError> V4l2Camera::openStream(const StreamSettings& setting
 void V4l2Camera::produce(StreamSettings settings, std::size_t bytesPerLine) {
   platform::setCurrentThreadName("V4l2Camera");
   const auto& format = *settings.format;
+  PixelBufferPool pool(format.width(), format.height(), kPixelFormatBGRA);
   while (!stopping_) {
     pollfd wait{fd_, POLLIN, 0};
     // A short timeout keeps the stop request answered promptly.
@@ -177,7 +179,7 @@ void V4l2Camera::produce(StreamSettings settings, std::size_t bytesPerLine) {
         monotonic ? mediaClockTime(static_cast<std::int64_t>(buffer.timestamp.tv_sec) * 1'000'000'000 +
                                    buffer.timestamp.tv_usec * 1000)
                   : mediaClockNow();
-    auto picture = PixelBuffer::create(format.width(), format.height(), kPixelFormatBGRA);
+    auto picture = pool.take();
     const bool whole = (buffer.flags & V4L2_BUF_FLAG_ERROR) == 0;
     const bool converted =
         whole && convertFrameToBGRA(format.mediaSubtype(),

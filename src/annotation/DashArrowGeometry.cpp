@@ -3,11 +3,19 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 
 namespace {
 
 // Nearest integer, halves to even (the default rounding mode).
 int roundHalfEven(float v) { return static_cast<int>(std::nearbyint(v)); }
+
+// The next dash start. Far from the origin a step can be smaller than one float step of u; the
+// line then ends there instead of looping for ever.
+float advance(float u, float step) {
+  const float next = u + step;
+  return next > u ? next : std::numeric_limits<float>::infinity();
+}
 
 }  // namespace
 
@@ -26,12 +34,14 @@ std::vector<LineSegment> dashSegments(cv::Point p1, cv::Point p2, int q) {
 
   if (y1 == y2) {
     const int end = std::max(x1, x2);
-    for (float u = static_cast<float>(std::min(x1, x2)); static_cast<float>(end) > u; u += 2 * s)
+    for (float u = static_cast<float>(std::min(x1, x2)); static_cast<float>(end) > u;
+         u = advance(u, 2 * s))
       dashes.push_back({{roundHalfEven(u), y1}, {roundHalfEven(u + s), y1}});
   } else if (x1 == x2) {
     // The far end of a vertical dash is truncated, not rounded.
     const int end = std::max(y1, y2);
-    for (float u = static_cast<float>(std::min(y1, y2)); static_cast<float>(end) > u; u += 2 * s)
+    for (float u = static_cast<float>(std::min(y1, y2)); static_cast<float>(end) > u;
+         u = advance(u, 2 * s))
       dashes.push_back({{x1, roundHalfEven(u)}, {x1, static_cast<int>(u + s)}});
   } else {
     const float m = dy / dx;
@@ -39,7 +49,8 @@ std::vector<LineSegment> dashSegments(cv::Point p1, cv::Point p2, int q) {
     const float fx1 = static_cast<float>(x1);
     const float fy1 = static_cast<float>(y1);
     const int end = std::max(x1, x2);
-    for (float u = static_cast<float>(std::min(x1, x2)); static_cast<float>(end) > u; u += 2 * sx)
+    for (float u = static_cast<float>(std::min(x1, x2)); static_cast<float>(end) > u;
+         u = advance(u, 2 * sx))
       dashes.push_back({{roundHalfEven(u), roundHalfEven(m * (u - fx1) + fy1)},
                         {roundHalfEven(u + sx), roundHalfEven(m * (u + sx - fx1) + fy1)}});
   }

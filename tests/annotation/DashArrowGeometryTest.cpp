@@ -83,3 +83,11 @@ TEST(Arrow, DoubleArrowHasTheSameHeadAtBothEnds) {
   EXPECT_EQ(strokes[2].to.y, 33);  // 40 - 6.93, truncated
   EXPECT_EQ(strokes[0].to.x, -strokes[1].to.x);
 }
+
+TEST(DashedLine, FarFromTheOriginTheDashesStillEnd) {
+  // At x = 2^26 a float step is 8 px, more than two pieces of a 1-px line: one dash, no hang.
+  const int far = 1 << 26;
+  const auto dashes = dashSegments({far, 0}, {far + 20, 0}, 1);
+  EXPECT_FALSE(dashes.empty());
+  EXPECT_LE(dashes.size(), 11u);
+}

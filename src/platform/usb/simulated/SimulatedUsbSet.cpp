@@ -25,7 +25,7 @@ SimulatedControl range(std::uint8_t size, std::int64_t min, std::int64_t max, st
 SimulatedControl exposureModes(std::int64_t modes, std::int64_t def) {
   SimulatedControl control = range(1, 0, 0, def);
   control.resolution = modes;
-  control.asksMinMax = false;
+  control.isModeBitmap = true;
   return control;
 }
 

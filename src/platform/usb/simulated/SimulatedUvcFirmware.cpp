@@ -12,7 +12,6 @@ constexpr std::uint8_t kTypeClassInterfaceOut = 0x21;
 constexpr std::uint8_t kVendorSelector = 0x05;
 constexpr std::uint8_t kVendorLength = 4;
 constexpr std::uint8_t kCameraPowerLineCommand = 0x0D;
-constexpr std::uint8_t kAeModeSelector = 0x02;
 
 // Sends `value` little-endian in at most `size` bytes and at most what the host asked for.
 void answer(ControlRequest& request, std::int64_t value, std::uint8_t size) {
@@ -57,20 +56,17 @@ bool SimulatedUvcFirmware::handle(ControlRequest& request) {
   if (vendorUnit_ && entity == vendorUnit_->entity) return handleVendorUnit(request);
   const auto found = controls_.find({entity, selector});
   if (found == controls_.end()) return false;
-  return handleStandard(request, found->second, selector);
+  return handleStandard(request, found->second);
 }
 
-bool SimulatedUvcFirmware::handleStandard(ControlRequest& request, SimulatedControl& control,
-                                          std::uint8_t selector) {
+bool SimulatedUvcFirmware::handleStandard(ControlRequest& request, SimulatedControl& control) {
   if (request.bRequest == uvc::kSetCur) {
     if (request.bmRequestType != kTypeClassInterfaceOut || request.wLength != control.size ||
         request.data.size() < control.size || !(control.info & 0x02))
       return false;
     const std::int64_t value = decode(request.data, control.size, control.isSigned);
-    const bool isModeBitmap = !control.asksMinMax && selector == kAeModeSelector && control.size == 1;
-    const bool valid = isModeBitmap ? (value & control.resolution) == value && value != 0 &&
-                                          (value & (value - 1)) == 0
-                                    : value >= control.min && value <= control.max;
+    const bool singleMode = value != 0 && (value & (value - 1)) == 0 && (value & control.resolution) == value;
+    const bool valid = control.isModeBitmap ? singleMode : value >= control.min && value <= control.max;
     if (!valid) return false;
     control.cur = value;
     request.lengthDone = control.size;
@@ -84,11 +80,11 @@ bool SimulatedUvcFirmware::handleStandard(ControlRequest& request, SimulatedCont
     case uvc::kGetDef: answer(request, control.def, control.size); return true;
     case uvc::kGetRes: answer(request, control.resolution, control.size); return true;
     case uvc::kGetMin:
-      if (!control.asksMinMax) return false;
+      if (control.isModeBitmap) return false;
       answer(request, control.min, control.size);
       return true;
     case uvc::kGetMax:
-      if (!control.asksMinMax) return false;
+      if (control.isModeBitmap) return false;
       answer(request, control.max, control.size);
       return true;
     default: return false;

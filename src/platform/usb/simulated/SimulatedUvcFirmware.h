@@ -15,8 +15,10 @@ struct SimulatedControl {
   std::uint8_t size = 2;        // bytes of the control's value on the wire
   bool isSigned = false;
   std::int64_t min = 0, max = 0, def = 0, cur = 0;
-  std::int64_t resolution = 1;  // for the exposure mode: the bitmap of modes it takes
-  bool asksMinMax = true;       // false: GET_MIN and GET_MAX stall, as for mode controls
+  std::int64_t resolution = 1;  // for a mode bitmap: the modes it takes
+  // A mode control (the exposure mode) takes one bit of `resolution` and has no range: GET_MIN
+  // and GET_MAX stall.
+  bool isModeBitmap = false;
   std::uint8_t info = 0x03;     // GET_INFO answer: bit 0 GET, bit 1 SET supported
 };
 
@@ -52,7 +54,7 @@ class SimulatedUvcFirmware {
   void addVendorCommand(std::uint8_t command, std::uint8_t maxValue);
 
  private:
-  bool handleStandard(ControlRequest& request, SimulatedControl& control, std::uint8_t selector);
+  bool handleStandard(ControlRequest& request, SimulatedControl& control);
   bool handleVendorUnit(ControlRequest& request);
   bool handleVendorChannel(ControlRequest& request);
 

@@ -78,6 +78,7 @@ class TQUVCController {
   // The per-control operations, in table order. Getters answer 0 for an unsupported control;
   // setters clamp numbers to the control's range and keep the value even when the camera
   // refuses it.
+
   // Interlaced is the scanning-mode value 0, progressive 1.
   void setInterlaced(bool interlacedOn);
   bool interlaced() const;
@@ -97,6 +98,7 @@ class TQUVCController {
 
   void setVal(std::int64_t value, UVCParam* param);
 
+  // Minimum and maximum are the stored numbers, -1 while unsupported.
   void setExposureTime(std::int64_t value);
   std::int64_t exposureTime() const;
   bool exposureTimeSupported() const;
@@ -104,6 +106,7 @@ class TQUVCController {
   std::int64_t minExposureTime() const;
   std::int64_t maxExposureTime() const;
 
+  // Minimum and maximum are the stored numbers, -1 while unsupported.
   void setIris(std::int64_t value);
   std::int64_t iris() const;
   bool irisSupported() const;
@@ -215,6 +218,7 @@ class TQUVCController {
   bool autoWhiteBalanceSupported() const;
   void resetAutoWhiteBalance();
 
+  // Minimum and maximum are the stored numbers, -1 while unsupported.
   void setWhiteBalance(std::int64_t value);
   std::int64_t whiteBalance() const;
   bool whiteBalanceSupported() const;

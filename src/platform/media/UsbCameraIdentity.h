@@ -9,8 +9,8 @@
 // top byte and a nibble per hub port below it (bus 1, ports 1.2 -> 0x01120000).
 namespace platform::media {
 
-// Empty when the port path is not numbers joined by dots, a port does not fit in a nibble or
-// the path is deeper than six hubs.
+// As the USB layer numbers the device: empty when the port path is not port numbers (1 to 255)
+// joined by dots; ports past the sixth tier are dropped and each port is cut to its nibble.
 std::optional<std::uint32_t> usbLocationId(int busNumber, std::string_view portPath);
 
 // "0x%08x%04x%04x": location ID, vendor, product.

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/StringFormat.h"
 #include "platform/foundation/Thread.h"
 
 namespace platform::media {
@@ -146,6 +147,18 @@ void CaptureSession::inputFailed(const CaptureError& error) {
         kCaptureSessionRuntimeErrorNotification, self.get(),
         {{kCaptureSessionErrorKey, std::any(error)}});
   });
+}
+
+std::string describeRuntimeErrorNotification(const platform::Notification& notification) {
+  std::string object = "(null)";
+  if (const auto* session = std::any_cast<CaptureSession*>(&notification.object))
+    object = platform::format("<CaptureSession: %p>", static_cast<const void*>(*session));
+  std::string error = "(null)";
+  if (const auto found = notification.userInfo.find(kCaptureSessionErrorKey);
+      found != notification.userInfo.end())
+    if (const auto* value = std::any_cast<CaptureError>(&found->second)) error = value->description();
+  return platform::format("name = %s; object = %s; userInfo = { %s = %s; }", notification.name.c_str(),
+                          object.c_str(), kCaptureSessionErrorKey, error.c_str());
 }
 
 }  // namespace platform::media

@@ -4,6 +4,7 @@
 #include <mutex>
 #include <vector>
 
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/media/CaptureDeviceInput.h"
 #include "platform/media/CaptureError.h"
 #include "platform/media/CaptureOutput.h"
@@ -15,6 +16,11 @@ namespace platform::media {
 inline constexpr const char* kCaptureSessionRuntimeErrorNotification =
     "CaptureSessionRuntimeErrorNotification";
 inline constexpr const char* kCaptureSessionErrorKey = "AVCaptureSessionErrorKey";
+
+// The notification as one line: name, object and user info, e.g.
+// "name = CaptureSessionRuntimeErrorNotification; object = <CaptureSession: 0x...>; userInfo = {
+// AVCaptureSessionErrorKey = Error Domain=CaptureErrorDomain Code=-11808 "..."; }".
+std::string describeRuntimeErrorNotification(const platform::Notification& notification);
 
 // Connects device inputs to outputs: every sample of an input goes to each output of the same
 // media type. Changes apply at once, also while running. Set-up calls come from one thread

@@ -1,3 +1,4 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <opencv2/imgcodecs.hpp>
@@ -228,6 +229,7 @@ TEST_F(CaptureSessionTest, UnpluggingTheCameraReportsADisconnectAndStopsTheSessi
   std::optional<CaptureError> handled;
   std::optional<CaptureError> posted;
   const void* postedBy = nullptr;
+  std::string description;
   session->setRuntimeErrorHandler([&](const CaptureError& error) {
     std::lock_guard lock(mutex);
     handled = error;
@@ -238,6 +240,7 @@ TEST_F(CaptureSessionTest, UnpluggingTheCameraReportsADisconnectAndStopsTheSessi
         std::lock_guard lock(mutex);
         posted = std::any_cast<CaptureError>(note.userInfo.at(kCaptureSessionErrorKey));
         postedBy = std::any_cast<CaptureSession*>(note.object);
+        description = describeRuntimeErrorNotification(note);
         changed.notify_all();
       });
 
@@ -251,6 +254,8 @@ TEST_F(CaptureSessionTest, UnpluggingTheCameraReportsADisconnectAndStopsTheSessi
   EXPECT_EQ(handled->codeValue(), -11808);
   EXPECT_EQ(posted->codeValue(), -11808);
   EXPECT_EQ(postedBy, session.get());
+  EXPECT_THAT(description, ::testing::HasSubstr("AVCaptureSessionErrorKey = Error Domain=CaptureErrorDomain Code=-11808"));
+  EXPECT_THAT(description, ::testing::StartsWith("name = CaptureSessionRuntimeErrorNotification; object = <CaptureSession: 0x"));
   EXPECT_FALSE(session->isRunning());
 }
 

@@ -75,8 +75,10 @@ bool CaptureDevice::setActiveVideoMinFrameDuration(MediaTime duration) {
   std::lock_guard lock(mutex_);
   if (configurationLocks_ == 0 || !activeFormat_) return false;
   if (duration.isValid() && !withinRanges(*activeFormat_, duration)) return false;
-  if (duration == minFrameDuration_) return true;
+  const double before = currentSettings().frameDuration.seconds();
   minFrameDuration_ = duration.isValid() ? duration : MediaTime{};
+  // Only a different pace needs the stream restarted (a costly step on a real camera).
+  if (currentSettings().frameDuration.seconds() == before) return true;
   return restartIfStreaming();
 }
 

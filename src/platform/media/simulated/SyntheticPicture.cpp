@@ -1,5 +1,6 @@
 #include "platform/media/simulated/SyntheticPicture.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <ctime>
@@ -76,10 +77,12 @@ void SyntheticPicture::drawDocumentPage() {
                   cv::LINE_AA);
   }
 
-  // Colour chart: 6 x 4 patches at the right of the page.
-  const int patch = scaled(34, scale_);
-  const int chartX = page.x + page.width - 6 * patch - scaled(40, scale_);
+  // Colour chart: 6 x 4 patches at the right of the page, kept clear of the ruler on wide
+  // pictures.
   const int chartY = y + scaled(10, scale_);
+  const int room = (rulerY - scaled(36, scale_) - chartY) / 4;
+  const int patch = std::max(4, std::min(scaled(34, scale_), room));
+  const int chartX = page.x + page.width - 6 * patch - scaled(40, scale_);
   for (int i = 0; i < 24; ++i)
     cv::rectangle(still_, cv::Rect(chartX + (i % 6) * patch, chartY + (i / 6) * patch, patch - 2, patch - 2),
                   kPatches[i], cv::FILLED);

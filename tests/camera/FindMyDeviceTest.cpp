@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+
 #include "camera/FindMyDevice.h"
+#include "platform/foundation/SerialQueue.h"
 #include "platform/media/DeviceBackend.h"
 #include "platform/media/FourCC.h"
 #include "platform/media/simulated/SimulatedDevices.h"
@@ -153,4 +156,31 @@ TEST(FormatText, BracedPartRunsFromTheFirstOpeningToTheFirstClosingBrace) {
 TEST(FormatText, DisplayTextShowsTheCodeInReadingOrder) {
   EXPECT_EQ(formatDisplayDescription(1920, 1080, fourCC("2vuy"), "x { 30 fps}"), "1920x1080 (2vuy) { 30 fps}");
   EXPECT_EQ(formatDisplayDescription(640, 480, kMediaSubtypeYUYV, "none"), "640x480 (YUYV) ");
+}
+
+TEST_F(Detection, ACameraWhoseMicrophoneIsMissingKeepsIndexZero) {
+  simulated::setSimulatedDevicePluggedIn(SimulatedDevice::Microphone, false);
+  devices.findDevices(0);
+  EXPECT_FALSE(devices.hasAudio);
+  EXPECT_EQ(devices.arrayVisualizerMain.get().at(0)->indexOfDetectAudioDevices, 0);
+}
+
+TEST_F(Detection, ReadersSeeWholeListsWhileDetectionRepeats) {
+  devices.findDevices(0);
+  std::atomic<bool> done{false};
+  std::atomic<int> torn{0};
+  platform::SerialQueue reader("reader");
+  reader.async([&] {
+    while (!done) {
+      const auto mainList = devices.arrayVisualizerMain.get();
+      const auto pipList = devices.arrayVisualizerPIP.get();
+      if (mainList.size() != 1 || pipList.size() != 1) ++torn;
+      for (const auto& camera : mainList)
+        if (camera->strLocalizedName_Video != "1 : Tarvel Glintframe 830") ++torn;
+    }
+  });
+  for (int i = 0; i < 50; ++i) devices.findDevices(0);
+  done = true;
+  reader.sync([] {});
+  EXPECT_EQ(torn, 0);
 }

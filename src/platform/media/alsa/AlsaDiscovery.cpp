@@ -38,9 +38,9 @@ std::vector<CaptureEndpoint> captureEndpoints() {
     const std::string cardName = snd_ctl_card_info_get_name(info);
     const auto usb = sysfsUsbDevice(platform::format("/sys/class/sound/card%d", card));
     std::vector<CaptureEndpoint> cardEndpoints;
+    snd_pcm_info_t* pcmInfo = nullptr;
+    snd_pcm_info_alloca(&pcmInfo);
     for (int device = -1; snd_ctl_pcm_next_device(control, &device) == 0 && device >= 0;) {
-      snd_pcm_info_t* pcmInfo = nullptr;
-      snd_pcm_info_alloca(&pcmInfo);
       snd_pcm_info_set_device(pcmInfo, static_cast<unsigned>(device));
       snd_pcm_info_set_subdevice(pcmInfo, 0);
       snd_pcm_info_set_stream(pcmInfo, SND_PCM_STREAM_CAPTURE);

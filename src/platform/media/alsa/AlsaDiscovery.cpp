@@ -25,11 +25,13 @@ struct CaptureEndpoint {
 
 std::vector<CaptureEndpoint> captureEndpoints() {
   std::vector<CaptureEndpoint> endpoints;
+  snd_ctl_card_info_t* info = nullptr;
+  snd_ctl_card_info_alloca(&info);
+  snd_pcm_info_t* pcmInfo = nullptr;
+  snd_pcm_info_alloca(&pcmInfo);
   for (int card = -1; snd_card_next(&card) == 0 && card >= 0;) {
     snd_ctl_t* control = nullptr;
     if (snd_ctl_open(&control, platform::format("hw:%d", card).c_str(), 0) < 0) continue;
-    snd_ctl_card_info_t* info = nullptr;
-    snd_ctl_card_info_alloca(&info);
     if (snd_ctl_card_info(control, info) < 0) {
       snd_ctl_close(control);
       continue;
@@ -38,8 +40,6 @@ std::vector<CaptureEndpoint> captureEndpoints() {
     const std::string cardName = snd_ctl_card_info_get_name(info);
     const auto usb = sysfsUsbDevice(platform::format("/sys/class/sound/card%d", card));
     std::vector<CaptureEndpoint> cardEndpoints;
-    snd_pcm_info_t* pcmInfo = nullptr;
-    snd_pcm_info_alloca(&pcmInfo);
     for (int device = -1; snd_ctl_pcm_next_device(control, &device) == 0 && device >= 0;) {
       snd_pcm_info_set_device(pcmInfo, static_cast<unsigned>(device));
       snd_pcm_info_set_subdevice(pcmInfo, 0);

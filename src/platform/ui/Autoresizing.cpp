@@ -43,9 +43,8 @@ class SuperviewWatcher : public QObject {
     for (QObject* child : superview->children()) {
       auto* view = qobject_cast<QWidget*>(child);
       if (view == nullptr || view->isWindow()) continue;
-      const QVariant maskValue = view->property(kMaskProperty);
-      if (!maskValue.isValid()) continue;
-      const unsigned mask = maskValue.toUInt();
+      // A view without a rule keeps its distance to the lower-left corner.
+      const unsigned mask = view->property(kMaskProperty).toUInt();
       // The frame as it was in the superview's old height.
       QRectF exact(view->geometry());
       if (view->property(kPlacedGeometryProperty).toRect() == view->geometry())

@@ -18,7 +18,8 @@ enum Autoresizing : unsigned {
   MaxYMargin = 32,
 };
 
-// Gives a view its resizing rule. Each change of the superview's size is shared equally among
+// Gives a view its resizing rule; from then on the superview's other views keep their distance
+// to its lower-left corner (AutoresizeNone) unless they get a rule of their own. Each change of the superview's size is shared equally among
 // the flexible parts of each axis, starting from the view's current frame, so a view that code
 // has moved keeps its offset through later resizes.
 void setAutoresizingMask(QWidget* view, unsigned mask);

@@ -173,4 +173,6 @@ void MainViewController::func_EnterFullScreen() {
   frame->showFullScreen();
   // Without a window manager nobody resizes a full-screen window: give it the screen ourselves.
   if (QScreen* screen = frame->screen()) frame->setGeometry(screen->geometry());
+  // A window entering full screen becomes the key window.
+  frame->activateWindow();
 }

@@ -1,35 +1,43 @@
 #include "platform/ui/TrackingArea.h"
 
-#include <QEnterEvent>
+#include <QCoreApplication>
 #include <QEvent>
 #include <QMouseEvent>
 #include <QWidget>
 
 namespace platform {
 
+// Qt hands a pointer move without buttons only to the widget under the pointer, and drops it
+// there unless that widget tracks the pointer itself; it never reaches the view. So the area
+// watches the moves of the whole application and keeps those over its view or its subviews.
 class TrackingArea::Filter : public QObject {
  public:
   Filter(TrackingArea* area, QObject* parent) : QObject(parent), area_(area) {}
 
-  bool eventFilter(QObject*, QEvent* event) override {
-    switch (event->type()) {
-      case QEvent::Enter:
-        area_->deliver(EventType::Entered, static_cast<QEnterEvent*>(event)->position());
-        break;
-      case QEvent::Leave:
-        area_->deliver(EventType::Exited, {});
-        break;
-      case QEvent::MouseMove:
-        area_->deliver(EventType::Moved, static_cast<QMouseEvent*>(event)->position());
-        break;
-      default:
-        break;
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    QWidget* view = area_->view_;
+    if (view == nullptr) return false;
+    if (event->type() == QEvent::Leave && watched == view) {
+      area_->deliver(EventType::Exited, {});
+      return false;
     }
+    if (event->type() != QEvent::MouseMove) return false;
+    auto* widget = qobject_cast<QWidget*>(watched);
+    const auto* move = static_cast<QMouseEvent*>(event);
+    if (widget == nullptr || move->buttons() != Qt::NoButton) return false;
+    if (widget != view && !view->isAncestorOf(widget)) return false;
+    // A move passed up from a subview to its parents is the same move.
+    if (move->timestamp() == lastTimestamp_ && move->globalPosition() == lastGlobal_) return false;
+    lastTimestamp_ = move->timestamp();
+    lastGlobal_ = move->globalPosition();
+    area_->deliver(EventType::Moved, view->mapFromGlobal(move->globalPosition()));
     return false;
   }
 
  private:
   TrackingArea* area_;
+  quint64 lastTimestamp_ = 0;
+  QPointF lastGlobal_;
 };
 
 TrackingArea::TrackingArea(ViewRect rect, unsigned options, Handler owner)
@@ -42,16 +50,14 @@ TrackingArea::~TrackingArea() {
 void TrackingArea::addTo(QWidget* view) {
   if (view_) removeFrom(view_);
   view_ = view;
-  // Children that ignore pointer moves pass them up to this view.
   view->setMouseTracking(true);
   filter_ = new Filter(this, view);
-  view->installEventFilter(filter_);
+  QCoreApplication::instance()->installEventFilter(filter_);
   pointerInside_ = false;
 }
 
 void TrackingArea::removeFrom(QWidget* view) {
   if (view == nullptr || view != view_) return;
-  view->removeEventFilter(filter_);
   delete filter_;
   filter_ = nullptr;
   view_ = nullptr;

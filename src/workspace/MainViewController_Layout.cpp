@@ -200,8 +200,10 @@ void MainViewController::buildWidgetTree() {
   setFrame(ColorWell_ColorOption, slot(10));
   ColorWell_ColorOption->hide();
   Button_ColorOption = makeButton(View_LSide, slot(10), "ColorOption");
-  TextField_ColorOptionL2 = makeLabel(View_LSide, {kSwatchX + 5, T - 450 + 20, 12, 12}, "", "");
-  TextField_ColorOptionL1 = makeLabel(View_LSide, {kSwatchX, T - 450 + 27, 12, 12}, "", "");
+  // The two swatches show the drawing colour that the hidden colour well holds.
+  const QString swatch = QStringLiteral("background: %1; border: 1px solid white;").arg(ColorWell_ColorOption->color().name());
+  TextField_ColorOptionL2 = makeLabel(View_LSide, {kSwatchX + 5, T - 450 + 20, 9, 9}, "", swatch);
+  TextField_ColorOptionL1 = makeLabel(View_LSide, {kSwatchX, T - 450 + 27, 9, 9}, "", swatch);
   TextField_ColorOptionL1->setAttribute(Qt::WA_TransparentForMouseEvents);
   TextField_ColorOptionL2->setAttribute(Qt::WA_TransparentForMouseEvents);
   Button_Text = makeButton(View_LSide, slot(10), "Text");

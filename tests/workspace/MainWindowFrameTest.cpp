@@ -153,6 +153,9 @@ TEST_F(MainWindowFrame, TooltipsFollowTheShowTooltipSetting) {
   EXPECT_EQ(main->Button_Mask->toolTip().toStdString(), localizedString("Tooltip_Mark"));
   EXPECT_NE(main->Button_Menu_Visualizer->toolTip(), "");
   EXPECT_EQ(main->Button_SplitScreenMode->toolTip(), "") << "not every control has one";
+  for (QWidget* w : {static_cast<QWidget*>(main->Button_AdjBlack_Visualizer), static_cast<QWidget*>(main->ImageView_AdjScale_Visualizer),
+                     static_cast<QWidget*>(main->Button_LSide_Pen_DisappearInk), static_cast<QWidget*>(main->Button_Open)})
+    EXPECT_FALSE(w->toolTip().isEmpty() || w->toolTip().startsWith("Tooltip_")) << w->toolTip().toStdString();
   for (const char* value : {"0", "", "2"}) {
     g.strSettings_General_ShowTooltip_Current = std::string(value);
     main->setupTooltips();

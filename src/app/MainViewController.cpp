@@ -30,6 +30,13 @@ MainViewController::MainViewController(QWidget* parent) : QWidget(parent) { buil
 MainViewController::~MainViewController() {
   // No notification may reach a view that is going away.
   observers.clear();
+  // The main view goes only when the application quits. A task of its queues may be waiting
+  // for the main thread, which serves nobody from now on: release it before the queues stop.
+  platform::beginQuit();
+  for (auto* queue : {&m_CaptureSessionQueue_Visualizer, &m_VideoDataOutputQueue_Visualizer, &m_AudioDataOutputQueue_Visualizer,
+                      &m_PreviewRaw2NSImageQueue_Visualizer, &m_CaptureSessionQueue_VisualizerPIP,
+                      &m_VideoDataOutputQueue_VisualizerPIP, &m_PreviewRaw2NSImageQueue_VisualizerPIP, &m_WritingQueue})
+    if (*queue) (*queue)->stop();
   GlobalVar& g = GlobalVar::sharedInstance();
   if (std::shared_ptr<platform::TrackingArea> area = g.trackingArea_For_View_USide.get(); area && area->view() == this) {
     area->removeFrom(this);

@@ -13,6 +13,7 @@
 #include "app/MainViewController.h"
 #include "app/MainWindowController.h"
 #include "platform/foundation/LocalizedStrings.h"
+#include "platform/foundation/MainThread.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/SerialQueue.h"
 #include "platform/foundation/Thread.h"
@@ -230,6 +231,13 @@ TEST_F(MainWindowFrame, TheEightCaptureQueuesExistWithTheirNames) {
 
 TEST_F(MainWindowFrame, ClosingTheWindowQuitsWithEveryThreadEndedAndNoObserverLeft) {
   int delivered = 0;
+  // A frame task that waits for the main thread just as the window closes.
+  std::atomic<bool> waiting{false};
+  main->m_PreviewRaw2NSImageQueue_Visualizer->async([&] {
+    waiting = true;
+    while (!isQuitting()) runOnMainSync([] {});
+  });
+  ASSERT_TRUE(runEventLoopUntil([&] { return waiting.load(); }));
   QTimer::singleShot(300, main->window(), [this] { main->window()->close(); });
   EXPECT_EQ(QApplication::exec(), 0);
   Thread::joinAll();

@@ -45,7 +45,10 @@ void MainViewController::threadFunc_FindDevices() {
 }
 
 void MainViewController::func_EnterFindDevices() {
-  platform::Storyboard::named("Main").performSegue("FindDevices_Segue");
+  QWidget* searchWindow = platform::Storyboard::named("Main").performSegue("FindDevices_Segue");
+  // Shown over the main window, as a sheet of it would be.
+  if (searchWindow && window() && window()->isVisible())
+    searchWindow->move(window()->frameGeometry().center() - searchWindow->rect().center());
 }
 
 void MainViewController::threadFunc_WaitingFinish_FindDevices() {

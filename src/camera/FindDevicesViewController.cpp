@@ -3,7 +3,6 @@
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <chrono>
@@ -17,6 +16,7 @@
 #include "platform/foundation/MainThread.h"
 #include "platform/foundation/StringFormat.h"
 #include "platform/foundation/Thread.h"
+#include "platform/ui/SpinningIndicator.h"
 
 namespace {
 
@@ -31,9 +31,8 @@ FindDevicesViewController::FindDevicesViewController(QWidget* parent) : QWidget(
   setWindowModality(Qt::ApplicationModal);
   setWindowTitle(QString::fromStdString(platform::localizedString("App_Title", "Visualizer")));
 
-  ProgressIndicator_FindDevices = new QProgressBar(this);
-  ProgressIndicator_FindDevices->setTextVisible(false);
-  ProgressIndicator_FindDevices->setFixedWidth(64);
+  ProgressIndicator_FindDevices = new platform::SpinningIndicator(this);
+  ProgressIndicator_FindDevices->setFixedSize(48, 48);
   TextField_FindDevices = new QLabel(this);
   QFont titleFont = TextField_FindDevices->font();
   titleFont.setBold(true);
@@ -60,11 +59,9 @@ FindDevicesViewController::FindDevicesViewController(QWidget* parent) : QWidget(
 }
 
 void FindDevicesViewController::viewDidLoad() {
-  // The spinner keeps its shape and takes the tint in every pixel.
-  QPalette tinted = ProgressIndicator_FindDevices->palette();
-  tinted.setColor(QPalette::Highlight, QColor::fromRgbF(0.1764f, 0.5411f, 0.9098f, 1.0f));
-  ProgressIndicator_FindDevices->setPalette(tinted);
-  ProgressIndicator_FindDevices->setRange(0, 0);
+  // Every pixel of the spinner takes this colour and keeps its alpha.
+  ProgressIndicator_FindDevices->setTint(QColor::fromRgbF(0.1764f, 0.5411f, 0.9098f));
+  ProgressIndicator_FindDevices->startAnimation();
 
   TextField_FindDevices->setText(QString::fromStdString(platform::localizedString("Detecting_Devices")));
   nConnectionType = platform::intValue(settingFromTree(SettingKey::StartConnectionType));

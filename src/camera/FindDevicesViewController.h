@@ -3,8 +3,10 @@
 #include <cstdint>
 
 class QLabel;
-class QProgressBar;
 class QPushButton;
+namespace platform {
+class SpinningIndicator;
+}
 
 // The device-search window: a spinner, a title and an explanation line, and Close. Its thread
 // repeats the device detection until a supported camera is found or Close is pressed, then
@@ -24,7 +26,7 @@ class FindDevicesViewController : public QWidget {
   // Ends the search after the pass that is running; main thread.
   void Button_Close_click();
 
-  QProgressBar* ProgressIndicator_FindDevices = nullptr;
+  platform::SpinningIndicator* ProgressIndicator_FindDevices = nullptr;
   QLabel* TextField_FindDevices = nullptr;
   QLabel* TextField_FindDevicesDescription = nullptr;
   QPushButton* Button_Close = nullptr;

@@ -69,6 +69,7 @@ void MainViewController::startRunning_AVFoundation_AfterFindDevices_Visualizer()
 
   g.isAVCaptureSessionErrorKey = false;
   is1stRenderPreview = true;
+  display_ProgressIndicator_Waiting();
 
   m_CaptureSessionQueue_Visualizer->async([this] { func_StartRunningWithSelectedFormat_Visualizer(); });
 

@@ -65,7 +65,11 @@ void MainViewController::threadFunc_WaitingFinish_FindDevices() {
   const auto microphones = devices ? devices->arrayDetectAudioDevices.get() : std::vector<std::shared_ptr<MyAudio>>{};
   hasVideo = !mainCameras.empty();
   hasAudio = !microphones.empty();
-  if (!hasVideo) return;
+  if (!hasVideo) {
+    platform::runOnMainSync([this] { display_LSide_DeviceDisconnect(); });
+    return;
+  }
+  platform::runOnMainSync([this] { display_LSide_DeviceConnect(); });
   if (g.nConnectionType != 0) return;
 
   g.indexOfSelectedVideo_Visualizer = 0;
@@ -74,8 +78,10 @@ void MainViewController::threadFunc_WaitingFinish_FindDevices() {
   if (!pipCameras.empty()) {
     g.indexOfSelectedVideo_VisualizerPIP = 0;
     g.mySelectedVideo_VisualizerPIP = pipCameras.front();
+    platform::runOnMainSync([this] { enable_Button_LSide_PIP(); });
   } else {
     g.indexOfSelectedVideo_VisualizerPIP = -1;
+    platform::runOnMainSync([this] { disable_Button_LSide_PIP(); });
   }
 
   if (!microphones.empty()) {

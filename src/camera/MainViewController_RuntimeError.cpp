@@ -1,6 +1,5 @@
 // Recovery from a capture session's runtime error: an unplugged camera stops both sessions and
 // sends the main view back to the device search, whose hand-off starts capture again.
-#include <QMetaObject>
 #include <mutex>
 
 #include "app/DailyLog.h"
@@ -56,6 +55,5 @@ void MainViewController::func_StopRunning_Visualizer() {
 void MainViewController::func_StopRunning_VisualizerPIP() {
   const auto& session = m_CaptureSession_VisualizerPIP;
   if (session && session->isRunning()) session->stopRunning();
-  // The flag belongs to the main thread; the change is dropped if the view has gone.
-  QMetaObject::invokeMethod(this, [this] { isVisualizerPIP_ON = false; }, Qt::QueuedConnection);
+  isVisualizerPIP_ON = false;
 }

@@ -30,7 +30,20 @@ class CaptureFlow::ShowCounter : public QObject {
   }
 };
 
-CaptureFlow::CaptureFlow() = default;
+namespace {
+
+MainViewController& sharedView() {
+  static MainViewController* view = [] {
+    auto* made = new MainViewController;
+    made->initializeDispatchQueue();
+    return made;
+  }();
+  return *view;
+}
+
+}  // namespace
+
+CaptureFlow::CaptureFlow() : view(sharedView()) {}
 CaptureFlow::~CaptureFlow() = default;
 
 int CaptureFlow::searchWindowsShown() const { return showCounter_->shown; }
@@ -51,7 +64,12 @@ void CaptureFlow::SetUp() {
   g.mySelectedVideo_Visualizer = nullptr;
   g.mySelectedVideo_VisualizerPIP = nullptr;
   g.mySelectedAudio = nullptr;
-  view.initializeDispatchQueue();
+  view.hasVideo = false;
+  view.hasAudio = false;
+  view.is1stRenderPreview = false;
+  view.isVisualizerPIP_ON = false;
+  view.writeState = MainViewController::WriteState_Idle;
+  view.hidden_ProgressIndicator_Waiting();
   // The outputs are told apart by their queues, which never change (the output fields do).
   view.m_SampleBufferDelegate.handler = [this](CaptureOutput&, const std::shared_ptr<SampleBuffer>& sample) {
     std::lock_guard lock(mutex_);
@@ -79,6 +97,8 @@ void CaptureFlow::TearDown() {
   if (view.m_CaptureSession_Visualizer) view.m_CaptureSession_Visualizer->stopRunning();
   if (view.m_CaptureSession_VisualizerPIP) view.m_CaptureSession_VisualizerPIP->stopRunning();
   view.m_SampleBufferDelegate.handler = nullptr;
+  view.m_CaptureSession_Visualizer = nullptr;
+  view.m_CaptureSession_VisualizerPIP = nullptr;
   // Let the closed search windows delete themselves.
   QApplication::processEvents();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -19,9 +19,10 @@ struct FrameCounts {
   int lastHeight = 0;
 };
 
-// A main view with its capture queues, on the simulated device set, with the runtime-error
+// The main view with its capture queues, on the simulated device set, with the runtime-error
 // observer registered and the device-search window in the storyboard. Every thread the test
-// started has ended when the test is over.
+// started has ended when the test is over. The view is made once per process and never
+// destroyed: its destruction marks the application as quitting.
 class CaptureFlow : public ::testing::Test {
  protected:
   CaptureFlow();
@@ -46,7 +47,7 @@ class CaptureFlow : public ::testing::Test {
   // How often a device-search window has been shown since the test began.
   int searchWindowsShown() const;
 
-  MainViewController view;
+  MainViewController& view;
   platform::ObserverSet observers;
 
  private:

@@ -6,6 +6,9 @@
 #include "camera/FindMyDevice.h"
 #include "camera/MyVideoFormat.h"
 #include "platform/media/simulated/SimulatedDevices.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/SpinningIndicator.h"
+#include "workspace/KWZRAnswerButton.h"
 #include "support/EventLoop.h"
 
 using namespace platform::media;
@@ -17,6 +20,16 @@ using DeviceSearch = CaptureFlow;
 
 std::string nameOf(const std::shared_ptr<MyVideo>& camera) { return camera ? camera->strLocalizedName_Video : ""; }
 
+bool showsConnected(const MainViewController& view) {
+  return !view.Button_DeviceConnect->isHidden() && view.Button_DeviceDisconnect->isHidden() &&
+         !view.ImageView_DeviceConnect->image().isNull();
+}
+
+bool showsDisconnected(const MainViewController& view) {
+  return view.Button_DeviceConnect->isHidden() && !view.Button_DeviceDisconnect->isHidden() &&
+         view.ImageView_DeviceConnect->image().isNull();
+}
+
 }  // namespace
 
 TEST_F(DeviceSearch, APresentCameraEndsTheSearchAndCaptureStarts) {
@@ -27,6 +40,11 @@ TEST_F(DeviceSearch, APresentCameraEndsTheSearchAndCaptureStarts) {
   EXPECT_EQ(searchWindow(), nullptr);
   EXPECT_TRUE(view.hasVideo);
   EXPECT_TRUE(view.hasAudio);
+  EXPECT_TRUE(showsConnected(view));
+  // The spinner holds the PIP button, which the hand-off enabled, disabled until the first frame.
+  EXPECT_FALSE(view.ProgressIndicator_Waiting->isHidden());
+  EXPECT_TRUE(view.isL_PIP_enable);
+  EXPECT_FALSE(view.Button_PIP->isEnabled());
   EXPECT_EQ(g.indexOfSelectedVideo_Visualizer, 0);
   EXPECT_EQ(nameOf(g.mySelectedVideo_Visualizer), "1 : Tarvel Glintframe 830");
   EXPECT_EQ(g.indexOfSelectedVideo_VisualizerPIP, 0);
@@ -74,6 +92,7 @@ TEST_F(DeviceSearch, WithoutACameraTheWindowSearchesUntilOneIsPluggedIn) {
   EXPECT_FALSE(view.hasAudio);
   EXPECT_EQ(GlobalVar::sharedInstance().indexOfSelectedAudio, -1);
   EXPECT_EQ(GlobalVar::sharedInstance().indexOfSelectedVideo_VisualizerPIP, -1);
+  EXPECT_FALSE(view.isL_PIP_enable);
   EXPECT_FALSE(view.m_CaptureSession_VisualizerPIP);
   EXPECT_EQ(view.m_CaptureSession_Visualizer->inputs().size(), 1u);
 }
@@ -86,6 +105,7 @@ TEST_F(DeviceSearch, CloseWithoutASupportedCameraLeavesCaptureOff) {
   for (const Case c : {Case{"only the webcam", 0}, Case{"another main mode", 1}}) {
     SCOPED_TRACE(c.name);
     GlobalVar& g = GlobalVar::sharedInstance();
+    view.display_LSide_DeviceConnect();
     if (c.mainMode == 0) simulated::setSimulatedDevicePluggedIn(SimulatedDevice::DocumentCamera, false);
     g.nMainMode = c.mainMode;
     view.startFindDevicesThreads();
@@ -95,6 +115,9 @@ TEST_F(DeviceSearch, CloseWithoutASupportedCameraLeavesCaptureOff) {
     joinThreads();
     EXPECT_EQ(searchWindow(), nullptr);
     EXPECT_FALSE(view.hasVideo);
+    // In another main mode the hand-off changes nothing, not even the indicator.
+    EXPECT_TRUE(c.mainMode == 0 ? showsDisconnected(view) : showsConnected(view));
+    EXPECT_TRUE(view.ProgressIndicator_Waiting->isHidden());
     EXPECT_FALSE(view.m_CaptureSession_Visualizer);
     EXPECT_EQ(g.indexOfSelectedVideo_Visualizer, -1);
     if (c.mainMode == 0) EXPECT_FALSE(g.myDevices.get()->arrayVisualizerPIP.get().empty());

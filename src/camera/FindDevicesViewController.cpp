@@ -72,22 +72,27 @@ void FindDevicesViewController::viewDidLoad() {
 
   GlobalVar::sharedInstance().isFindDevicesFinish = false;
   DeviceSearchLoops::loopStarted();
-  platform::Thread::start("threadName_FindDevices", [this] { threadFunc_FindDevices(); });
+  platform::Thread::start("threadName_FindDevices", [window = QPointer(this), type = nConnectionType] {
+    threadFunc_FindDevices(window, type);
+  });
 }
 
-void FindDevicesViewController::threadFunc_FindDevices() {
+void FindDevicesViewController::threadFunc_FindDevices(QPointer<FindDevicesViewController> window,
+                                                       std::int32_t connectionType) {
   GlobalVar& g = GlobalVar::sharedInstance();
   while (!g.isFindDevicesFinish && !platform::isQuitting()) {
     if (!g.myDevices.get()) g.myDevices = FindMyDevice::sharedInstance();
     const std::shared_ptr<FindMyDevice> devices = g.myDevices;
-    devices->findDevices(nConnectionType);
+    devices->findDevices(connectionType);
     if (!devices->arrayDetectVideoDevices.get().empty() && g.nMainMode == 0 &&
         !devices->arrayVisualizerMain.get().empty())
       g.isFindDevicesFinish = true;
     if (!g.isFindDevicesFinish) std::this_thread::sleep_for(kPauseBetweenPasses);
   }
   DeviceSearchLoops::loopEnded();
-  platform::runOnMainSync([this] { closeFindDevices(); });
+  platform::runOnMainSync([window] {
+    if (window) window->closeFindDevices();
+  });
 }
 
 void FindDevicesViewController::closeFindDevices() {
@@ -98,8 +103,6 @@ void FindDevicesViewController::closeFindDevices() {
 void FindDevicesViewController::Button_Close_click() { GlobalVar::sharedInstance().isFindDevicesFinish = true; }
 
 void FindDevicesViewController::closeEvent(QCloseEvent* event) {
-  if (isClosingBySearch_)
-    event->accept();
-  else
-    event->ignore();
+  if (!isClosingBySearch_) Button_Close_click();
+  event->accept();
 }

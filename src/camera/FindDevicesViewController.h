@@ -1,4 +1,5 @@
 #pragma once
+#include <QPointer>
 #include <QWidget>
 #include <cstdint>
 
@@ -10,8 +11,8 @@ class SpinningIndicator;
 
 // The device-search window: a spinner, a title and an explanation line, and Close. Its thread
 // repeats the device detection until a supported camera is found or Close is pressed, then
-// closes the window. The window closes only that way (the user cannot close it otherwise), so
-// it outlives its thread's last use of it.
+// closes the window. Closing the window by other means (the window manager, the application
+// quitting) ends the search as Close does; the thread never touches a window that has gone.
 class FindDevicesViewController : public QWidget {
   Q_OBJECT
  public:
@@ -19,8 +20,9 @@ class FindDevicesViewController : public QWidget {
 
   // Prepares the window and starts the search thread; main thread.
   void viewDidLoad();
-  // The search loop, on the thread started by viewDidLoad.
-  void threadFunc_FindDevices();
+  // The search loop, on the thread started by viewDidLoad, with the window's connection type;
+  // it closes the window at the end if it is still there.
+  static void threadFunc_FindDevices(QPointer<FindDevicesViewController> window, std::int32_t connectionType);
   // Closes the window that holds this view; main thread.
   void closeFindDevices();
   // Ends the search after the pass that is running; main thread.
@@ -30,7 +32,7 @@ class FindDevicesViewController : public QWidget {
   QLabel* TextField_FindDevices = nullptr;
   QLabel* TextField_FindDevicesDescription = nullptr;
   QPushButton* Button_Close = nullptr;
-  // Written once by viewDidLoad before the search thread starts; read by that thread.
+  // Read by viewDidLoad; the search thread gets a copy.
   std::int32_t nConnectionType = 0;
 
  protected:

@@ -125,3 +125,15 @@ TEST_F(DeviceSearch, CloseWithoutASupportedCameraLeavesCaptureOff) {
     simulated::resetSimulatedDevices();
   }
 }
+
+TEST_F(DeviceSearch, ClosingTheWindowOtherwiseEndsTheSearchAsCloseDoes) {
+  simulated::setSimulatedDevicePluggedIn(SimulatedDevice::DocumentCamera, false);
+  view.startFindDevicesThreads();
+  ASSERT_TRUE(waitFor([] { return searchWindow() != nullptr; }));
+  searchWindow()->close();
+  joinThreads();
+  EXPECT_EQ(searchWindow(), nullptr);
+  EXPECT_TRUE(GlobalVar::sharedInstance().isFindDevicesFinish);
+  EXPECT_FALSE(view.hasVideo);
+  EXPECT_FALSE(view.m_CaptureSession_Visualizer);
+}

@@ -30,9 +30,7 @@ class CaptureFlow::ShowCounter : public QObject {
   }
 };
 
-namespace {
-
-MainViewController& sharedView() {
+MainViewController& sharedMainView() {
   static MainViewController* view = [] {
     auto* made = new MainViewController;
     made->initializeDispatchQueue();
@@ -41,9 +39,7 @@ MainViewController& sharedView() {
   return *view;
 }
 
-}  // namespace
-
-CaptureFlow::CaptureFlow() : view(sharedView()) {}
+CaptureFlow::CaptureFlow() : view(sharedMainView()) {}
 CaptureFlow::~CaptureFlow() = default;
 
 int CaptureFlow::searchWindowsShown() const { return showCounter_->shown; }

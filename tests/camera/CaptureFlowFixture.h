@@ -11,6 +11,10 @@
 
 class FindDevicesViewController;
 
+// The main view of the test process with its capture queues, made on first use and never
+// destroyed: its destruction marks the application as quitting.
+MainViewController& sharedMainView();
+
 // Frames counted per output, as the frame path would receive them.
 struct FrameCounts {
   int video = 0;

@@ -66,6 +66,8 @@ void CaptureFlow::SetUp() {
   view.isVisualizerPIP_ON = false;
   view.writeState = MainViewController::WriteState_Idle;
   view.hidden_ProgressIndicator_Waiting();
+  view.m_CaptureSession_Visualizer = nullptr;
+  view.m_CaptureSession_VisualizerPIP = nullptr;
   // The outputs are told apart by their queues, which never change (the output fields do).
   view.m_SampleBufferDelegate.handler = [this](CaptureOutput&, const std::shared_ptr<SampleBuffer>& sample) {
     std::lock_guard lock(mutex_);

@@ -26,7 +26,7 @@ constexpr auto kPauseBetweenPasses = std::chrono::milliseconds(100);
 }  // namespace
 
 FindDevicesViewController::FindDevicesViewController(QWidget* parent) : QWidget(parent) {
-  // A small dialog without a close box: only Close or a found camera ends the search.
+  // A small dialog without a close box: the search ends with Close or a found camera.
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
   setWindowModality(Qt::ApplicationModal);
   setWindowTitle(QString::fromStdString(platform::localizedString("App_Title", "Visualizer")));

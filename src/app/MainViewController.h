@@ -13,6 +13,20 @@
 #include "platform/media/PhotoOutput.h"
 // End of capture queues and sessions
 
+// Frame path and preview
+#include <QImage>
+#include <atomic>
+#include <mutex>
+#include <opencv2/core.hpp>
+
+#include "camera/PreviewCanvasView.h"
+#include "camera/PreviewGeometry.h"
+#include "camera/PreviewRenderer.h"
+#include "platform/foundation/Guarded.h"
+#include "platform/foundation/NotificationCenter.h"
+class QScrollArea;
+// End of frame path and preview
+
 // The main window's content. One class whose members belong to every subsystem; each
 // subsystem defines its members in its own folder.
 class MainViewController : public QWidget {
@@ -77,4 +91,78 @@ class MainViewController : public QWidget {
   std::shared_ptr<platform::media::VideoDataOutput> m_VideoDataOutput_VisualizerPIP;
   std::shared_ptr<platform::media::PhotoOutput> m_CapturePhotoOutput_VisualizerPIP;
   // End of capture queues and sessions -----------------------------------------------------
+
+  // Frame path and preview -----------------------------------------------------------------
+  // Makes captureOutput the sample-buffer handler; once, before the first session starts.
+  void installFramePath();
+  // The delegate callback of the three data outputs, on the output's queue.
+  void captureOutput(platform::media::CaptureOutput& output,
+                     const std::shared_ptr<platform::media::SampleBuffer>& sampleBuffer);
+  void renderVideoSampleBuffer(const std::shared_ptr<platform::media::SampleBuffer>& sampleBuffer);
+  // A new buffer of the same size and format holding the picture; null when none can be made.
+  static std::shared_ptr<platform::media::PixelBuffer> copyWithPixelBuffer(
+      const platform::media::PixelBuffer& pixelBuffer);
+  void outputPreviewPixelBuffer(std::shared_ptr<platform::media::PixelBuffer> pixelBuffer);  // lock held
+  void invokeDelegateCallbackAsync_Visualizer(std::function<void()> task);
+  void func_RenderPreview_Visualizer();            // render task, on the preview queue
+  void func_DisplayPreview_Visualizer();           // main thread
+  // Sizes the canvas view and centres it; the scroll view keeps its clip view at its origin.
+  void func_1stRenderPreview_1by1DisplayCenter();  // main thread
+
+  void renderVideoSampleBuffer_VisualizerPIP(const std::shared_ptr<platform::media::SampleBuffer>& sampleBuffer);
+  void outputPreviewPixelBuffer_VisualizerPIP(std::shared_ptr<platform::media::PixelBuffer> pixelBuffer);
+  void invokeDelegateCallbackAsync_VisualizerPIP(std::function<void()> task);
+  void func_RenderPreview_VisualizerPIP();   // render task, on the PIP preview queue
+  void func_DisplayPreview_VisualizerPIP();  // main thread
+
+  // Camera-menu view commands; the observers live as long as the view.
+  void registerViewCommandObservers();
+  void notify_MenuV_1by1(const platform::Notification& notification);
+  void notify_MenuV_Fit(const platform::Notification& notification);
+  void notify_MenuV_ZoomIn(const platform::Notification& notification);
+  void notify_MenuV_ZoomOut(const platform::Notification& notification);
+  void notify_MenuV_Freeze(const platform::Notification& notification);
+  void func_MenuV_1by1();
+  void func_MenuV_Fit();
+
+  // The lock of the main view: the two latest-frame slots and the queueing of their render
+  // tasks, and the hand-off to the movie writer. The main thread never takes it, and a render
+  // task never holds it while it waits for the main thread.
+  std::recursive_mutex m_Lock;
+  std::shared_ptr<platform::media::PixelBuffer> m_currentPreviewPixelBuffer_Visualizer;     // guarded by m_Lock
+  std::shared_ptr<platform::media::PixelBuffer> m_currentPreviewPixelBuffer_VisualizerPIP;  // guarded by m_Lock
+
+  // View state read by the render tasks while the main thread and the menu handlers write it.
+  std::atomic<bool> is1stRenderPreview{false};
+  std::atomic<int> nClipViewW_Visualizer_backup{0};
+  std::atomic<int> nClipViewH_Visualizer_backup{0};
+  std::atomic<bool> isSupportSWRotate_Visualizer{false};  // written by capture start
+  std::atomic<bool> isVisualizerPIP_ON{false};            // written by the PIP button
+  std::atomic<int> writeState{0};                         // written by the recorder
+  // The preview clip view's size in whole points, stored after each settled resize.
+  std::atomic<int> nCurrent_ClipViewW_Visualizer{0};
+  std::atomic<int> nCurrent_ClipViewH_Visualizer{0};
+
+  // Images of the frame path, each replaced whole under its own lock (read by the snapshot
+  // thread, the recorder and the pointer code). Pixel buffers are not changed once published.
+  platform::Guarded<std::shared_ptr<const platform::media::PixelBuffer>> ciImageV_Stream;  // kept while frozen
+  platform::Guarded<cv::Mat> ciImageV_StreamRotateMove_CombinePIP;  // BGRA; made while recording
+  // The canvas of the last rendered frame: its size is the extent the canvas layers take, and
+  // its picture rectangle (origin bottom-left) is rectRenderStream_Visualizer, whose size is the
+  // extent of the scaled picture. Zero before the first frame.
+  platform::Guarded<CanvasGeometry> ciImageV_RenderPreviewCombineBlack;
+  platform::Guarded<CanvasRect> rectRenderStream_Visualizer;
+  platform::Guarded<PreviewPicture> nsImage_RenderPreview_Visualizer;
+  platform::Guarded<std::shared_ptr<const platform::media::PixelBuffer>> ciImageVPIP_Stream;
+  platform::Guarded<cv::Mat> ciImageVPIP_StreamResize;  // BGRA, a quarter of the main height
+  platform::Guarded<QImage> nsImage_VisualizerPIP;
+  // Owned by the render task (preview queue only).
+  PreviewRenderer m_PreviewRenderer;
+
+  // The preview's document view, made with the view; the scroll view shows it one pixel per point.
+  PreviewCanvasView* ImageView_RenderPreview_Visualizer = nullptr;
+  QScrollArea* ScrollView_RenderPreview_Visualizer = nullptr;
+  QWidget* ImageView_VisualizerPIP = nullptr;
+  platform::ObserverSet m_ViewCommandObservers;
+  // End of frame path and preview -----------------------------------------------------------
 };

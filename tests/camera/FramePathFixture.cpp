@@ -1,0 +1,91 @@
+#include "FramePathFixture.h"
+
+#include "app/GlobalVar.h"
+#include "camera/MyVideoFormat.h"
+#include "platform/media/DataOutput.h"
+#include "platform/media/FourCC.h"
+#include "support/EventLoop.h"
+
+using namespace platform::media;
+
+void FramePathFixture::SetUp() {
+  view = std::make_unique<MainViewController>();
+  view->initializeDispatchQueue();
+  view->installFramePath();
+  view->registerViewCommandObservers();
+  view->m_VideoDataOutput_Visualizer = VideoDataOutput::create();
+  view->m_VideoDataOutput_VisualizerPIP = VideoDataOutput::create();
+  scroll = std::make_unique<QScrollArea>();
+  scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  view->ScrollView_RenderPreview_Visualizer = scroll.get();
+  view->ImageView_RenderPreview_Visualizer = new PreviewCanvasView;
+  scroll->setWidget(view->ImageView_RenderPreview_Visualizer);
+  view->ImageView_VisualizerPIP = new QWidget(view.get());
+}
+
+void FramePathFixture::TearDown() {
+  // The queues finish their running task before the view goes.
+  view->m_VideoDataOutputQueue_Visualizer->stop();
+  view->m_VideoDataOutputQueue_VisualizerPIP->stop();
+  view->m_PreviewRaw2NSImageQueue_Visualizer->stop();
+  view->m_PreviewRaw2NSImageQueue_VisualizerPIP->stop();
+  view->m_ViewCommandObservers.clear();
+  scroll.reset();
+  view.reset();
+  GlobalVar::sharedInstance().mySelectedVideoFormat_Visualizer = nullptr;
+  GlobalVar::sharedInstance().mySelectedVideo_Visualizer = nullptr;
+}
+
+void FramePathFixture::configure(int clipWidth, int clipHeight, int formatWidth, int formatHeight) {
+  GlobalVar& g = GlobalVar::sharedInstance();
+  auto format = std::make_shared<MyVideoFormat>();
+  format->width = formatWidth;
+  format->height = formatHeight;
+  g.mySelectedVideoFormat_Visualizer = format;
+  g.nMainMode = 0;
+  g.nFuncExpandSelected = 1;
+  g.nPreviewStatus_Visualizer = 0;
+  g.nPreviewStatus_Visualizer_backup = -1;
+  g.indexOfSelectedRotate_Visualizer = 0;
+  g.indexOfSelectedRotate_Visualizer_backup = -1;
+  g.fZoomValue_Visualizer = 0.0f;
+  g.isEnable_FreezeLiveVideo_Visualizer = false;
+  view->nCurrent_ClipViewW_Visualizer = clipWidth;
+  view->nCurrent_ClipViewH_Visualizer = clipHeight;
+  scroll->resize(clipWidth, clipHeight);
+  scroll->show();
+}
+
+std::shared_ptr<SampleBuffer> FramePathFixture::frame(int width, int height, cv::Scalar bgr) {
+  auto buffer = PixelBuffer::create(width, height, kPixelFormatBGRA);
+  cv::Mat(height, width, CV_8UC4, buffer->baseAddress(), buffer->bytesPerRow())
+      .setTo(cv::Scalar(bgr[0], bgr[1], bgr[2], 255));
+  return SampleBuffer::makeVideo(buffer, {});
+}
+
+void FramePathFixture::waitForQueues(platform::SerialQueue& input, platform::SerialQueue& render) {
+  std::atomic<bool> done{false};
+  input.async([&] { render.async([&] { done = true; }); });
+  ASSERT_TRUE(runEventLoopUntil([&] { return done.load(); }));
+}
+
+void FramePathFixture::deliver(const std::shared_ptr<SampleBuffer>& sample) {
+  view->m_VideoDataOutputQueue_Visualizer->async(
+      [this, sample] { view->captureOutput(*view->m_VideoDataOutput_Visualizer, sample); });
+  waitForQueues(*view->m_VideoDataOutputQueue_Visualizer, *view->m_PreviewRaw2NSImageQueue_Visualizer);
+}
+
+void FramePathFixture::deliverPip(const std::shared_ptr<SampleBuffer>& sample) {
+  view->m_VideoDataOutputQueue_VisualizerPIP->async(
+      [this, sample] { view->captureOutput(*view->m_VideoDataOutput_VisualizerPIP, sample); });
+  waitForQueues(*view->m_VideoDataOutputQueue_VisualizerPIP, *view->m_PreviewRaw2NSImageQueue_VisualizerPIP);
+}
+
+cv::Scalar FramePathFixture::shownColour() const {
+  const QImage& image = view->ImageView_RenderPreview_Visualizer->picture().image;
+  if (image.isNull()) return cv::Scalar(-1, -1, -1);
+  const QRgb pixel = image.pixel(image.width() / 2, image.height() / 2);
+  return cv::Scalar(qBlue(pixel), qGreen(pixel), qRed(pixel));
+}

@@ -24,6 +24,7 @@
 #include "camera/PreviewRenderer.h"
 #include "platform/foundation/Guarded.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/media/PixelBufferPool.h"
 class QScrollArea;
 // End of frame path and preview
 
@@ -99,9 +100,10 @@ class MainViewController : public QWidget {
   void captureOutput(platform::media::CaptureOutput& output,
                      const std::shared_ptr<platform::media::SampleBuffer>& sampleBuffer);
   void renderVideoSampleBuffer(const std::shared_ptr<platform::media::SampleBuffer>& sampleBuffer);
-  // A new buffer of the same size and format holding the picture; null when none can be made.
+  // A buffer of the same size and format holding the picture, one nobody else holds; null
+  // when none can be made. The pool belongs to the calling queue and follows the frame size.
   static std::shared_ptr<platform::media::PixelBuffer> copyWithPixelBuffer(
-      const platform::media::PixelBuffer& pixelBuffer);
+      const platform::media::PixelBuffer& pixelBuffer, std::unique_ptr<platform::media::PixelBufferPool>& pool);
   void outputPreviewPixelBuffer(std::shared_ptr<platform::media::PixelBuffer> pixelBuffer);  // lock held
   void invokeDelegateCallbackAsync_Visualizer(std::function<void()> task);
   void func_RenderPreview_Visualizer();            // render task, on the preview queue
@@ -158,6 +160,10 @@ class MainViewController : public QWidget {
   platform::Guarded<QImage> nsImage_VisualizerPIP;
   // Owned by the render task (preview queue only).
   PreviewRenderer m_PreviewRenderer;
+  // Frame copies of each video queue, owned by that queue: large frames are not allocated and
+  // faulted in anew for every frame.
+  std::unique_ptr<platform::media::PixelBufferPool> m_CopyPool_Visualizer;
+  std::unique_ptr<platform::media::PixelBufferPool> m_CopyPool_VisualizerPIP;
 
   // The preview's document view, made with the view; the scroll view shows it one pixel per point.
   PreviewCanvasView* ImageView_RenderPreview_Visualizer = nullptr;

@@ -39,14 +39,18 @@ void MainViewController::captureOutput(CaptureOutput& output, const std::shared_
 void MainViewController::renderVideoSampleBuffer(const std::shared_ptr<SampleBuffer>& sampleBuffer) {
   const auto& image = sampleBuffer->imageBuffer();
   if (!image) return;
-  auto copy = copyWithPixelBuffer(*image);
+  auto copy = copyWithPixelBuffer(*image, m_CopyPool_Visualizer);
   if (!copy) return;
   std::lock_guard lock(m_Lock);
   outputPreviewPixelBuffer(std::move(copy));
 }
 
-std::shared_ptr<PixelBuffer> MainViewController::copyWithPixelBuffer(const PixelBuffer& pixelBuffer) {
-  auto copy = PixelBuffer::create(pixelBuffer.width(), pixelBuffer.height(), pixelBuffer.pixelFormatType());
+std::shared_ptr<PixelBuffer> MainViewController::copyWithPixelBuffer(const PixelBuffer& pixelBuffer,
+                                                                    std::unique_ptr<PixelBufferPool>& pool) {
+  if (!pool || pool->width() != pixelBuffer.width() || pool->height() != pixelBuffer.height() ||
+      pool->pixelFormat() != pixelBuffer.pixelFormatType())
+    pool = std::make_unique<PixelBufferPool>(pixelBuffer.width(), pixelBuffer.height(), pixelBuffer.pixelFormatType());
+  auto copy = pool->take();
   if (!copy) {
     platform::systemLog("RawBufferCopyWithPixelBuffer failed.");
     return nullptr;

@@ -15,7 +15,7 @@ using namespace platform::media;
 void MainViewController::renderVideoSampleBuffer_VisualizerPIP(const std::shared_ptr<SampleBuffer>& sampleBuffer) {
   const auto& image = sampleBuffer->imageBuffer();
   if (!image) return;
-  auto copy = copyWithPixelBuffer(*image);
+  auto copy = copyWithPixelBuffer(*image, m_CopyPool_VisualizerPIP);
   if (!copy) return;
   std::lock_guard lock(m_Lock);
   outputPreviewPixelBuffer_VisualizerPIP(std::move(copy));

@@ -43,8 +43,23 @@ ClipOrigin clipViewBoundsOrigin(const QScrollArea* scrollView) {
           static_cast<double>(documentHeight(scrollView) - fromTop - viewportHeight)};
 }
 
-void showCanvasOneToOne(QScrollArea* scrollView, QWidget* documentView, int width, int height, int clipWidth,
-                        int clipHeight) {
+void placeClipView(QWidget* clipView, ClipOrigin origin) {
+  if (!clipView) return;
+  const QWidget* parent = clipView->parentWidget();
+  const int parentHeight = parent ? parent->height() : clipView->height();
+  const QPoint topLeft(static_cast<int>(origin.x), parentHeight - static_cast<int>(origin.y) - clipView->height());
+  if (clipView->pos() != topLeft) clipView->move(topLeft);
+}
+
+void placeClipViewForDocument(const QScrollArea* scrollView, QWidget* clipView) {
+  if (!scrollView || !clipView) return;
+  const QWidget* document = scrollView->widget();
+  const int width = document ? document->width() : 0, height = document ? document->height() : 0;
+  placeClipView(clipView, clipViewFrameOrigin(width, height, clipView->width(), clipView->height()));
+}
+
+void showCanvasOneToOne(QScrollArea* scrollView, QWidget* clipView, QWidget* documentView, int width, int height,
+                        int clipWidth, int clipHeight) {
   if (!scrollView || !documentView) return;
   const QSize oldSize = documentView->size();
   documentView->resize(width, height);
@@ -58,5 +73,6 @@ void showCanvasOneToOne(QScrollArea* scrollView, QWidget* documentView, int widt
     scrollView->setWidgetResizable(false);
     scrollView->setWidget(documentView);
   }
+  placeClipViewForDocument(scrollView, clipView);
   scrollClipViewTo(scrollView, centredClipOrigin(width, height, clipWidth, clipHeight));
 }

@@ -26,7 +26,15 @@ void scrollClipViewTo(QScrollArea* scrollView, ClipOrigin origin);
 // The clip view's bounds origin of a scroll view, y up; (0, 0) when there is none.
 ClipOrigin clipViewBoundsOrigin(const QScrollArea* scrollView);
 
-// Sizes the document view to the image's size, makes it the scroll view's document and centres
-// the canvas for the current clip-view size: the one-to-one display of every canvas view.
-void showCanvasOneToOne(QScrollArea* scrollView, QWidget* documentView, int width, int height, int clipWidth,
-                        int clipHeight);
+// Moves a clip view in its scroll view so that its lower-left corner lies at origin.
+void placeClipView(QWidget* clipView, ClipOrigin origin);
+
+// Places the clip view by clipViewFrameOrigin for the scroll view's current document.
+void placeClipViewForDocument(const QScrollArea* scrollView, QWidget* clipView);
+
+// The one-to-one display of every canvas view (the preview and the three canvas layers): the
+// document view takes the canvas size (width x height) and becomes the scroll view's document,
+// the clip view is placed, and the canvas centre is scrolled to the middle of a clip view of the
+// current clip-view size (clipWidth x clipHeight).
+void showCanvasOneToOne(QScrollArea* scrollView, QWidget* clipView, QWidget* documentView, int width, int height,
+                        int clipWidth, int clipHeight);

@@ -159,6 +159,7 @@ void MainViewController::func_DisplayPreview_Visualizer() {
 void MainViewController::func_1stRenderPreview_1by1DisplayCenter() {
   if (!ImageView_RenderPreview_Visualizer || !ScrollView_RenderPreview_Visualizer) return;
   const CanvasGeometry canvas = ImageView_RenderPreview_Visualizer->picture().canvas;
-  showCanvasOneToOne(ScrollView_RenderPreview_Visualizer, ImageView_RenderPreview_Visualizer, canvas.width,
-                     canvas.height, nCurrent_ClipViewW_Visualizer, nCurrent_ClipViewH_Visualizer);
+  showCanvasOneToOne(ScrollView_RenderPreview_Visualizer, ScrollView_RenderPreview_Visualizer->viewport(),
+                     ImageView_RenderPreview_Visualizer, canvas.width, canvas.height, nCurrent_ClipViewW_Visualizer,
+                     nCurrent_ClipViewH_Visualizer);
 }

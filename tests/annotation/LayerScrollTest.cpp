@@ -31,7 +31,7 @@ TEST(LayerScroll, OneToOneDisplaySizesTheDocumentAndScrollsWithYUp) {
   scroll.resize(1280, 720);
   scroll.show();
   auto* document = new QWidget;
-  showCanvasOneToOne(&scroll, document, 2560, 1440, 1280, 720);
+  showCanvasOneToOne(&scroll, scroll.viewport(), document, 2560, 1440, 1280, 720);
   EXPECT_EQ(scroll.widget(), document);
   EXPECT_EQ(document->size(), QSize(2560, 1440));
   const ClipOrigin origin = clipViewBoundsOrigin(&scroll);

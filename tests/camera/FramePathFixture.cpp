@@ -26,7 +26,9 @@ void FramePathFixture::SetUp() {
 }
 
 void FramePathFixture::TearDown() {
-  // The queues finish their running task before the view goes.
+  // Render tasks still queued wait for the main thread; they are run out before the queues stop.
+  waitForQueues(*view->m_VideoDataOutputQueue_Visualizer, *view->m_PreviewRaw2NSImageQueue_Visualizer);
+  waitForQueues(*view->m_VideoDataOutputQueue_VisualizerPIP, *view->m_PreviewRaw2NSImageQueue_VisualizerPIP);
   view->m_VideoDataOutputQueue_Visualizer->stop();
   view->m_VideoDataOutputQueue_VisualizerPIP->stop();
   view->m_PreviewRaw2NSImageQueue_Visualizer->stop();

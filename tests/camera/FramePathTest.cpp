@@ -8,6 +8,9 @@
 #include "app/GlobalVar.h"
 #include "camera/MyVideo.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/media/DeviceBackend.h"
+#include "platform/media/simulated/SimulatedDevices.h"
+#include "support/EventLoop.h"
 #include "support/LogCapture.h"
 
 namespace {
@@ -226,4 +229,32 @@ TEST(ViewCommandFreeze, FollowsTheCameraClass) {
     EXPECT_EQ(g.isEnable_FreezeLiveVideo_Visualizer, c.after) << c.euClass << " " << c.command;
   }
   g.mySelectedVideo_Visualizer = nullptr;
+}
+
+TEST_F(FramePath, ShowsTheSimulatedDocumentCameraFittedAndCentred) {
+  using namespace platform::media;
+  selectDeviceBackend(DeviceBackend::Simulated);
+  simulated::resetSimulatedDevices();
+  const CaptureDevicePtr camera = simulated::simulatedDevice(simulated::SimulatedDevice::DocumentCamera);
+  ASSERT_TRUE(camera);
+  CaptureDeviceFormatPtr format;
+  for (const auto& candidate : camera->formats())
+    if (candidate->width() == 1280 && candidate->height() == 720) format = candidate;
+  ASSERT_TRUE(format);
+  ASSERT_TRUE(camera->lockForConfiguration());
+  camera->setActiveFormat(format);
+  camera->unlockForConfiguration();
+  configure(1001, 601, 1280, 720);
+
+  view->setCaptureSession_Visualizer();
+  view->setCaptureSession_DeviceInput_Visualizer(true, camera, false, nullptr);
+  view->setCaptureSession_DataOutput_Visualizer_hasVideo(true, false);
+  view->m_CaptureSession_Visualizer->startRunning();
+  const bool shown = runEventLoopUntil(
+      [&] { return !view->ImageView_RenderPreview_Visualizer->picture().image.isNull() && !view->is1stRenderPreview; });
+  view->m_CaptureSession_Visualizer->stopRunning();
+  ASSERT_TRUE(shown);
+  const float fit = std::min(1001.0f / 1280, 601.0f / 720);
+  EXPECT_EQ(shownCanvas().width, 1001 + static_cast<int>(1280.0 * fit));
+  EXPECT_EQ(view->ImageView_RenderPreview_Visualizer->picture().image.width(), static_cast<int>(1280.0 * fit));
 }

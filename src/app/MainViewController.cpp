@@ -1,11 +1,50 @@
 #include "app/MainViewController.h"
 
+#include <QMenu>
+#include <QScreen>
+#include <QTableView>
+#include <QTimer>
+
 #include "app/GlobalVar.h"
 #include "app/SettingsStore.h"
 #include "app/ViewController.h"
+#include "platform/foundation/MainThread.h"
+#include "platform/foundation/ResourceBundle.h"
+#include "platform/foundation/SerialQueue.h"
 #include "platform/foundation/StringFormat.h"
+#include "platform/foundation/Thread.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/SpinningIndicator.h"
+#include "workspace/FindMyOutput.h"
+#include "workspace/OutputTableModel.h"
 
-MainViewController::MainViewController(QWidget* parent) : QWidget(parent) {}
+namespace {
+
+// The colour the spinner's colour filter gives every pixel.
+const QColor kSpinnerTint = QColor::fromRgbF(0.1764f, 0.5411f, 0.9098f);
+
+}  // namespace
+
+MainViewController::MainViewController(QWidget* parent) : QWidget(parent) { buildWidgetTree(); }
+
+MainViewController::~MainViewController() {
+  // No notification may reach a view that is going away.
+  observers.clear();
+  m_ViewCommandObservers.clear();
+  // The main view goes only when the application quits. A task of its queues may be waiting
+  // for the main thread, which serves nobody from now on: release it before the queues stop.
+  platform::beginQuit();
+  for (auto* queue : {&m_CaptureSessionQueue_Visualizer, &m_VideoDataOutputQueue_Visualizer, &m_AudioDataOutputQueue_Visualizer,
+                      &m_PreviewRaw2NSImageQueue_Visualizer, &m_CaptureSessionQueue_VisualizerPIP,
+                      &m_VideoDataOutputQueue_VisualizerPIP, &m_PreviewRaw2NSImageQueue_VisualizerPIP, &m_WritingQueue})
+    if (*queue) (*queue)->stop();
+  GlobalVar& g = GlobalVar::sharedInstance();
+  if (std::shared_ptr<platform::TrackingArea> area = g.trackingArea_For_View_USide.get(); area && area->view() == this) {
+    area->removeFrom(this);
+    g.trackingArea_For_View_USide = nullptr;
+  }
+  if (g.myViewController_Main == this) g.myViewController_Main = nullptr;
+}
 
 void MainViewController::getSettingsPlist_ToGlobalVar() { loadSettingsMirror(); }
 
@@ -49,6 +88,102 @@ void MainViewController::viewDidLoad() {
   g.isLSideSelected_LineOption = false;
   g.nLSideSelected_LineOption = 6;
 
+  hasVideo = false;
+  hasAudio = false;
+  is1stRenderPreview = false;
+  nClipViewW_Visualizer_backup = 0;
+  nClipViewH_Visualizer_backup = 0;
+  isVisualizerPIP_ON = false;
+  ImageView_VisualizerPIP->hide();
+  isSnapshotFinish = true;
+
+  timerDisappearInk = new QTimer(this);
+  timerDisappearInk->setInterval(200);
+  connect(timerDisappearInk, &QTimer::timeout, this, [this] { timer_ProcessingDisappearInk(); });
+  timerDisappearInk->start();
+
+  if (auto path = platform::ResourceBundle::pathForResource("Black_640x480", "png"))
+    ciImageV_Black640x480 = QImage(QString::fromStdString(*path));
+
+  // The initialisers read the start values above.
+  initializeUI_View_USide();
+  initializeUI_Visualizer();
+
+  View_RecordingDuration->hide();
+
+  ProgressIndicator_Waiting->setTint(kSpinnerTint);
+  ProgressIndicator_Waiting->startAnimation();
+  ProgressIndicator_Waiting->hide();
+
+  if (!g.myOutput.get()) g.myOutput = std::make_shared<FindMyOutput>();
+  g.myOutput.get()->findFilesIn(g.stringOfPath_Output.get());
+  tableModel_Output->reloadData();
+  menuTableView_Output_rightClick = std::make_unique<QMenu>();
+  TableView_Output->setContextMenuPolicy(Qt::CustomContextMenu);
+  // The menu is filled as it opens; an empty menu is not shown.
+  connect(TableView_Output, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+    if (!menuTableView_Output_rightClick->isEmpty())
+      menuTableView_Output_rightClick->popup(TableView_Output->viewport()->mapToGlobal(at));
+  });
+
+  isCanWrite = false;
+  strRecordingTempMP4FilePath = platform::format("%s/movie.mp4", g.stringOfPath_SharedPublicTemp.get().c_str());
+  strRecordingTempMOVFilePath = platform::format("%s/movie.mov", g.stringOfPath_SharedPublicTemp.get().c_str());
+
   g.myViewController_Main = this;
   g.isSegueFrom_Main = true;
+
+  setupTooltips();
+  registerNotificationObservers();
+  registerViewCommandObservers();
+
+  isEnterFullScreen = true;
+  if (isEnterFullScreen) platform::Thread::start("threadName_EnterFullScreen", [this] { threadFunc_EnterFullScreen(); });
+
+  g.isFindDevicesFinish = false;
+  platform::Thread::start("threadName_FindDevices", [this] { threadFunc_FindDevices(); });
+  platform::Thread::start("threadName_WaitingFinish_FindDevices", [this] { threadFunc_WaitingFinish_FindDevices(); });
+
+  initializeDispatchQueue();
+  // Before any session starts: capture start runs after the device search.
+  installFramePath();
+}
+
+void MainViewController::registerNotificationObservers() {
+  observers.add("MyMainViewWindowDidEndLiveResizeNotification",
+                [this](const platform::Notification&) { mainViewWindowDidEndLiveResize(); });
+  observers.add("event_Update_GeneralSetting_Output", [this](const platform::Notification&) {
+    platform::runOnMainSync([this] { notify_Update_GeneralSetting_Output(); });
+  });
+  observers.add("event_SetButtonMenuVisualizerStatus_Normal", [this](const platform::Notification&) {
+    platform::runOnMainSync([this] { notify_SetButtonMenuVisualizerStatus_Normal(); });
+  });
+}
+
+void MainViewController::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  if (hasAppeared_) return;
+  hasAppeared_ = true;
+  viewWillAppear();
+}
+
+void MainViewController::viewWillAppear() {
+  if (!isEnterFullScreen) mainViewWindowDidEndLiveResize();
+}
+
+void MainViewController::threadFunc_EnterFullScreen() {
+  platform::runOnMainSync([this] { func_EnterFullScreen(); });
+}
+
+void MainViewController::func_EnterFullScreen() {
+  QWidget* frame = window();
+  if (frame->isFullScreen()) {
+    frame->showNormal();
+    return;
+  }
+  frame->showFullScreen();
+  // Without a window manager nobody resizes a full-screen window: give it the screen ourselves.
+  if (QScreen* screen = frame->screen()) frame->setGeometry(screen->geometry());
+  // A window entering full screen becomes the key window.
+  frame->activateWindow();
 }

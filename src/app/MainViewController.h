@@ -1,5 +1,26 @@
 #pragma once
+#include <QImage>
 #include <QWidget>
+#include <memory>
+
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/ui/TrackingArea.h"
+
+class KWZRAnswerButton;
+class QComboBox;
+class QLabel;
+class QMenu;
+class QScrollArea;
+class QSlider;
+class QTableView;
+class QTimer;
+class OutputTableModel;
+namespace platform {
+class ColorWell;
+class ImageView;
+class SerialQueue;
+class SpinningIndicator;
+}  // namespace platform
 
 // Capture queues and sessions
 #include <functional>
@@ -29,17 +50,219 @@ class QScrollArea;
 // End of frame path and preview
 
 // The main window's content. One class whose members belong to every subsystem; each
-// subsystem defines its members in its own folder.
+// subsystem defines its members in its own folder. The widgets are children of this view and
+// live as long as it; the outlet pointers below only borrow them.
 class MainViewController : public QWidget {
   Q_OBJECT
  public:
   explicit MainViewController(QWidget* parent = nullptr);
+  ~MainViewController() override;
 
+  // ---- Start-up ----
   // Start-up of the main view, on the main thread, while the start-up segue waits.
   void viewDidLoad();
-
+  // The first appearance; lays the view out at once only when full screen is not requested.
+  void viewWillAppear();
   // Copies the settings tree into the GlobalVar mirror.
   void getSettingsPlist_ToGlobalVar();
+  void threadFunc_EnterFullScreen();
+  void func_EnterFullScreen();
+  // Full screen is requested at start; while set, the first appearance does no layout itself.
+  bool isEnterFullScreen = false;
+  // The black picture the frame path draws the canvas on.
+  QImage ciImageV_Black640x480;
+  // The 0.2-second disappearing-ink timer; runs for the life of the view.
+  QTimer* timerDisappearInk = nullptr;
+  void timer_ProcessingDisappearInk();
+  // The observers of the main view, removed when it goes.
+  platform::ObserverSet observers;
+  void registerNotificationObservers();
+
+  // ---- Device search ----
+  void threadFunc_FindDevices();
+  void threadFunc_WaitingFinish_FindDevices();
+
+  // ---- Capture and preview state set at start-up ----
+  bool hasVideo = false;
+  bool hasAudio = false;
+  bool isSnapshotFinish = true;
+  // Recording: the writer has started; the temporary movie files.
+  bool isCanWrite = false;
+  std::string strRecordingTempMP4FilePath;
+  std::string strRecordingTempMOVFilePath;
+
+  // ---- Window layout: the widget tree, in stacking order from back to front ----
+  void buildWidgetTree();
+  QWidget* View_RenderPreview_Visualizer = nullptr;
+  QWidget* View_SysPreview_Visualizer = nullptr;
+  QWidget* View_SysPreview_VisualizerPIP = nullptr;
+  QScrollArea* ScrollView_RenderPreview_Visualizer = nullptr;
+  QWidget* ClipView_RenderPreview_Visualizer = nullptr;
+  // The canvas: paints the black margin and the picture at its place (frame path).
+  PreviewCanvasView* ImageView_RenderPreview_Visualizer = nullptr;
+  // Canvas-size annotation layers, scrolled with the picture.
+  QScrollArea* ScrollView_AllObjsLayer_Visualizer = nullptr;
+  QWidget* ClipView_AllObjsLayer_Visualizer = nullptr;
+  platform::ImageView* ImageView_AllObjsLayer_Visualizer = nullptr;
+  QScrollArea* ScrollView_DisappearInkLayer_Visualizer = nullptr;
+  QWidget* ClipView_DisappearInkLayer_Visualizer = nullptr;
+  platform::ImageView* ImageView_DisappearInkLayer_Visualizer = nullptr;
+  QScrollArea* ScrollView_PaintingObjLayer_Visualizer = nullptr;
+  QWidget* ClipView_PaintingObjLayer_Visualizer = nullptr;
+  platform::ImageView* ImageView_PaintingObjLayer_Visualizer = nullptr;
+  // Clip-view-size overlays, fixed over the clip view.
+  platform::ImageView* ImageView_GridLinesLayer_Visualizer = nullptr;
+  platform::ImageView* ImageView_MaskHighlightLayer_Visualizer = nullptr;
+  platform::ImageView* ImageView_VisualizerPIP = nullptr;
+  KWZRAnswerButton* Button_AdjBlack_Visualizer = nullptr;
+  KWZRAnswerButton* Button_AdjTransparent_Visualizer = nullptr;
+  platform::ImageView* ImageView_AdjScale_Visualizer = nullptr;
+  KWZRAnswerButton* Button_AdjCancel_Visualizer = nullptr;
+
+  // ---- Upper bar ----
+  QWidget* View_USide = nullptr;
+  KWZRAnswerButton* Button_VisualizerMode = nullptr;
+  KWZRAnswerButton* Button_SplitScreenMode = nullptr;
+  KWZRAnswerButton* Button_WhiteboardMode = nullptr;
+  KWZRAnswerButton* Button_Settings = nullptr;
+  void initializeUI_View_USide();
+  void display_View_USide();
+  void hidden_View_USide();
+  // The part of pointer handling that belongs to the bar: shown while the pointer is in the
+  // bar's upper half (not over the camera-menu button), kept while it is in the lower half.
+  void update_View_USideForPointer(QPointF point_oc);
+  void Button_VisualizerMode_click(KWZRAnswerButton* sender);
+  void Button_SplitScreenMode_click(KWZRAnswerButton* sender);
+  void Button_WhiteboardMode_click(KWZRAnswerButton* sender);
+
+  // ---- Left tool panel ----
+  QWidget* View_LSide = nullptr;
+  KWZRAnswerButton* Button_DeviceDisconnect = nullptr;
+  KWZRAnswerButton* Button_DeviceConnect = nullptr;
+  platform::ImageView* ImageView_DeviceConnect = nullptr;
+  KWZRAnswerButton* Button_PIP = nullptr;
+  KWZRAnswerButton* Button_Mask = nullptr;
+  KWZRAnswerButton* Button_Highlight = nullptr;
+  KWZRAnswerButton* Button_GridLines = nullptr;
+  KWZRAnswerButton* Button_Select = nullptr;
+  KWZRAnswerButton* Button_Move = nullptr;
+  KWZRAnswerButton* Button_Shape = nullptr;
+  KWZRAnswerButton* Button_Pen = nullptr;
+  KWZRAnswerButton* Button_Eraser = nullptr;
+  KWZRAnswerButton* Button_LineOption = nullptr;
+  platform::ColorWell* ColorWell_ColorOption = nullptr;
+  QLabel* TextField_ColorOptionL1 = nullptr;
+  QLabel* TextField_ColorOptionL2 = nullptr;
+  KWZRAnswerButton* Button_ColorOption = nullptr;
+  KWZRAnswerButton* Button_Text = nullptr;
+  KWZRAnswerButton* Button_ClearAll = nullptr;
+  KWZRAnswerButton* Button_LSide_ArrowLeft = nullptr;
+  KWZRAnswerButton* Button_LSide_ArrowRight = nullptr;
+  QWidget* View_LSide_MaskExpand = nullptr;
+  KWZRAnswerButton* Button_LSide_Mask = nullptr;
+  KWZRAnswerButton* Button_LSide_MaskTransparent = nullptr;
+  QWidget* View_LSide_HighlightExpand = nullptr;
+  KWZRAnswerButton* Button_LSide_HighlightCircle = nullptr;
+  KWZRAnswerButton* Button_LSide_Highlight = nullptr;
+  QWidget* View_LSide_GridLinesExpand = nullptr;
+  KWZRAnswerButton* Button_LSide_GridLines_None = nullptr;
+  KWZRAnswerButton* Button_LSide_GridLines_Horizontal = nullptr;
+  KWZRAnswerButton* Button_LSide_GridLines_Vertical = nullptr;
+  KWZRAnswerButton* Button_LSide_GridLines_3x3 = nullptr;
+  KWZRAnswerButton* Button_LSide_GridLines_4x4 = nullptr;
+  KWZRAnswerButton* Button_LSide_GridLines_8x8 = nullptr;
+  KWZRAnswerButton* Button_LSide_GridLines_16x16 = nullptr;
+  KWZRAnswerButton* Button_LSide_GridLines_32x32 = nullptr;
+  QWidget* View_LSide_ShapeExpand = nullptr;
+  KWZRAnswerButton* Button_LSide_Shape_SquareLine = nullptr;
+  KWZRAnswerButton* Button_LSide_Shape_Square = nullptr;
+  KWZRAnswerButton* Button_LSide_Shape_RoundLine = nullptr;
+  KWZRAnswerButton* Button_LSide_Shape_Round = nullptr;
+  KWZRAnswerButton* Button_LSide_Shape_TriangleLine = nullptr;
+  KWZRAnswerButton* Button_LSide_Shape_Triangle = nullptr;
+  KWZRAnswerButton* Button_LSide_Shape_Line = nullptr;
+  KWZRAnswerButton* Button_LSide_Shape_DottedLine = nullptr;
+  KWZRAnswerButton* Button_LSide_Shape_SingleArrow = nullptr;
+  KWZRAnswerButton* Button_LSide_Shape_DoubleArrow = nullptr;
+  QWidget* View_LSide_PenExpand = nullptr;
+  KWZRAnswerButton* Button_LSide_Pen_SmoothPen = nullptr;
+  KWZRAnswerButton* Button_LSide_Pen_HighlighterPen = nullptr;
+  KWZRAnswerButton* Button_LSide_Pen_DisappearInk = nullptr;
+  QComboBox* PopUpButton_LSide_Pen_DisappearInk = nullptr;
+  QWidget* View_LSide_EraserExpand = nullptr;
+  QLabel* Label_LSide_Eraser = nullptr;
+  QLabel* TextField_LSide_Eraser = nullptr;
+  QSlider* Slider_LSide_Eraser = nullptr;
+  QWidget* View_LSide_LineOptionExpand = nullptr;
+  QLabel* Label_LSide_LineOption = nullptr;
+  QLabel* TextField_LSide_LineOption = nullptr;
+  QSlider* Slider_LSide_LineOption = nullptr;
+  // Re-centres the tool column on the clip-view height.
+  void update_LSideButtonPos();
+
+  // ---- Output panel ----
+  QWidget* View_RSide = nullptr;
+  QWidget* ScrollView_Output = nullptr;
+  QTableView* TableView_Output = nullptr;
+  KWZRAnswerButton* Button_Output = nullptr;
+  KWZRAnswerButton* Button_Open = nullptr;
+  KWZRAnswerButton* Button_RSide_ArrowRight = nullptr;
+  KWZRAnswerButton* Button_RSide_ArrowLeft = nullptr;
+  // The table's rows: the entries of the shared output list.
+  OutputTableModel* tableModel_Output = nullptr;
+  // The output table's context menu, filled each time it opens.
+  std::unique_ptr<QMenu> menuTableView_Output_rightClick;
+  void notify_Update_GeneralSetting_Output();
+
+  // ---- Bottom bar ----
+  QWidget* View_BSide = nullptr;
+  KWZRAnswerButton* Button_Snapshot = nullptr;
+  KWZRAnswerButton* Button_Record = nullptr;
+  KWZRAnswerButton* Button_StopRecord = nullptr;
+  KWZRAnswerButton* Button_BSideExpand = nullptr;
+  QWidget* View_BSide_Expand = nullptr;
+  KWZRAnswerButton* Button_FuncExpand_Snapshot = nullptr;
+  KWZRAnswerButton* Button_FuncExpand_Record = nullptr;
+
+  // ---- Over the picture: camera menu, recording time, waiting spinner ----
+  KWZRAnswerButton* Button_Menu_Visualizer = nullptr;
+  QWidget* View_RecordingDuration = nullptr;
+  QLabel* Label_RecordingDuration = nullptr;
+  platform::SpinningIndicator* ProgressIndicator_Waiting = nullptr;
+  void initializeUI_Visualizer();
+  void notify_SetButtonMenuVisualizerStatus_Normal();
+  void display_ProgressIndicator_Waiting();
+  void hidden_ProgressIndicator_Waiting();
+  // Enabled states of the PIP and tool buttons while something holds them disabled.
+  bool isL_PIP_enable = false;
+  bool isL_Mask_enable = false;
+  bool isL_Highlight_enable = false;
+  bool isL_GridLines_enable = false;
+  bool isL_Select_enable = false;
+  bool isL_Move_enable = false;
+  bool isL_Shape_enable = false;
+  bool isL_Pen_enable = false;
+  bool isL_Eraser_enable = false;
+  bool isL_LineOption_enable = false;
+  bool isL_ColorOption_enable = false;
+  bool isL_Text_enable = false;
+  bool isL_ClearAll_enable = false;
+
+  // ---- Tooltips ----
+  void setupTooltips();
+  void setupTooltips_Enable();
+  void setupTooltips_Disable();
+
+  // ---- Window resize ----
+  // Run when a resize of the window has settled: tracking area, clip-view size, spinner and
+  // tool column.
+  void mainViewWindowDidEndLiveResize();
+  // The preview clip view's size in whole points, as of the last settled resize.
+  // Atomic: the render tasks read it on their queues.
+  std::atomic<int> nCurrent_ClipViewW_Visualizer{0};
+  std::atomic<int> nCurrent_ClipViewH_Visualizer{0};
+  // Pointer events of the main view's tracking area.
+  void trackingAreaEvent(const platform::TrackingArea::Event& event);
 
   // Capture queues and sessions ------------------------------------------------------------
   // Set-up steps, on the main thread. Each replaces what it stored before.
@@ -141,9 +364,6 @@ class MainViewController : public QWidget {
   std::atomic<bool> isSupportSWRotate_Visualizer{false};  // written by capture start
   std::atomic<bool> isVisualizerPIP_ON{false};            // written by the PIP button
   std::atomic<int> writeState{0};                         // written by the recorder
-  // The preview clip view's size in whole points, stored after each settled resize.
-  std::atomic<int> nCurrent_ClipViewW_Visualizer{0};
-  std::atomic<int> nCurrent_ClipViewH_Visualizer{0};
 
   // Images of the frame path, each replaced whole under its own lock (read by the snapshot
   // thread, the recorder and the pointer code). Pixel buffers are not changed once published.
@@ -165,10 +385,43 @@ class MainViewController : public QWidget {
   std::unique_ptr<platform::media::PixelBufferPool> m_CopyPool_Visualizer;
   std::unique_ptr<platform::media::PixelBufferPool> m_CopyPool_VisualizerPIP;
 
-  // The preview's document view, made with the view; the scroll view shows it one pixel per point.
-  PreviewCanvasView* ImageView_RenderPreview_Visualizer = nullptr;
-  QScrollArea* ScrollView_RenderPreview_Visualizer = nullptr;
-  QWidget* ImageView_VisualizerPIP = nullptr;
   platform::ObserverSet m_ViewCommandObservers;
+
+  // Image layers: each layer's displayable image, and its views. A conversion runs on its
+  // caller's thread (the render task's queue too); setting an image view, the one-to-one display
+  // and the clip-view position run on the main thread.
+  platform::Guarded<QImage> nsImage_AllObjsLayer_Visualizer;
+  platform::Guarded<QImage> nsImage_DisappearInkLayer_Visualizer;
+  platform::Guarded<QImage> nsImage_PaintingObjLayer_Visualizer;
+  platform::Guarded<QImage> nsImage_MaskHighlightLayer_Visualizer;
+  platform::Guarded<QImage> nsImage_GridLinesLayer_Visualizer;
+  void convert_matAllPaintObjsLayer_toNSImage();
+  void draw_matAllPaintObjsLayer_toNSImageView();
+  void func_AllPaintObjsLayer_Visualizer_1by1Display();
+  void funcUpdate_AllPaintObjsLayer_ClipViewPosWithDocumentViewSize();
+  void convert_matDisappearInk_to_NSImage();
+  void draw_matDisappearInk_to_NSImageView();
+  void func_DisappearInk_Visualizer_1by1Display();
+  void funcUpdate_DisappearInk_ClipViewPosWithDocumentViewSize();
+  void convert_matPaintingObj_to_NSImage();
+  void draw_matPaintingObj_to_NSImageView();
+  void func_PaintingObj_Visualizer_1by1Display();
+  void funcUpdate_PaintingObj_ClipViewPosWithDocumentViewSize();
+  void convert_matMaskHighlightLayer_Visualizer_to_NSImage();
+  void draw_MaskHighlightLayer_Visualizer();
+  void convert_matGridLinesLayer_Visualizer_to_NSImage();
+  void draw_GridLinesLayer_Visualizer();
+  // The painting-object layer becomes empty and transparent at the canvas size and is shown.
+  void draw_Clear_myPaintingObj();
+  void update_PaintingObjData();
+  // The first render after a view change, with the Snapshot function shown: the three canvas
+  // layers re-made empty at the new canvas size, converted, shown and centred over the picture.
+  void rebuildCanvasLayers(const CanvasGeometry& canvas);  // render task
   // End of frame path and preview -----------------------------------------------------------
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  bool hasAppeared_ = false;
 };

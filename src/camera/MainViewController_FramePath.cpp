@@ -146,8 +146,12 @@ void MainViewController::func_RenderPreview_Visualizer() {
   platform::runOnMainSync([this] { func_DisplayPreview_Visualizer(); });
 
   if (is1stRenderPreview) {
-    platform::runOnMainSync([this] { func_1stRenderPreview_1by1DisplayCenter(); });
+    platform::runOnMainSync([this] {
+      hidden_ProgressIndicator_Waiting();
+      func_1stRenderPreview_1by1DisplayCenter();
+    });
     is1stRenderPreview = false;
+    if (g.nFuncExpandSelected == 1) rebuildCanvasLayers(canvas);
   }
 }
 

@@ -1,6 +1,5 @@
 // The PIP camera's frames: the same road as the main camera's up to its own render task, which
 // keeps the full frame, a copy scaled for merging, and shows the frame in the floating PIP view.
-#include <QWidget>
 #include <opencv2/imgproc.hpp>
 
 #include "app/GlobalVar.h"
@@ -9,6 +8,8 @@
 #include "camera/PipGeometry.h"
 #include "platform/foundation/MainThread.h"
 #include "platform/media/PixelBuffer.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/ViewGeometry.h"
 
 using namespace platform::media;
 
@@ -62,13 +63,11 @@ void MainViewController::func_DisplayPreview_VisualizerPIP() {
   if (!ImageView_VisualizerPIP) return;
   const std::shared_ptr<const PixelBuffer> stream = ciImageVPIP_Stream;
   if (!stream) return;
-  // The view's frame is told with its origin at the bottom-left of the clip view.
-  const QWidget* clip = ImageView_VisualizerPIP->parentWidget();
-  const int parentHeight = clip ? clip->height() : 0;
-  const QRect geometry = ImageView_VisualizerPIP->geometry();
-  const int currentY = parentHeight - geometry.y() - geometry.height();
+  const platform::ViewRect current = platform::frameOf(ImageView_VisualizerPIP);
   const ViewFrame frame = pipViewFrame(nClipViewH_Visualizer_backup, nCurrent_ClipViewW_Visualizer,
                                        nCurrent_ClipViewH_Visualizer, stream->width(), stream->height(),
-                                       geometry.x(), currentY);
-  ImageView_VisualizerPIP->setGeometry(frame.x, parentHeight - frame.y - frame.height, frame.width, frame.height);
+                                       static_cast<int>(current.x), static_cast<int>(current.y));
+  platform::setFrame(ImageView_VisualizerPIP, {static_cast<double>(frame.x), static_cast<double>(frame.y),
+                                               static_cast<double>(frame.width), static_cast<double>(frame.height)});
+  ImageView_VisualizerPIP->setImage(platform::Image(nsImage_VisualizerPIP.get()));
 }

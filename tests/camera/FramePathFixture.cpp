@@ -15,14 +15,7 @@ void FramePathFixture::SetUp() {
   view->registerViewCommandObservers();
   view->m_VideoDataOutput_Visualizer = VideoDataOutput::create();
   view->m_VideoDataOutput_VisualizerPIP = VideoDataOutput::create();
-  scroll = std::make_unique<QScrollArea>();
-  scroll->setFrameShape(QFrame::NoFrame);
-  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  view->ScrollView_RenderPreview_Visualizer = scroll.get();
-  view->ImageView_RenderPreview_Visualizer = new PreviewCanvasView;
-  scroll->setWidget(view->ImageView_RenderPreview_Visualizer);
-  view->ImageView_VisualizerPIP = new QWidget(view.get());
+  scroll = view->ScrollView_RenderPreview_Visualizer;
 }
 
 void FramePathFixture::TearDown() {
@@ -34,7 +27,6 @@ void FramePathFixture::TearDown() {
   view->m_PreviewRaw2NSImageQueue_Visualizer->stop();
   view->m_PreviewRaw2NSImageQueue_VisualizerPIP->stop();
   view->m_ViewCommandObservers.clear();
-  scroll.reset();
   view.reset();
   GlobalVar::sharedInstance().mySelectedVideoFormat_Visualizer = nullptr;
   GlobalVar::sharedInstance().mySelectedVideo_Visualizer = nullptr;
@@ -56,8 +48,9 @@ void FramePathFixture::configure(int clipWidth, int clipHeight, int formatWidth,
   g.isEnable_FreezeLiveVideo_Visualizer = false;
   view->nCurrent_ClipViewW_Visualizer = clipWidth;
   view->nCurrent_ClipViewH_Visualizer = clipHeight;
-  scroll->resize(clipWidth, clipHeight);
-  scroll->show();
+  // The preview scroll view fills the main view.
+  view->resize(clipWidth, clipHeight);
+  view->show();
 }
 
 std::shared_ptr<SampleBuffer> FramePathFixture::frame(int width, int height, cv::Scalar bgr) {

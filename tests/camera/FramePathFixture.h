@@ -32,7 +32,7 @@ class FramePathFixture : public ::testing::Test {
   CanvasGeometry shownCanvas() const { return view->ImageView_RenderPreview_Visualizer->picture().canvas; }
 
   std::unique_ptr<MainViewController> view;
-  std::unique_ptr<QScrollArea> scroll;
+  QScrollArea* scroll = nullptr;  // the view's preview scroll view
 
  private:
   void waitForQueues(platform::SerialQueue& input, platform::SerialQueue& render);

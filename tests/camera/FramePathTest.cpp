@@ -46,7 +46,7 @@ TEST_F(FramePath, FirstFrameFitsThePictureAndCentresTheCanvas) {
   EXPECT_EQ(view->ImageView_RenderPreview_Visualizer->height(), canvas.height);
   EXPECT_FALSE(view->is1stRenderPreview);
   // The canvas centre lies in the middle of the clip view.
-  const ClipOrigin origin = clipViewBoundsOrigin(scroll.get());
+  const ClipOrigin origin = clipViewBoundsOrigin(scroll);
   EXPECT_EQ(origin.x, tw / 2);
   EXPECT_EQ(origin.y, th / 2);
   EXPECT_EQ(shownColour(), kRed);
@@ -104,8 +104,8 @@ TEST_F(FramePath, OneToOneShowsThePictureAtItsTakenSize) {
   EXPECT_EQ(canvas.width, 1001 + 1920);
   EXPECT_EQ(canvas.height, 601 + 1080);
   EXPECT_EQ(view->ImageView_RenderPreview_Visualizer->picture().image.width(), 1920);
-  EXPECT_EQ(clipViewBoundsOrigin(scroll.get()).x, 960);
-  EXPECT_EQ(clipViewBoundsOrigin(scroll.get()).y, 540);
+  EXPECT_EQ(clipViewBoundsOrigin(scroll).x, 960);
+  EXPECT_EQ(clipViewBoundsOrigin(scroll).y, 540);
 
   post("event_MenuV_Fit");
   deliver(frame(1920, 1080, kRed));
@@ -150,11 +150,12 @@ TEST_F(FramePath, ZoomIsHeldAtSixAndAtOneForASmallPicture) {
 }
 
 TEST_F(FramePath, DeepZoomOfALargePictureIsHeldWithinTheCanvasBudget) {
-  configure(1920, 1080, 4192, 3104);
-  deliver(frame(4192, 3104, kRed));
+  configure(1000, 600, 2000, 1500);  // at zoom 6 the canvas would be 13000 x 9600
+  GlobalVar::sharedInstance().nFuncExpandSelected = 3;  // no annotation layers at that size
+  deliver(frame(2000, 1500, kRed));
   GlobalVar::sharedInstance().fZoomValue_Visualizer = 5.8f;
   post("event_MenuV_ZoomIn");
-  deliver(frame(4192, 3104, kRed));
+  deliver(frame(2000, 1500, kRed));
   const float zoom = GlobalVar::sharedInstance().fZoomValue_Visualizer;
   EXPECT_LT(zoom, 6.0f);
   const CanvasGeometry canvas = shownCanvas();

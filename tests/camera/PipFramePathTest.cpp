@@ -2,6 +2,7 @@
 
 #include "FramePathFixture.h"
 #include "camera/PreviewRenderer.h"
+#include "platform/ui/ImageView.h"
 
 namespace {
 const cv::Scalar kRed(0, 0, 255), kBlue(255, 0, 0);
@@ -26,7 +27,6 @@ TEST_F(PipFramePath, KeepsTheFrameAndAQuarterHeightCopyForMerging) {
 
 TEST_F(PipFramePath, TheViewIsAQuarterOfTheClipHeightAndStaysInside) {
   configure(1280, 800, 1920, 1080);
-  view->resize(1280, 800);
   deliver(frame(1920, 1080, kRed));  // the main render stores the clip height, 800
   QWidget* pip = view->ImageView_VisualizerPIP;
 

@@ -11,8 +11,10 @@ namespace platform {
 namespace {
 
 // One lock and condition for every pending hand-off: beginQuit wakes them all at once.
-std::mutex g_handOffMutex;
-std::condition_variable g_handOffChanged;
+// Never destroyed: a worker may still be waiting when the process exits without quitting, and
+// destroying a condition variable with a waiter blocks the exit for ever.
+std::mutex& g_handOffMutex = *new std::mutex;
+std::condition_variable& g_handOffChanged = *new std::condition_variable;
 std::atomic<bool> g_quitting{false};
 
 struct HandOff {

@@ -1,0 +1,37 @@
+#pragma once
+#include <QImage>
+#include <QSizeF>
+#include <memory>
+#include <string>
+
+class QPainter;
+class QSvgRenderer;
+
+namespace platform {
+
+// A picture that can be drawn at any size: a vector image of the resources, or a bitmap whose
+// size in points equals its size in pixels. Copies share the picture.
+class Image {
+ public:
+  Image() = default;
+  explicit Image(QImage bitmap);
+
+  // The resource image of that name: "<name>.svg", else "<name>.png"; a null image when
+  // neither exists.
+  static Image named(const std::string& name);
+
+  bool isNull() const;
+  QSizeF size() const;
+  void draw(QPainter& painter, const QRectF& target) const;
+  // A bitmap of the given pixel size (the natural size when empty).
+  QImage toImage(QSize pixels = {}) const;
+  // The same picture, identity kept: two images are equal when they share one picture.
+  bool operator==(const Image& other) const { return svg_ == other.svg_ && bitmapKey() == other.bitmapKey(); }
+
+ private:
+  qint64 bitmapKey() const { return bitmap_.isNull() ? 0 : bitmap_.cacheKey(); }
+  std::shared_ptr<QSvgRenderer> svg_;
+  QImage bitmap_;
+};
+
+}  // namespace platform

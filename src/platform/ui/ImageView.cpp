@@ -1,0 +1,29 @@
+#include "platform/ui/ImageView.h"
+
+#include <QPainter>
+
+namespace platform {
+
+ImageView::ImageView(QWidget* parent, Scaling scaling) : QWidget(parent), scaling_(scaling) {}
+
+void ImageView::setImage(Image image) {
+  image_ = std::move(image);
+  update();
+}
+
+void ImageView::paintEvent(QPaintEvent*) {
+  if (image_.isNull()) return;
+  QPainter painter(this);
+  painter.setRenderHint(QPainter::SmoothPixmapTransform, scaling_ != Scaling::None);
+  painter.setRenderHint(QPainter::Antialiasing);
+  QSizeF size = image_.size();
+  if (scaling_ == Scaling::None) {
+    image_.draw(painter, QRectF(QPointF(0, 0), size));
+    return;
+  }
+  if (size.width() > width() || size.height() > height()) size.scale(QSizeF(this->size()), Qt::KeepAspectRatio);
+  const QPointF origin((width() - size.width()) / 2.0, (height() - size.height()) / 2.0);
+  image_.draw(painter, QRectF(origin, size));
+}
+
+}  // namespace platform

@@ -4,7 +4,9 @@
 #include <string>
 
 #include "FramePathFixture.h"
+#include "annotation/ImageLayers.h"
 #include "annotation/LayerScroll.h"
+#include "platform/ui/ImageView.h"
 #include "app/GlobalVar.h"
 #include "camera/MyVideo.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -258,4 +260,58 @@ TEST_F(FramePath, ShowsTheSimulatedDocumentCameraFittedAndCentred) {
   const float fit = std::min(1001.0f / 1280, 601.0f / 720);
   EXPECT_EQ(shownCanvas().width, 1001 + static_cast<int>(1280.0 * fit));
   EXPECT_EQ(view->ImageView_RenderPreview_Visualizer->picture().image.width(), static_cast<int>(1280.0 * fit));
+}
+
+TEST_F(FramePath, CanvasLayersAreRebuiltAtTheFirstRenderAfterAChange) {
+  configure(1000, 700, 1920, 1080);
+  post("event_MenuV_1by1");
+  deliver(frame(1920, 1080, kRed));
+  const CanvasGeometry canvas = shownCanvas();
+  ASSERT_EQ(canvas.width, 2920);
+  ASSERT_EQ(canvas.height, 1780);
+  for (const cv::Mat& layer : {matAllPaintObjsLayer.get(), matPaintingObj.get(), matDisappearInk.get()}) {
+    EXPECT_EQ(layer.cols, 2920);
+    EXPECT_EQ(layer.rows, 1780);
+    EXPECT_EQ(cv::countNonZero(layer.reshape(1)), 0);
+  }
+  EXPECT_EQ(view->nsImage_PaintingObjLayer_Visualizer.get().size(), QSize(2920, 1780));
+  // Every canvas view lies over the picture: same document size, same scroll position.
+  for (QScrollArea* layerScroll : {view->ScrollView_AllObjsLayer_Visualizer, view->ScrollView_PaintingObjLayer_Visualizer,
+                                   view->ScrollView_DisappearInkLayer_Visualizer}) {
+    EXPECT_EQ(layerScroll->widget()->size(), QSize(2920, 1780));
+    EXPECT_EQ(clipViewBoundsOrigin(layerScroll).x, 960);
+    EXPECT_EQ(clipViewBoundsOrigin(layerScroll).y, 540);
+  }
+
+  // Drawn on, then a frame without a change: the layer is kept.
+  matPaintingObj.get().setTo(cv::Scalar(255, 0, 0, 255));
+  deliver(frame(1920, 1080, kRed));
+  EXPECT_GT(cv::countNonZero(matPaintingObj.get().reshape(1)), 0);
+
+  // A view change re-makes it empty at the new canvas size.
+  post("event_MenuV_Fit");
+  deliver(frame(1920, 1080, kRed));
+  EXPECT_EQ(matPaintingObj.get().cols, shownCanvas().width);
+  EXPECT_EQ(cv::countNonZero(matPaintingObj.get().reshape(1)), 0);
+
+  // With the Record function shown the layers are left alone.
+  GlobalVar::sharedInstance().nFuncExpandSelected = 3;
+  post("event_MenuV_1by1");
+  deliver(frame(1920, 1080, kRed));
+  EXPECT_NE(matPaintingObj.get().cols, shownCanvas().width);
+}
+
+TEST_F(FramePath, ClearingThePaintingLayerFollowsTheCanvas) {
+  configure(1000, 700, 1920, 1080);
+  view->draw_Clear_myPaintingObj();
+  EXPECT_TRUE(matPaintingObj.get().empty());
+  EXPECT_TRUE(view->nsImage_PaintingObjLayer_Visualizer.get().isNull());
+
+  GlobalVar::sharedInstance().nFuncExpandSelected = 3;
+  deliver(frame(1920, 1080, kRed));
+  view->draw_Clear_myPaintingObj();
+  EXPECT_EQ(matPaintingObj.get().cols, shownCanvas().width);
+  EXPECT_EQ(matPaintingObj.get().rows, shownCanvas().height);
+  EXPECT_EQ(view->ImageView_PaintingObjLayer_Visualizer->image().size(),
+            QSizeF(shownCanvas().width, shownCanvas().height));
 }

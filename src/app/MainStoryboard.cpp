@@ -3,6 +3,7 @@
 #include "app/MainWindowController.h"
 #include "app/ViewController.h"
 #include "app/WindowController.h"
+#include "camera/FindDevicesViewController.h"
 #include "platform/ui/Storyboard.h"
 
 void registerMainStoryboard() {
@@ -18,4 +19,10 @@ void registerMainStoryboard() {
   board.setInitialScene("StartupWindow");
   board.addScene("MainWindow", [] { return new MainWindowController; });
   board.addSegue("Main_Segue", "MainWindow");
+  board.addScene("FindDevicesWindow", [] {
+    auto* content = new FindDevicesViewController;
+    content->viewDidLoad();
+    return content;
+  });
+  board.addSegue("FindDevices_Segue", "FindDevicesWindow");
 }

@@ -1,5 +1,6 @@
 #pragma once
 
 // Registers the scenes and segues of the "Main" storyboard: the start-up window (initial),
-// and the main window opened by "Main_Segue".
+// the main window opened by "Main_Segue" and the device-search window opened by
+// "FindDevices_Segue".
 void registerMainStoryboard();

@@ -140,9 +140,7 @@ void MainViewController::viewDidLoad() {
   isEnterFullScreen = true;
   if (isEnterFullScreen) platform::Thread::start("threadName_EnterFullScreen", [this] { threadFunc_EnterFullScreen(); });
 
-  g.isFindDevicesFinish = false;
-  platform::Thread::start("threadName_FindDevices", [this] { threadFunc_FindDevices(); });
-  platform::Thread::start("threadName_WaitingFinish_FindDevices", [this] { threadFunc_WaitingFinish_FindDevices(); });
+  startFindDevicesThreads();
 
   initializeDispatchQueue();
   // Before any session starts: capture start runs after the device search.
@@ -158,6 +156,16 @@ void MainViewController::registerNotificationObservers() {
   observers.add("event_SetButtonMenuVisualizerStatus_Normal", [this](const platform::Notification&) {
     platform::runOnMainSync([this] { notify_SetButtonMenuVisualizerStatus_Normal(); });
   });
+  observers.add("event_ChangeDevice_Visualizer",
+                [this](const platform::Notification&) { notify_ChangeDevice_Visualizer(); });
+  observers.add("event_ChangeDeviceFormat_Visualizer",
+                [this](const platform::Notification&) { notify_ChangeDeviceFormat_Visualizer(); });
+  observers.add("event_Update_PIPSetting_Device",
+                [this](const platform::Notification&) { notify_Update_PIPSetting_Device(); });
+  observers.add("event_Update_PIPSetting_Resolution",
+                [this](const platform::Notification&) { notify_Update_PIPSetting_Resolution(); });
+  observers.add(platform::media::kCaptureSessionRuntimeErrorNotification,
+                [this](const platform::Notification& notification) { funcCaptureSessionRuntimeError(notification); });
 }
 
 void MainViewController::showEvent(QShowEvent* event) {

@@ -1,6 +1,7 @@
 #pragma once
 #include <QImage>
 #include <QWidget>
+#include <atomic>
 #include <memory>
 
 #include "platform/foundation/NotificationCenter.h"
@@ -49,6 +50,10 @@ class SpinningIndicator;
 class QScrollArea;
 // End of frame path and preview
 
+// Capture start, device search and recovery
+class MyVideoFormat;
+// End of capture start, device search and recovery
+
 // The main window's content. One class whose members belong to every subsystem; each
 // subsystem defines its members in its own folder. The widgets are children of this view and
 // live as long as it; the outlet pointers below only borrow them.
@@ -78,13 +83,12 @@ class MainViewController : public QWidget {
   platform::ObserverSet observers;
   void registerNotificationObservers();
 
-  // ---- Device search ----
-  void threadFunc_FindDevices();
-  void threadFunc_WaitingFinish_FindDevices();
-
   // ---- Capture and preview state set at start-up ----
   bool hasVideo = false;
   bool hasAudio = false;
+  // Written by the PIP session's start and stop tasks on its session queue, read on the main
+  // thread and by the frame paths.
+  std::atomic<bool> isVisualizerPIP_ON{false};
   bool isSnapshotFinish = true;
   // Recording: the writer has started; the temporary movie files.
   bool isCanWrite = false;
@@ -361,9 +365,6 @@ class MainViewController : public QWidget {
   std::atomic<bool> is1stRenderPreview{false};
   std::atomic<int> nClipViewW_Visualizer_backup{0};
   std::atomic<int> nClipViewH_Visualizer_backup{0};
-  std::atomic<bool> isSupportSWRotate_Visualizer{false};  // written by capture start
-  std::atomic<bool> isVisualizerPIP_ON{false};            // written by the PIP button
-  std::atomic<int> writeState{0};                         // written by the recorder
 
   // Images of the frame path, each replaced whole under its own lock (read by the snapshot
   // thread, the recorder and the pointer code). Pixel buffers are not changed once published.
@@ -418,6 +419,74 @@ class MainViewController : public QWidget {
   // layers re-made empty at the new canvas size, converted, shown and centred over the picture.
   void rebuildCanvasLayers(const CanvasGeometry& canvas);  // render task
   // End of frame path and preview -----------------------------------------------------------
+
+  // Capture start, device search and recovery -----------------------------------------------
+  // Device search. The opener and waiting threads' bodies; the opener's step on the main thread.
+  void threadFunc_FindDevices();
+  void func_EnterFindDevices();
+  void threadFunc_WaitingFinish_FindDevices();
+  // Clears the search-finished flag and starts the opener thread, then the waiting thread.
+  void startFindDevicesThreads();
+
+  // Capture start and camera set-up, on the main thread.
+  void startRunning_AVFoundation_AfterFindDevices_Visualizer();
+  void initialize_UVC_Device_Visualizer();
+  // Apply a format to a camera, each on its camera's session queue.
+  void changeDeviceFormatWith_Visualizer(const platform::media::CaptureDevicePtr& device,
+                                         const std::shared_ptr<MyVideoFormat>& withMyCameraFormat);
+  void changeDeviceFormatWith_VisualizerPIP(const platform::media::CaptureDevicePtr& device,
+                                            const std::shared_ptr<MyVideoFormat>& withMyCameraFormat);
+  // Session tasks, each run on its session queue.
+  void func_StartRunningWithSelectedFormat_Visualizer();
+  void func_StartRunningWithSelectedFormat_VisualizerPIP();
+  void func_StopRunning_Visualizer();
+  void func_StopRunning_VisualizerPIP();
+
+  // Camera and format changes: the notify_ handlers run on the poster's thread and hand the
+  // work (func_) to the main thread.
+  void notify_ChangeDevice_Visualizer();
+  void func_ChangeDevice_Visualizer();
+  void notify_ChangeDeviceFormat_Visualizer();
+  void func_ChangeDeviceFormat_Visualizer();
+  void notify_Update_PIPSetting_Device();
+  void func_ChangeDevice_VisualizerPIP();
+  void notify_Update_PIPSetting_Resolution();
+  void func_ChangeDeviceFormat_VisualizerPIP();
+
+  // A capture session failed while running; on the thread that posts the notification.
+  void funcCaptureSessionRuntimeError(const platform::Notification& notification);
+
+  // The left tool panel's connection indicator and PIP button, set by the hand-off; main thread.
+  void display_LSide_DeviceConnect();
+  void display_LSide_DeviceDisconnect();
+  void enable_Button_LSide_PIP();
+  void disable_Button_LSide_PIP();
+
+  // YES: the frame path, snapshot and recorder turn the main picture; NO: the camera does.
+  // Written by the camera set-up on the main thread; atomic, as the render task reads it.
+  std::atomic<bool> isSupportSWRotate_Visualizer{false};
+
+  // The recorder's state; the camera change sets it to WriteState_DeviceChanged, frame queues read it.
+  enum WriteState : int {
+    WriteState_Idle = 0,
+    WriteState_DeviceChanged = 1,
+    WriteState_Recording = 2,
+    WriteState_Stopped = 3,
+  };
+  std::atomic<int> writeState{WriteState_Idle};
+
+ private:
+  // Stops a running session on its session queue and waits: start and format tasks queued
+  // earlier have ended, and as only the main thread queues starts, none runs during the rebuild
+  // that follows. The PIP session is stopped only when asked (PIP is on); its queue is always
+  // waited for.
+  void stopSessionAfterQueuedTasks_Visualizer();
+  void stopSessionAfterQueuedTasks_VisualizerPIP(bool stop);
+  // Inputs, data outputs and photo output of the stored session, from the selected devices.
+  void buildSessionContents_Visualizer();
+  void buildSessionContents_VisualizerPIP();
+ public:
+  // End of capture start, device search and recovery ----------------------------------------
 
  protected:
   void showEvent(QShowEvent* event) override;

@@ -121,7 +121,7 @@ void MainViewController::func_RenderPreview_Visualizer() {
 
   const long rotate = isSupportSWRotate_Visualizer ? g.indexOfSelectedRotate_Visualizer_backup.load() : 0;
 
-  if (writeState == 2) {
+  if (writeState == WriteState_Recording) {
     cv::Mat pip;
     if (isVisualizerPIP_ON && platform::intValue(g.strSettings_PIP_CaptureWithMerge_Current.get()) == 1)
       pip = ciImageVPIP_StreamResize;

@@ -4,6 +4,7 @@
 #include <QTimer>
 #include <cstdlib>
 
+#include "platform/media/DeviceBackend.h"
 #include "app/AppDelegate.h"
 #include "app/GlobalVar.h"
 #include "app/MainStoryboard.h"
@@ -23,6 +24,8 @@ namespace {
 
 // Starts the program as main() does and waits until the main view has loaded.
 MainViewController* startProgram() {
+  // The device search that the main view starts sees the simulated set, never this machine's.
+  platform::media::selectDeviceBackend(platform::media::DeviceBackend::Simulated);
   static AppDelegate* delegate = new AppDelegate(*qApp);
   delegate->applicationDidFinishLaunching();
   registerMainStoryboard();

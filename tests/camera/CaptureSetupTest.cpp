@@ -3,6 +3,7 @@
 #include <condition_variable>
 #include <mutex>
 
+#include "CaptureFlowFixture.h"
 #include "app/MainViewController.h"
 #include "platform/media/DeviceBackend.h"
 #include "platform/media/FourCC.h"
@@ -32,7 +33,8 @@ class CaptureSetup : public ::testing::Test {
   void SetUp() override {
     selectDeviceBackend(DeviceBackend::Simulated);
     simulated::resetSimulatedDevices();
-    view.initializeDispatchQueue();
+    view.m_CaptureSession_Visualizer = nullptr;
+    view.m_CaptureSession_VisualizerPIP = nullptr;
     view.m_SampleBufferDelegate.handler = [this](CaptureOutput& output,
                                                  const std::shared_ptr<SampleBuffer>& sample) {
       std::lock_guard lock(received.mutex);
@@ -63,7 +65,7 @@ class CaptureSetup : public ::testing::Test {
     view.setCaptureSession_CapturePhotoOutput_Visualizer();
   }
 
-  MainViewController view;
+  MainViewController& view = sharedMainView();
   Received received;
 };
 

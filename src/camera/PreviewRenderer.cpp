@@ -28,8 +28,10 @@ cv::Mat matOverPixelBuffer(const platform::media::PixelBuffer& buffer) {
 }
 
 cv::Mat& PreviewRenderer::freeBuffer(std::vector<cv::Mat>& pool) {
+  // The main thread drops its references when it releases a picture; the count is read with
+  // the same atomic operation that changes it.
   for (cv::Mat& m : pool)
-    if (m.u == nullptr || m.u->refcount == 1) return m;
+    if (m.u == nullptr || CV_XADD(&m.u->refcount, 0) == 1) return m;
   if (pool.size() >= kPoolSize) pool.erase(pool.begin());
   pool.emplace_back();
   return pool.back();

@@ -1,5 +1,8 @@
 #include "FramePathFixture.h"
 
+#include "CaptureFlowFixture.h"
+
+#include "annotation/ImageLayers.h"
 #include "app/GlobalVar.h"
 #include "camera/MyVideoFormat.h"
 #include "platform/media/DataOutput.h"
@@ -9,12 +12,23 @@
 using namespace platform::media;
 
 void FramePathFixture::SetUp() {
-  view = std::make_unique<MainViewController>();
-  view->initializeDispatchQueue();
+  view = &sharedMainView();
   view->installFramePath();
+  view->m_ViewCommandObservers.clear();
   view->registerViewCommandObservers();
   view->m_VideoDataOutput_Visualizer = VideoDataOutput::create();
   view->m_VideoDataOutput_VisualizerPIP = VideoDataOutput::create();
+  // What earlier tests left: no picture, no first-render work pending, no clip size seen.
+  view->ciImageV_Stream = nullptr;
+  view->ciImageVPIP_Stream = nullptr;
+  view->ImageView_RenderPreview_Visualizer->setPicture({});
+  view->ciImageV_RenderPreviewCombineBlack = CanvasGeometry{};
+  view->rectRenderStream_Visualizer = CanvasRect{};
+  for (auto* layer : {&matAllPaintObjsLayer, &matPaintingObj, &matDisappearInk}) *layer = cv::Mat();
+  view->is1stRenderPreview = false;
+  view->nClipViewW_Visualizer_backup = 0;
+  view->nClipViewH_Visualizer_backup = 0;
+  view->isSupportSWRotate_Visualizer = false;
   scroll = view->ScrollView_RenderPreview_Visualizer;
 }
 
@@ -22,12 +36,9 @@ void FramePathFixture::TearDown() {
   // Render tasks still queued wait for the main thread; they are run out before the queues stop.
   waitForQueues(*view->m_VideoDataOutputQueue_Visualizer, *view->m_PreviewRaw2NSImageQueue_Visualizer);
   waitForQueues(*view->m_VideoDataOutputQueue_VisualizerPIP, *view->m_PreviewRaw2NSImageQueue_VisualizerPIP);
-  view->m_VideoDataOutputQueue_Visualizer->stop();
-  view->m_VideoDataOutputQueue_VisualizerPIP->stop();
-  view->m_PreviewRaw2NSImageQueue_Visualizer->stop();
-  view->m_PreviewRaw2NSImageQueue_VisualizerPIP->stop();
   view->m_ViewCommandObservers.clear();
-  view.reset();
+  view->m_SampleBufferDelegate.handler = nullptr;
+  view->hide();
   GlobalVar::sharedInstance().mySelectedVideoFormat_Visualizer = nullptr;
   GlobalVar::sharedInstance().mySelectedVideo_Visualizer = nullptr;
 }

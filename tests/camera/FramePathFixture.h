@@ -9,8 +9,9 @@
 #include "platform/media/PixelBuffer.h"
 #include "platform/media/SampleBuffer.h"
 
-// A main view with the frame path installed, a preview scroll view of the given clip size and a
-// main format; frames are handed in as the video output's queue would hand them.
+// The process's main view (never destroyed: that marks the application as quitting) with the
+// frame path installed, a preview of the given clip size and a main format; frames are handed in
+// as the video output's queue would hand them.
 class FramePathFixture : public ::testing::Test {
  protected:
   void SetUp() override;
@@ -31,7 +32,7 @@ class FramePathFixture : public ::testing::Test {
   cv::Scalar shownColour() const;
   CanvasGeometry shownCanvas() const { return view->ImageView_RenderPreview_Visualizer->picture().canvas; }
 
-  std::unique_ptr<MainViewController> view;
+  MainViewController* view = nullptr;
   QScrollArea* scroll = nullptr;  // the view's preview scroll view
 
  private:

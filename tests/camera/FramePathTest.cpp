@@ -3,6 +3,7 @@
 #include <QScrollBar>
 #include <string>
 
+#include "CaptureFlowFixture.h"
 #include "FramePathFixture.h"
 #include "annotation/ImageLayers.h"
 #include "annotation/LayerScroll.h"
@@ -220,7 +221,8 @@ TEST(ViewCommandFreeze, FollowsTheCameraClass) {
       {"R7N", "1", true, false}, {"R7M", "1", false, true}, {"R3M", "1", false, true},
       {"INVALID", "1", true, true}, {"INVALID", "1", false, false}, {"R7M", "0", true, false},
   };
-  MainViewController view;
+  MainViewController& view = sharedMainView();
+  view.m_ViewCommandObservers.clear();
   view.registerViewCommandObservers();
   GlobalVar& g = GlobalVar::sharedInstance();
   for (const auto& c : cases) {
@@ -232,6 +234,7 @@ TEST(ViewCommandFreeze, FollowsTheCameraClass) {
     EXPECT_EQ(g.isEnable_FreezeLiveVideo_Visualizer, c.after) << c.euClass << " " << c.command;
   }
   g.mySelectedVideo_Visualizer = nullptr;
+  view.m_ViewCommandObservers.clear();
 }
 
 TEST_F(FramePath, ShowsTheSimulatedDocumentCameraFittedAndCentred) {

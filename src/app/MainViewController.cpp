@@ -30,6 +30,7 @@ MainViewController::MainViewController(QWidget* parent) : QWidget(parent) { buil
 MainViewController::~MainViewController() {
   // No notification may reach a view that is going away.
   observers.clear();
+  m_ViewCommandObservers.clear();
   // The main view goes only when the application quits. A task of its queues may be waiting
   // for the main thread, which serves nobody from now on: release it before the queues stop.
   platform::beginQuit();
@@ -134,6 +135,7 @@ void MainViewController::viewDidLoad() {
 
   setupTooltips();
   registerNotificationObservers();
+  registerViewCommandObservers();
 
   isEnterFullScreen = true;
   if (isEnterFullScreen) platform::Thread::start("threadName_EnterFullScreen", [this] { threadFunc_EnterFullScreen(); });
@@ -141,6 +143,8 @@ void MainViewController::viewDidLoad() {
   startFindDevicesThreads();
 
   initializeDispatchQueue();
+  // Before any session starts: capture start runs after the device search.
+  installFramePath();
 }
 
 void MainViewController::registerNotificationObservers() {

@@ -35,6 +35,21 @@ class SpinningIndicator;
 #include "platform/media/PhotoOutput.h"
 // End of capture queues and sessions
 
+// Frame path and preview
+#include <QImage>
+#include <atomic>
+#include <mutex>
+#include <opencv2/core.hpp>
+
+#include "camera/PreviewCanvasView.h"
+#include "camera/PreviewGeometry.h"
+#include "camera/PreviewRenderer.h"
+#include "platform/foundation/Guarded.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/media/PixelBufferPool.h"
+class QScrollArea;
+// End of frame path and preview
+
 // Capture start, device search and recovery
 class MyVideoFormat;
 // End of capture start, device search and recovery
@@ -71,9 +86,6 @@ class MainViewController : public QWidget {
   // ---- Capture and preview state set at start-up ----
   bool hasVideo = false;
   bool hasAudio = false;
-  bool is1stRenderPreview = false;
-  int nClipViewW_Visualizer_backup = 0;
-  int nClipViewH_Visualizer_backup = 0;
   // Written by the PIP session's start and stop tasks on its session queue, read on the main
   // thread and by the frame paths.
   std::atomic<bool> isVisualizerPIP_ON{false};
@@ -90,7 +102,8 @@ class MainViewController : public QWidget {
   QWidget* View_SysPreview_VisualizerPIP = nullptr;
   QScrollArea* ScrollView_RenderPreview_Visualizer = nullptr;
   QWidget* ClipView_RenderPreview_Visualizer = nullptr;
-  platform::ImageView* ImageView_RenderPreview_Visualizer = nullptr;
+  // The canvas: paints the black margin and the picture at its place (frame path).
+  PreviewCanvasView* ImageView_RenderPreview_Visualizer = nullptr;
   // Canvas-size annotation layers, scrolled with the picture.
   QScrollArea* ScrollView_AllObjsLayer_Visualizer = nullptr;
   QWidget* ClipView_AllObjsLayer_Visualizer = nullptr;
@@ -249,8 +262,9 @@ class MainViewController : public QWidget {
   // tool column.
   void mainViewWindowDidEndLiveResize();
   // The preview clip view's size in whole points, as of the last settled resize.
-  int nCurrent_ClipViewW_Visualizer = 0;
-  int nCurrent_ClipViewH_Visualizer = 0;
+  // Atomic: the render tasks read it on their queues.
+  std::atomic<int> nCurrent_ClipViewW_Visualizer{0};
+  std::atomic<int> nCurrent_ClipViewH_Visualizer{0};
   // Pointer events of the main view's tracking area.
   void trackingAreaEvent(const platform::TrackingArea::Event& event);
 
@@ -306,6 +320,106 @@ class MainViewController : public QWidget {
   std::shared_ptr<platform::media::PhotoOutput> m_CapturePhotoOutput_VisualizerPIP;
   // End of capture queues and sessions -----------------------------------------------------
 
+  // Frame path and preview -----------------------------------------------------------------
+  // Makes captureOutput the sample-buffer handler; once, before the first session starts.
+  void installFramePath();
+  // The delegate callback of the three data outputs, on the output's queue.
+  void captureOutput(platform::media::CaptureOutput& output,
+                     const std::shared_ptr<platform::media::SampleBuffer>& sampleBuffer);
+  void renderVideoSampleBuffer(const std::shared_ptr<platform::media::SampleBuffer>& sampleBuffer);
+  // A buffer of the same size and format holding the picture, one nobody else holds; null
+  // when none can be made. The pool belongs to the calling queue and follows the frame size.
+  static std::shared_ptr<platform::media::PixelBuffer> copyWithPixelBuffer(
+      const platform::media::PixelBuffer& pixelBuffer, std::unique_ptr<platform::media::PixelBufferPool>& pool);
+  void outputPreviewPixelBuffer(std::shared_ptr<platform::media::PixelBuffer> pixelBuffer);  // lock held
+  void invokeDelegateCallbackAsync_Visualizer(std::function<void()> task);
+  void func_RenderPreview_Visualizer();            // render task, on the preview queue
+  void func_DisplayPreview_Visualizer();           // main thread
+  // Sizes the canvas view and centres it; the scroll view keeps its clip view at its origin.
+  void func_1stRenderPreview_1by1DisplayCenter();  // main thread
+
+  void renderVideoSampleBuffer_VisualizerPIP(const std::shared_ptr<platform::media::SampleBuffer>& sampleBuffer);
+  void outputPreviewPixelBuffer_VisualizerPIP(std::shared_ptr<platform::media::PixelBuffer> pixelBuffer);
+  void invokeDelegateCallbackAsync_VisualizerPIP(std::function<void()> task);
+  void func_RenderPreview_VisualizerPIP();   // render task, on the PIP preview queue
+  void func_DisplayPreview_VisualizerPIP();  // main thread
+
+  // Camera-menu view commands; the observers live as long as the view.
+  void registerViewCommandObservers();
+  void notify_MenuV_1by1(const platform::Notification& notification);
+  void notify_MenuV_Fit(const platform::Notification& notification);
+  void notify_MenuV_ZoomIn(const platform::Notification& notification);
+  void notify_MenuV_ZoomOut(const platform::Notification& notification);
+  void notify_MenuV_Freeze(const platform::Notification& notification);
+  void func_MenuV_1by1();
+  void func_MenuV_Fit();
+
+  // The lock of the main view: the two latest-frame slots and the queueing of their render
+  // tasks, and the hand-off to the movie writer. The main thread never takes it, and a render
+  // task never holds it while it waits for the main thread.
+  std::recursive_mutex m_Lock;
+  std::shared_ptr<platform::media::PixelBuffer> m_currentPreviewPixelBuffer_Visualizer;     // guarded by m_Lock
+  std::shared_ptr<platform::media::PixelBuffer> m_currentPreviewPixelBuffer_VisualizerPIP;  // guarded by m_Lock
+
+  // View state read by the render tasks while the main thread and the menu handlers write it.
+  std::atomic<bool> is1stRenderPreview{false};
+  std::atomic<int> nClipViewW_Visualizer_backup{0};
+  std::atomic<int> nClipViewH_Visualizer_backup{0};
+
+  // Images of the frame path, each replaced whole under its own lock (read by the snapshot
+  // thread, the recorder and the pointer code). Pixel buffers are not changed once published.
+  platform::Guarded<std::shared_ptr<const platform::media::PixelBuffer>> ciImageV_Stream;  // kept while frozen
+  platform::Guarded<cv::Mat> ciImageV_StreamRotateMove_CombinePIP;  // BGRA; made while recording
+  // The canvas of the last rendered frame: its size is the extent the canvas layers take, and
+  // its picture rectangle (origin bottom-left) is rectRenderStream_Visualizer, whose size is the
+  // extent of the scaled picture. Zero before the first frame.
+  platform::Guarded<CanvasGeometry> ciImageV_RenderPreviewCombineBlack;
+  platform::Guarded<CanvasRect> rectRenderStream_Visualizer;
+  platform::Guarded<PreviewPicture> nsImage_RenderPreview_Visualizer;
+  platform::Guarded<std::shared_ptr<const platform::media::PixelBuffer>> ciImageVPIP_Stream;
+  platform::Guarded<cv::Mat> ciImageVPIP_StreamResize;  // BGRA, a quarter of the main height
+  platform::Guarded<QImage> nsImage_VisualizerPIP;
+  // Owned by the render task (preview queue only).
+  PreviewRenderer m_PreviewRenderer;
+  // Frame copies of each video queue, owned by that queue: large frames are not allocated and
+  // faulted in anew for every frame.
+  std::unique_ptr<platform::media::PixelBufferPool> m_CopyPool_Visualizer;
+  std::unique_ptr<platform::media::PixelBufferPool> m_CopyPool_VisualizerPIP;
+
+  platform::ObserverSet m_ViewCommandObservers;
+
+  // Image layers: each layer's displayable image, and its views. A conversion runs on its
+  // caller's thread (the render task's queue too); setting an image view, the one-to-one display
+  // and the clip-view position run on the main thread.
+  platform::Guarded<QImage> nsImage_AllObjsLayer_Visualizer;
+  platform::Guarded<QImage> nsImage_DisappearInkLayer_Visualizer;
+  platform::Guarded<QImage> nsImage_PaintingObjLayer_Visualizer;
+  platform::Guarded<QImage> nsImage_MaskHighlightLayer_Visualizer;
+  platform::Guarded<QImage> nsImage_GridLinesLayer_Visualizer;
+  void convert_matAllPaintObjsLayer_toNSImage();
+  void draw_matAllPaintObjsLayer_toNSImageView();
+  void func_AllPaintObjsLayer_Visualizer_1by1Display();
+  void funcUpdate_AllPaintObjsLayer_ClipViewPosWithDocumentViewSize();
+  void convert_matDisappearInk_to_NSImage();
+  void draw_matDisappearInk_to_NSImageView();
+  void func_DisappearInk_Visualizer_1by1Display();
+  void funcUpdate_DisappearInk_ClipViewPosWithDocumentViewSize();
+  void convert_matPaintingObj_to_NSImage();
+  void draw_matPaintingObj_to_NSImageView();
+  void func_PaintingObj_Visualizer_1by1Display();
+  void funcUpdate_PaintingObj_ClipViewPosWithDocumentViewSize();
+  void convert_matMaskHighlightLayer_Visualizer_to_NSImage();
+  void draw_MaskHighlightLayer_Visualizer();
+  void convert_matGridLinesLayer_Visualizer_to_NSImage();
+  void draw_GridLinesLayer_Visualizer();
+  // The painting-object layer becomes empty and transparent at the canvas size and is shown.
+  void draw_Clear_myPaintingObj();
+  void update_PaintingObjData();
+  // The first render after a view change, with the Snapshot function shown: the three canvas
+  // layers re-made empty at the new canvas size, converted, shown and centred over the picture.
+  void rebuildCanvasLayers(const CanvasGeometry& canvas);  // render task
+  // End of frame path and preview -----------------------------------------------------------
+
   // Capture start, device search and recovery -----------------------------------------------
   // Device search. The opener and waiting threads' bodies; the opener's step on the main thread.
   void threadFunc_FindDevices();
@@ -349,8 +463,8 @@ class MainViewController : public QWidget {
   void disable_Button_LSide_PIP();
 
   // YES: the frame path, snapshot and recorder turn the main picture; NO: the camera does.
-  // Written by the camera set-up on the main thread.
-  bool isSupportSWRotate_Visualizer = false;
+  // Written by the camera set-up on the main thread; atomic, as the render task reads it.
+  std::atomic<bool> isSupportSWRotate_Visualizer{false};
 
   // The recorder's state; the camera change sets it to WriteState_DeviceChanged, frame queues read it.
   enum WriteState : int {
@@ -379,5 +493,4 @@ class MainViewController : public QWidget {
 
  private:
   bool hasAppeared_ = false;
-
 };

@@ -65,7 +65,7 @@ ImageView* makeLayerView(QWidget* superview) {
 }
 
 // A scroll view whose clip view fills it: no scroll bars, no frame; the picture moves by code.
-QScrollArea* makeScrollView(QWidget* superview, ViewRect frame, ImageView* document, bool opaque) {
+QScrollArea* makeScrollView(QWidget* superview, ViewRect frame, QWidget* document, bool opaque) {
   auto* scroll = new QScrollArea(superview);
   scroll->setFrameShape(QFrame::NoFrame);
   scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -124,8 +124,10 @@ void MainViewController::buildWidgetTree() {
   View_SysPreview_VisualizerPIP = makeView(this, {0, 0, 1, 1}, AutoresizeNone, "");
   View_SysPreview_VisualizerPIP->hide();
 
-  ImageView_RenderPreview_Visualizer = new ImageView(nullptr, ImageView::Scaling::None);
+  ImageView_RenderPreview_Visualizer = new PreviewCanvasView;
   ScrollView_RenderPreview_Visualizer = makeScrollView(this, whole, ImageView_RenderPreview_Visualizer, true);
+  // The canvas paints every pixel it shows itself.
+  ImageView_RenderPreview_Visualizer->setAutoFillBackground(false);
   ClipView_RenderPreview_Visualizer = ScrollView_RenderPreview_Visualizer->viewport();
 
   ImageView_AllObjsLayer_Visualizer = makeLayerView(nullptr);

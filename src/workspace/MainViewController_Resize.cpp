@@ -25,7 +25,7 @@ void MainViewController::mainViewWindowDidEndLiveResize() {
   nCurrent_ClipViewW_Visualizer = static_cast<int>(ClipView_RenderPreview_Visualizer->width());
   nCurrent_ClipViewH_Visualizer = static_cast<int>(ClipView_RenderPreview_Visualizer->height());
   platform::systemLog(
-      platform::format("<* Current ClipView %d x %d *>", nCurrent_ClipViewW_Visualizer, nCurrent_ClipViewH_Visualizer));
+      platform::format("<* Current ClipView %d x %d *>", nCurrent_ClipViewW_Visualizer.load(), nCurrent_ClipViewH_Visualizer.load()));
 
   platform::setFrameOrigin(ProgressIndicator_Waiting,
                            layout::spinnerOrigin(nCurrent_ClipViewW_Visualizer, nCurrent_ClipViewH_Visualizer,

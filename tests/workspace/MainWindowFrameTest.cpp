@@ -188,8 +188,8 @@ TEST_F(MainWindowFrame, ObserversAnswerTheirNotifications) {
   main->window()->resize(900, 600);
   center.post("MyMainViewWindowDidEndLiveResizeNotification");
   EXPECT_EQ(main->nCurrent_ClipViewW_Visualizer, main->ClipView_RenderPreview_Visualizer->width());
-  EXPECT_TRUE(log.contains(format("<* Current ClipView %d x %d *>", main->nCurrent_ClipViewW_Visualizer,
-                                  main->nCurrent_ClipViewH_Visualizer)));
+  EXPECT_TRUE(log.contains(format("<* Current ClipView %d x %d *>", main->nCurrent_ClipViewW_Visualizer.load(),
+                                  main->nCurrent_ClipViewH_Visualizer.load())));
   EXPECT_TRUE(GlobalVar::sharedInstance().trackingArea_For_View_USide.get() != nullptr);
 }
 

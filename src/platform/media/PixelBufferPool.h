@@ -17,6 +17,10 @@ class PixelBufferPool {
   // A buffer nobody else holds, or a new one; null for an invalid size or format.
   std::shared_ptr<PixelBuffer> take();
 
+  int width() const { return width_; }
+  int height() const { return height_; }
+  std::uint32_t pixelFormat() const { return pixelFormat_; }
+
  private:
   const int width_;
   const int height_;

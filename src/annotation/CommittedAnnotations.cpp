@@ -23,8 +23,13 @@ std::vector<cv::Point> strokePoints(const MyPaintObj& stroke) {
 
 void drawPenStroke(cv::Mat& layer, const MyPaintObj& stroke, CatmullRomSpline& spline,
                    int segments) {
+  drawPenStrokeAs(layer, stroke, stroke.nObjType, spline, segments);
+}
+
+void drawPenStrokeAs(cv::Mat& layer, const MyPaintObj& stroke, long penKind,
+                     CatmullRomSpline& spline, int segments) {
   cv::Scalar color = layerChannels(stroke.paintColor);
-  if (stroke.nObjType == ObjType_HighlighterPen) color[3] = kHighlighterAlpha;
+  if (penKind == ObjType_HighlighterPen) color[3] = kHighlighterAlpha;
   drawStrokeThroughSpline(layer, spline, strokePoints(stroke), segments, color, stroke.nThickness,
                           StrokeLineType::AntiAliased);
 }

@@ -15,6 +15,9 @@
 // alpha, the highlighter always at alpha 102. A stroke without points draws nothing.
 void drawPenStroke(cv::Mat& layer, const MyPaintObj& stroke, CatmullRomSpline& spline,
                    int segments);
+// The same stroke drawn as the given pen kind, whatever its own.
+void drawPenStrokeAs(cv::Mat& layer, const MyPaintObj& stroke, long penKind,
+                     CatmullRomSpline& spline, int segments);
 
 // One committed object by its kind: shapes from their geometry, strokes through the spline,
 // eraser samples replayed (EraserPainting.h) from and onto previousPoint. Other kinds draw

@@ -96,6 +96,8 @@ void MainViewController::viewDidLoad() {
   isVisualizerPIP_ON = false;
   ImageView_VisualizerPIP->hide();
   isSnapshotFinish = true;
+  // The mouse and selection flags, then the annotation lists, no ink fading, 5000 segments.
+  annotation.resetAtStartUp();
 
   timerDisappearInk = new QTimer(this);
   timerDisappearInk->setInterval(200);

@@ -54,6 +54,17 @@ class QScrollArea;
 class MyVideoFormat;
 // End of capture start, device search and recovery
 
+// Annotation state and mouse handling
+#include "annotation/AnnotationState.h"
+#include "annotation/CatmullRomSpline.h"
+#include "annotation/CommittedAnnotations.h"
+#include "annotation/PaintColor.h"
+#include "annotation/PaintingLayerReuse.h"
+#include "annotation/PointerTracking.h"
+#include "annotation/ViewGeometry.h"
+class QMouseEvent;
+// End of annotation state and mouse handling
+
 // The main window's content. One class whose members belong to every subsystem; each
 // subsystem defines its members in its own folder. The widgets are children of this view and
 // live as long as it; the outlet pointers below only borrow them.
@@ -134,7 +145,8 @@ class MainViewController : public QWidget {
   void hidden_View_USide();
   // The part of pointer handling that belongs to the bar: shown while the pointer is in the
   // bar's upper half (not over the camera-menu button), kept while it is in the lower half.
-  void update_View_USideForPointer(QPointF point_oc);
+  // Returns whether the bar is (kept) shown.
+  bool update_View_USideForPointer(QPointF point_oc);
   void Button_VisualizerMode_click(KWZRAnswerButton* sender);
   void Button_SplitScreenMode_click(KWZRAnswerButton* sender);
   void Button_WhiteboardMode_click(KWZRAnswerButton* sender);
@@ -487,6 +499,75 @@ class MainViewController : public QWidget {
   void buildSessionContents_VisualizerPIP();
  public:
   // End of capture start, device search and recovery ----------------------------------------
+
+  // Annotation state and mouse handling -----------------------------------------------------
+  // Committed annotations, the objects being drawn, ink lists, gesture and pointer flags.
+  AnnotationState annotation;
+
+  // Pointer tracking (no button held); points are main-view points, origin bottom-left.
+  void mouseEntered(QPointF point);
+  void mouseExited(QPointF point);
+  void mouseMoved(QPointF point);
+  // The primary button: press, drag step, release, each at the untruncated view point.
+  void mouseDown(QPointF point);
+  void mouseDragged(QPointF point);
+  void mouseUp(QPointF point);
+  // A gesture whose release never came (the window lost the mouse) ends as a release at the
+  // last point would, so that no tool stays stuck.
+  void mouseGestureLost();
+
+  // Drawing services of the gestures, main thread only.
+  void draw_myPaintingObj();
+  void draw_AllPaintObjs();
+  void draw_Clear_AllPaintObjsLayer();
+  void draw_SmoothPen_Painting_withSpline();
+  void draw_HighlighterPen_Painting_withSpline();
+  void draw_DisappearingInk_DraggedPainting_withSpline();
+  void draw_All_DisappearingInk_Painting_onDisappearInkLayer_withSpline();
+  void draw_Clear_DisappearingInk_DisappearInkLayer();
+  void draw_Eraser_Painting_andSaveObj(QPointF point, bool mouseDown, bool mouseDragged, bool mouseUp);
+
+  // What annotations need of the view right now: sizes, scroll origin, orientation.
+  ViewGeometry annotationViewGeometry() const;
+  // The document point lies in the picture (minimum edges inside, maximum edges outside).
+  bool isDocumentPointInPicture(Point2D documentPoint) const;
+  PaintColor wellPaintColor() const;
+  void setPointerCursor(PointerCursor cursor);
+
+  // The main thread's stroke spline; the snapshot thread has its own.
+  CatmullRomSpline m_StrokeSpline;
+  CommittedLayerRedraw m_CommittedLayerRedraw;
+  PaintingLayerReuse m_PaintingLayerReuse;
+  PaintingLayerReuse m_DisappearInkLayerReuse;
+  // The press of the pen gesture in progress began a smooth or highlighter stroke; a press
+  // outside the picture did not, and then its drags and release add nothing.
+  bool m_PenGestureHasStroke = false;
+  // The primary button is down on this view; the last point it was seen at.
+  bool m_IsMouseButtonHeld = false;
+  QPointF m_LastButtonPoint;
+
+ private:
+  void pointerHitFlags(QPointF point, Point2D documentPoint, double canvasH);
+  void drawEraserOutlineAt(Point2D documentPoint);
+  void drawLivePenStroke(long asKind);
+  void shapeMouseDown(Point2D pressPoint);
+  void shapeMouseDragged(Point2D point);
+  void shapeMouseUp();
+  void penMouseDown(QPointF point, Point2D documentPoint);
+  void penMouseDragged(QPointF point, Point2D documentPoint);
+  void penMouseUp(QPointF point, Point2D documentPoint);
+  void eraserMouseDown(QPointF point);
+  void eraserMouseDragged(QPointF point, Point2D documentPoint);
+  void eraserMouseUp(QPointF point);
+
+ protected:
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void changeEvent(QEvent* event) override;
+
+ public:
+  // End of annotation state and mouse handling ----------------------------------------------
 
  protected:
   void showEvent(QShowEvent* event) override;

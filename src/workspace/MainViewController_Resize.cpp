@@ -34,5 +34,9 @@ void MainViewController::mainViewWindowDidEndLiveResize() {
 }
 
 void MainViewController::trackingAreaEvent(const TrackingArea::Event& event) {
-  if (event.type == TrackingArea::EventType::Moved) update_View_USideForPointer(event.locationInView);
+  switch (event.type) {
+    case TrackingArea::EventType::Entered: mouseEntered(event.locationInView); break;
+    case TrackingArea::EventType::Exited: mouseExited(event.locationInView); break;
+    case TrackingArea::EventType::Moved: mouseMoved(event.locationInView); break;
+  }
 }

@@ -47,11 +47,13 @@ void MainViewController::hidden_View_USide() {
   setFrame(View_RecordingDuration, layout::frameRaisedByUpperBar(bar, frameOf(View_RecordingDuration)));
 }
 
-void MainViewController::update_View_USideForPointer(QPointF point_oc) {
-  if (layout::pointerWantsUpperBar(point_oc, frameOf(View_USide), !View_USide->isHidden(), frameOf(Button_Menu_Visualizer)))
+bool MainViewController::update_View_USideForPointer(QPointF point_oc) {
+  if (layout::pointerWantsUpperBar(point_oc, frameOf(View_USide), !View_USide->isHidden(), frameOf(Button_Menu_Visualizer))) {
     display_View_USide();
-  else
-    hidden_View_USide();
+    return true;
+  }
+  hidden_View_USide();
+  return false;
 }
 
 namespace {

@@ -1,6 +1,7 @@
 // Costs of drawing with the mouse on the canvas of a large picture (2920 x 1780): one live pen
 // drag step, the full redraw of 50 strokes and 50 shapes that every commit runs (from scratch,
-// and after appending one object), and one disappearing-ink tick with 10 fading strokes.
+// and after appending one object), and one disappearing-ink tick with 10 fading strokes. Each
+// includes making the displayable image of the layer, as the view is given it.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -8,6 +9,7 @@
 #include "annotation/CanvasLayer.h"
 #include "annotation/CommittedAnnotations.h"
 #include "annotation/DisappearingInk.h"
+#include "annotation/ImageLayers.h"
 #include "annotation/ObjType.h"
 #include "annotation/PaintObjFactory.h"
 #include "annotation/PaintingLayerReuse.h"
@@ -58,19 +60,27 @@ AnnotationState::PaintObjList page() {
   return objs;
 }
 
+// The layer as its view shows it.
+void show(const cv::Mat& layer) {
+  QImage image = layerImage(layer);
+  benchmark::DoNotOptimize(image.constBits());
+}
+
+// range(0): points in the stroke so far; range(1): line thickness.
 void BM_LivePenDragStep(benchmark::State& state) {
   PaintingLayerReuse reuse;
   cv::Mat layer;
   CatmullRomSpline spline;
   const auto stroke = penStroke(static_cast<int>(state.range(0)), 890);
+  stroke->nThickness = static_cast<int>(state.range(1));
   for (auto _ : state) {
     reuse.clearForDrawing(layer, kCanvas);
     drawPenStroke(layer, *stroke, spline, kSegments);
     reuse.drewWithin(splineStrokeBounds(spline, kSegments, stroke->nThickness));
-    benchmark::DoNotOptimize(layer.data);
+    show(layer);
   }
 }
-BENCHMARK(BM_LivePenDragStep)->Arg(50)->Arg(250)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LivePenDragStep)->Args({50, 6})->Args({250, 6})->Args({250, 33})->Unit(benchmark::kMillisecond);
 
 void BM_FullRedrawFromScratch(benchmark::State& state) {
   const auto objs = page();
@@ -80,7 +90,7 @@ void BM_FullRedrawFromScratch(benchmark::State& state) {
     CommittedLayerRedraw redraw;
     cv::Mat layer;
     redraw.redraw(layer, kCanvas, objs, spline, kSegments, previous);
-    benchmark::DoNotOptimize(layer.data);
+    show(layer);
   }
 }
 BENCHMARK(BM_FullRedrawFromScratch)->Unit(benchmark::kMillisecond);
@@ -95,13 +105,15 @@ void BM_RedrawAfterAppendingOneStroke(benchmark::State& state) {
   for (auto _ : state) {
     objs.push_back(penStroke(150, 900));
     redraw.redraw(layer, kCanvas, objs, spline, kSegments, previous);
-    benchmark::DoNotOptimize(layer.data);
+    show(layer);
   }
 }
 BENCHMARK(BM_RedrawAfterAppendingOneStroke)->Unit(benchmark::kMillisecond);
 
 void BM_InkTickTenStrokes(benchmark::State& state) {
   CatmullRomSpline spline;
+  PaintingLayerReuse reuse;
+  cv::Mat layer;
   for (auto _ : state) {
     state.PauseTiming();
     AnnotationState::PaintObjList fading;
@@ -116,10 +128,11 @@ void BM_InkTickTenStrokes(benchmark::State& state) {
       }
     }
     state.ResumeTiming();
-    cv::Mat layer = makeCanvasLayer(kCanvas.width, kCanvas.height);
+    reuse.clearForDrawing(layer, kCanvas);
     fadeDisappearInk(fading);
     drawFadingInk(layer, fading, spline, kSegments);
-    benchmark::DoNotOptimize(layer.data);
+    reuse.drewWithin(cv::Rect(cv::Point(0, 0), kCanvas));
+    show(layer);
   }
 }
 BENCHMARK(BM_InkTickTenStrokes)->Unit(benchmark::kMillisecond);

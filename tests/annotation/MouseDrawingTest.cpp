@@ -20,13 +20,23 @@
 namespace {
 
 
+// One main view for the whole test program: a main view that goes away marks the application
+// as quitting.
+MainViewController& sharedMainView() {
+  static MainViewController* view = [] {
+    auto* made = new MainViewController;
+    made->resize(1280, 800);
+    made->show();
+    QApplication::processEvents();
+    return made;
+  }();
+  return *view;
+}
+
 class MouseDrawing : public ::testing::Test {
  protected:
   void SetUp() override {
-    main = std::make_unique<MainViewController>();
-    main->resize(1280, 800);
-    main->show();
-    QApplication::processEvents();
+    main = &sharedMainView();
     GlobalVar& g = GlobalVar::sharedInstance();
     g.isLSideSelected_Mask = g.isLSideSelected_Highlight = g.isLSideSelected_Select = false;
     g.isLSideSelected_Move = g.isLSideSelected_Shape = g.isLSideSelected_Pen = false;
@@ -37,6 +47,7 @@ class MouseDrawing : public ::testing::Test {
     g.nLSideSelected_Eraser = 20;
     g.nLSideSelected_LineOption = 6;
     g.indexOfSelectedRotate_Visualizer_backup = 0;
+    main->annotation = AnnotationState();
     main->annotation.resetAtStartUp();
     main->ColorWell_ColorOption->setColor(QColor(255, 0, 0));
 
@@ -54,8 +65,11 @@ class MouseDrawing : public ::testing::Test {
   }
 
   void TearDown() override {
+    main->mouseGestureLost();
     GlobalVar& g = GlobalVar::sharedInstance();
     g.isLSideSelected_Shape = g.isLSideSelected_Pen = g.isLSideSelected_Eraser = false;
+    main->View_USide->show();
+    main->setCursor(Qt::ArrowCursor);
   }
 
   // The document point of a test point.
@@ -67,7 +81,7 @@ class MouseDrawing : public ::testing::Test {
     const QPointF v = view(p);
     const QPointF local(v.x(), main->height() - v.y());
     QMouseEvent event(type, local, main->mapToGlobal(local), button, buttons, Qt::NoModifier);
-    QApplication::sendEvent(main.get(), &event);
+    QApplication::sendEvent(main, &event);
   }
   void press(QPointF p) { send(QEvent::MouseButtonPress, p, Qt::LeftButton, Qt::LeftButton); }
   void drag(QPointF p) { send(QEvent::MouseMove, p, Qt::NoButton, Qt::LeftButton); }
@@ -86,7 +100,7 @@ class MouseDrawing : public ::testing::Test {
   }
   static int drawnPixels(const cv::Mat& layer) { return cv::countNonZero(layer.reshape(1)); }
 
-  std::unique_ptr<MainViewController> main;
+  MainViewController* main = nullptr;
   CanvasGeometry canvas;
   Point2D origin;
 };
@@ -287,8 +301,8 @@ TEST_F(MouseDrawing, APressOnTheLayerViewsOverThePictureReachesTheMainView) {
   QWidget* top = main->childAt(QPoint(static_cast<int>(view({300, 300}).x()),
                                       main->height() - static_cast<int>(view({300, 300}).y())));
   ASSERT_NE(top, nullptr);
-  ASSERT_NE(top, main.get());
-  const QPointF local = top->mapFrom(main.get(), QPointF(view({300, 300}).x(), main->height() - view({300, 300}).y()));
+  ASSERT_NE(top, main);
+  const QPointF local = top->mapFrom(main, QPointF(view({300, 300}).x(), main->height() - view({300, 300}).y()));
   QMouseEvent event(QEvent::MouseButtonPress, local, top->mapToGlobal(local), Qt::LeftButton, Qt::LeftButton,
                     Qt::NoModifier);
   QApplication::sendEvent(top, &event);

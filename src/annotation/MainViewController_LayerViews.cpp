@@ -73,6 +73,8 @@ void MainViewController::rebuildCanvasLayers(const CanvasGeometry& canvas) {
   nsImage_AllObjsLayer_Visualizer = layerImage(allObjects);
   matAllPaintObjsLayer = allObjects;
   platform::runOnMainSync([this] {
+    // The committed annotations come back on the new layer (drawn, converted and shown).
+    draw_AllPaintObjs();
     draw_matAllPaintObjsLayer_toNSImageView();
     func_AllPaintObjsLayer_Visualizer_1by1Display();
   });

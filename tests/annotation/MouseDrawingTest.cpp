@@ -330,3 +330,10 @@ TEST_F(MouseDrawing, PressesOverTheUpperBarsFrameOrAShownPanelAreIgnored) {
   main->mouseDown(overPanel);
   EXPECT_EQ(main->annotation.isMouseDown_Shape_Visualizer, main->View_LSide->isHidden());
 }
+
+TEST_F(MouseDrawing, CommittedAnnotationsAreDrawnAgainOnRebuiltLayers) {
+  GlobalVar::sharedInstance().isLSideSelected_Shape = true;
+  stroke({{200, 400}, {300, 200}});
+  main->rebuildCanvasLayers(canvas);
+  EXPECT_EQ(at(matAllPaintObjsLayer.get(), 250, 300), kRed);
+}

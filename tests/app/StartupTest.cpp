@@ -16,24 +16,12 @@
 #include "platform/foundation/Thread.h"
 #include "platform/ui/Storyboard.h"
 #include "support/EventLoop.h"
+#include "support/ProgramStart.h"
 #include "support/LogCapture.h"
 
 using namespace platform;
 
 namespace {
-
-// Starts the program as main() does and waits until the main view has loaded.
-MainViewController* startProgram() {
-  // The device search that the main view starts sees the simulated set, never this machine's.
-  platform::media::selectDeviceBackend(platform::media::DeviceBackend::Simulated);
-  static AppDelegate* delegate = new AppDelegate(*qApp);
-  delegate->applicationDidFinishLaunching();
-  registerMainStoryboard();
-  Storyboard::named("Main").instantiateInitial();
-  GlobalVar& g = GlobalVar::sharedInstance();
-  if (!runEventLoopUntil([&] { return g.isSegueFrom_Main.load(); })) return nullptr;
-  return g.myViewController_Main;
-}
 
 std::string todaysLog() { return publicFolder() + "/Log/" + formatCurrentLocalDate("yyyyMMdd") + ".txt"; }
 

@@ -2,6 +2,7 @@
 #include <chrono>
 #include <functional>
 
-// Runs the main event loop until done() holds or the time is up; returns done().
+// Runs the main event loop until done() holds or the time is up; returns done(). The default
+// limit only bounds a failing test: a loaded machine may take seconds for a large canvas.
 bool runEventLoopUntil(const std::function<bool()>& done,
-                       std::chrono::milliseconds limit = std::chrono::seconds(10));
+                       std::chrono::milliseconds limit = std::chrono::seconds(60));

@@ -4,17 +4,13 @@
 #include <QTimer>
 #include <cstdlib>
 
-#include "platform/media/DeviceBackend.h"
-#include "app/AppDelegate.h"
 #include "app/GlobalVar.h"
-#include "app/MainStoryboard.h"
 #include "app/MainViewController.h"
 #include "app/ViewController.h"
 #include "platform/foundation/DateFormat.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/Thread.h"
-#include "platform/ui/Storyboard.h"
 #include "support/EventLoop.h"
 #include "support/ProgramStart.h"
 #include "support/LogCapture.h"

@@ -7,10 +7,7 @@
 #include <QTimer>
 #include <fstream>
 
-#include "platform/media/DeviceBackend.h"
-#include "app/AppDelegate.h"
 #include "app/GlobalVar.h"
-#include "app/MainStoryboard.h"
 #include "app/MainViewController.h"
 #include "app/MainWindowController.h"
 #include "platform/foundation/LocalizedStrings.h"
@@ -22,7 +19,6 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/SpinningIndicator.h"
 #include "platform/ui/ViewGeometry.h"
-#include "platform/ui/Storyboard.h"
 #include "support/EventLoop.h"
 #include "support/ProgramStart.h"
 #include "support/LogCapture.h"

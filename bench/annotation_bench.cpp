@@ -6,12 +6,12 @@
 #include <cmath>
 #include <vector>
 
-#include "annotation/CanvasLayer.h"
-#include "annotation/ObjType.h"
-#include "annotation/PaintObjFactory.h"
-#include "annotation/RasterPrimitives.h"
-#include "annotation/ShapeDrawing.h"
-#include "annotation/SplineStroke.h"
+#include "annotation/layers/CanvasLayer.h"
+#include "annotation/model/ObjType.h"
+#include "annotation/model/PaintObjFactory.h"
+#include "annotation/raster/RasterPrimitives.h"
+#include "annotation/raster/ShapeDrawing.h"
+#include "annotation/raster/SplineStroke.h"
 
 namespace {
 

@@ -6,14 +6,14 @@
 
 #include <cmath>
 
-#include "annotation/CanvasLayer.h"
-#include "annotation/CommittedAnnotations.h"
-#include "annotation/DisappearingInk.h"
-#include "annotation/ImageLayers.h"
-#include "annotation/ObjType.h"
-#include "annotation/PaintObjFactory.h"
-#include "annotation/PaintingLayerReuse.h"
-#include "annotation/ShapeGeometry.h"
+#include "annotation/layers/CanvasLayer.h"
+#include "annotation/layers/CommittedAnnotations.h"
+#include "annotation/raster/DisappearingInk.h"
+#include "annotation/layers/ImageLayers.h"
+#include "annotation/model/ObjType.h"
+#include "annotation/model/PaintObjFactory.h"
+#include "annotation/layers/PaintingLayerReuse.h"
+#include "annotation/raster/ShapeGeometry.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "app/MainViewController.h"
-#include "camera/PreviewRenderer.h"
+#include "camera/preview/PreviewRenderer.h"
 #include "platform/media/FourCC.h"
 #include "platform/media/PixelBuffer.h"
 #include "platform/media/simulated/SyntheticPicture.h"

@@ -4,8 +4,8 @@
 
 #include <filesystem>
 
-#include "app/GlobalVar.h"
-#include "app/SettingsStore.h"
+#include "state/GlobalVar.h"
+#include "state/SettingsStore.h"
 #include "platform/foundation/ResourceBundle.h"
 
 static void BM_PrefixKeystroke(benchmark::State& state) {

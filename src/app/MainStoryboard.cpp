@@ -3,7 +3,7 @@
 #include "app/MainWindowController.h"
 #include "app/ViewController.h"
 #include "app/WindowController.h"
-#include "camera/FindDevicesViewController.h"
+#include "camera/devices/FindDevicesViewController.h"
 #include "platform/ui/Storyboard.h"
 
 void registerMainStoryboard() {

@@ -5,8 +5,8 @@
 #include <QTableView>
 #include <QTimer>
 
-#include "app/GlobalVar.h"
-#include "app/SettingsStore.h"
+#include "state/GlobalVar.h"
+#include "state/SettingsStore.h"
 #include "app/ViewController.h"
 #include "platform/foundation/MainThread.h"
 #include "platform/foundation/ResourceBundle.h"
@@ -15,8 +15,8 @@
 #include "platform/foundation/Thread.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/SpinningIndicator.h"
-#include "workspace/FindMyOutput.h"
-#include "workspace/OutputTableModel.h"
+#include "workspace/output/FindMyOutput.h"
+#include "workspace/output/OutputTableModel.h"
 
 namespace {
 

@@ -41,9 +41,9 @@ class SpinningIndicator;
 #include <mutex>
 #include <opencv2/core.hpp>
 
-#include "camera/PreviewCanvasView.h"
-#include "camera/PreviewGeometry.h"
-#include "camera/PreviewRenderer.h"
+#include "camera/preview/PreviewCanvasView.h"
+#include "camera/preview/PreviewGeometry.h"
+#include "camera/preview/PreviewRenderer.h"
 #include "platform/foundation/Guarded.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/media/PixelBufferPool.h"
@@ -55,13 +55,13 @@ class MyVideoFormat;
 // End of capture start, device search and recovery
 
 // Annotation state and mouse handling
-#include "annotation/AnnotationState.h"
-#include "annotation/CatmullRomSpline.h"
-#include "annotation/CommittedAnnotations.h"
-#include "annotation/PaintColor.h"
-#include "annotation/PaintingLayerReuse.h"
-#include "annotation/PointerTracking.h"
-#include "annotation/ViewGeometry.h"
+#include "annotation/model/AnnotationState.h"
+#include "annotation/raster/CatmullRomSpline.h"
+#include "annotation/layers/CommittedAnnotations.h"
+#include "annotation/model/PaintColor.h"
+#include "annotation/layers/PaintingLayerReuse.h"
+#include "annotation/drawing/PointerTracking.h"
+#include "annotation/model/ViewGeometry.h"
 class QMouseEvent;
 // End of annotation state and mouse handling
 

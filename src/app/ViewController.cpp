@@ -1,8 +1,8 @@
 #include "app/ViewController.h"
 
-#include "app/GlobalVar.h"
-#include "app/OutputFolder.h"
-#include "app/SettingsStore.h"
+#include "state/GlobalVar.h"
+#include "state/OutputFolder.h"
+#include "state/SettingsStore.h"
 #include "platform/foundation/DateFormat.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/MainThread.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "GoldenLayer.h"
+#include "annotation/GoldenLayer.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -4,7 +4,7 @@
 #include <QTimer>
 #include <cstdlib>
 
-#include "app/GlobalVar.h"
+#include "state/GlobalVar.h"
 #include "app/MainViewController.h"
 #include "app/ViewController.h"
 #include "platform/foundation/DateFormat.h"

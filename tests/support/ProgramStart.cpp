@@ -3,7 +3,7 @@
 #include <QApplication>
 
 #include "app/AppDelegate.h"
-#include "app/GlobalVar.h"
+#include "state/GlobalVar.h"
 #include "app/MainStoryboard.h"
 #include "platform/media/DeviceBackend.h"
 #include "platform/ui/Storyboard.h"

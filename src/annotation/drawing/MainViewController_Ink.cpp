@@ -1,0 +1,59 @@
+// Disappearing ink: the stroke in progress, the fading step and the 0.2-second timer tick.
+#include "annotation/raster/DisappearingInk.h"
+#include "annotation/layers/ImageLayers.h"
+#include "app/MainViewController.h"
+#include "platform/foundation/MainThread.h"
+#include "platform/foundation/SystemLog.h"
+
+namespace {
+
+cv::Size canvasSize(const ViewGeometry& view) {
+  return {static_cast<int>(view.canvasW), static_cast<int>(view.canvasH)};
+}
+
+}  // namespace
+
+void MainViewController::timer_ProcessingDisappearInk() {
+  AnnotationState& a = annotation;
+  if (a.isDisappearInkObjsUpdateDone && !a.arrayDisappearInkObjs.empty())
+    platform::runOnMainSync([this] { draw_All_DisappearingInk_Painting_onDisappearInkLayer_withSpline(); });
+  // Read again: the step above may just have dropped the last samples.
+  if (a.isDisappearInkObjsUpdateDone && a.arrayDisappearInkObjs.empty()) {
+    platform::systemLog("<* Timer: all objects disappear *>");
+    platform::runOnMainSync([this] { draw_Clear_DisappearingInk_DisappearInkLayer(); });
+    a.isDisappearInkObjsUpdateDone = false;
+  }
+}
+
+void MainViewController::draw_DisappearingInk_DraggedPainting_withSpline() {
+  const AnnotationState::PaintObjList& dragged = annotation.arrayDisappearInkObjs_dragged;
+  cv::Mat layer = matPaintingObj.get();
+  m_PaintingLayerReuse.clearForDrawing(layer, canvasSize(annotationViewGeometry()));
+  drawInkInProgress(layer, dragged, m_StrokeSpline, annotation.nSpline_int);
+  if (!dragged.empty())
+    m_PaintingLayerReuse.drewWithin(
+        splineStrokeBounds(m_StrokeSpline, annotation.nSpline_int, dragged.back()->nThickness));
+  matPaintingObj = layer;
+  convert_matPaintingObj_to_NSImage();
+  platform::runOnMainSync([this] { draw_matPaintingObj_to_NSImageView(); });
+}
+
+void MainViewController::draw_All_DisappearingInk_Painting_onDisappearInkLayer_withSpline() {
+  const cv::Size canvas = canvasSize(annotationViewGeometry());
+  cv::Mat layer = matDisappearInk.get();
+  m_DisappearInkLayerReuse.clearForDrawing(layer, canvas);
+  fadeDisappearInk(annotation.arrayDisappearInkObjs);
+  drawFadingInk(layer, annotation.arrayDisappearInkObjs, m_StrokeSpline, annotation.nSpline_int);
+  m_DisappearInkLayerReuse.drewWithin(cv::Rect(cv::Point(0, 0), canvas));
+  matDisappearInk = layer;
+  convert_matDisappearInk_to_NSImage();
+  platform::runOnMainSync([this] { draw_matDisappearInk_to_NSImageView(); });
+}
+
+void MainViewController::draw_Clear_DisappearingInk_DisappearInkLayer() {
+  cv::Mat layer = matDisappearInk.get();
+  m_DisappearInkLayerReuse.clearForDrawing(layer, canvasSize(annotationViewGeometry()));
+  matDisappearInk = layer;
+  convert_matDisappearInk_to_NSImage();
+  platform::runOnMainSync([this] { draw_matDisappearInk_to_NSImageView(); });
+}

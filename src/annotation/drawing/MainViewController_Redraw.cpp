@@ -1,0 +1,59 @@
+// The committed annotations on the all-objects layer, and what is being drawn on the
+// painting-object layer: the shape being dragged and the live smooth or highlighter stroke.
+#include "annotation/layers/CommittedAnnotations.h"
+#include "annotation/layers/ImageLayers.h"
+#include "annotation/model/ObjType.h"
+#include "annotation/raster/ShapeDrawing.h"
+#include "app/MainViewController.h"
+#include "platform/foundation/MainThread.h"
+
+namespace {
+
+cv::Size canvasSize(const ViewGeometry& view) {
+  return {static_cast<int>(view.canvasW), static_cast<int>(view.canvasH)};
+}
+
+}  // namespace
+
+void MainViewController::draw_AllPaintObjs() {
+  cv::Mat layer = matAllPaintObjsLayer.get();
+  m_CommittedLayerRedraw.redraw(layer, canvasSize(annotationViewGeometry()), annotation.arrayPaintObjs,
+                                m_StrokeSpline, annotation.nSpline_int,
+                                annotation.locationPos_Visualizer_backup);
+  matAllPaintObjsLayer = layer;
+  convert_matAllPaintObjsLayer_toNSImage();
+  platform::runOnMainSync([this] { draw_matAllPaintObjsLayer_toNSImageView(); });
+}
+
+void MainViewController::draw_Clear_AllPaintObjsLayer() {
+  cv::Mat layer = matAllPaintObjsLayer.get();
+  m_CommittedLayerRedraw.clear(layer, canvasSize(annotationViewGeometry()));
+  matAllPaintObjsLayer = layer;
+  convert_matAllPaintObjsLayer_toNSImage();
+  platform::runOnMainSync([this] { draw_matAllPaintObjsLayer_toNSImageView(); });
+}
+
+void MainViewController::draw_myPaintingObj() {
+  if (!annotation.myPaintingObj) return;
+  cv::Mat layer;
+  renderShapeBeingDrawn(layer, *annotation.myPaintingObj, annotationViewGeometry());
+  matPaintingObj = layer;
+  convert_matPaintingObj_to_NSImage();
+  platform::runOnMainSync([this] { draw_matPaintingObj_to_NSImageView(); });
+}
+
+void MainViewController::drawLivePenStroke(long asKind) {
+  const MyPaintObjRef& stroke = annotation.myPenObj;
+  if (!stroke || stroke->arrayPen.empty()) return;
+  cv::Mat layer = matPaintingObj.get();
+  m_PaintingLayerReuse.clearForDrawing(layer, canvasSize(annotationViewGeometry()));
+  drawPenStrokeAs(layer, *stroke, asKind, m_StrokeSpline, annotation.nSpline_int);
+  m_PaintingLayerReuse.drewWithin(splineStrokeBounds(m_StrokeSpline, annotation.nSpline_int, stroke->nThickness));
+  matPaintingObj = layer;
+  convert_matPaintingObj_to_NSImage();
+  platform::runOnMainSync([this] { draw_matPaintingObj_to_NSImageView(); });
+}
+
+void MainViewController::draw_SmoothPen_Painting_withSpline() { drawLivePenStroke(ObjType_SmoothPen); }
+
+void MainViewController::draw_HighlighterPen_Painting_withSpline() { drawLivePenStroke(ObjType_HighlighterPen); }

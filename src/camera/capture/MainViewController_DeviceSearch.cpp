@@ -1,0 +1,99 @@
+// The main view's side of the device search: the thread that opens the search window, and the
+// thread that waits for the search to end, chooses the cameras and the microphone and has the
+// main thread start capture.
+#include <chrono>
+#include <thread>
+
+#include "state/GlobalVar.h"
+#include "app/MainViewController.h"
+#include "camera/devices/DeviceSearchLoops.h"
+#include "camera/devices/FindMyDevice.h"
+#include "platform/foundation/MainThread.h"
+#include "platform/foundation/Thread.h"
+#include "platform/ui/Storyboard.h"
+
+namespace {
+
+// Sleeps for the given time unless the application starts quitting meanwhile; returns whether
+// the caller should go on.
+bool sleepUnlessQuitting(std::chrono::milliseconds duration) {
+  constexpr auto kSlice = std::chrono::milliseconds(50);
+  const auto end = std::chrono::steady_clock::now() + duration;
+  while (!platform::isQuitting()) {
+    const auto left = end - std::chrono::steady_clock::now();
+    if (left <= std::chrono::milliseconds::zero()) return true;
+    std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(left, kSlice));
+  }
+  return false;
+}
+
+constexpr auto kWindowDelay = std::chrono::milliseconds(500);
+constexpr auto kFlagPollInterval = std::chrono::milliseconds(500);
+
+}  // namespace
+
+void MainViewController::startFindDevicesThreads() {
+  GlobalVar::sharedInstance().isFindDevicesFinish = false;
+  platform::Thread::start("threadName_FindDevices", [this] { threadFunc_FindDevices(); });
+  platform::Thread::start("threadName_WaitingFinish_FindDevices",
+                          [this] { threadFunc_WaitingFinish_FindDevices(); });
+}
+
+void MainViewController::threadFunc_FindDevices() {
+  if (!sleepUnlessQuitting(kWindowDelay)) return;
+  platform::runOnMainSync([this] { func_EnterFindDevices(); });
+}
+
+void MainViewController::func_EnterFindDevices() {
+  QWidget* searchWindow = platform::Storyboard::named("Main").performSegue("FindDevices_Segue");
+  // Shown over the main window, as a sheet of it would be.
+  if (searchWindow && window() && window()->isVisible())
+    searchWindow->move(window()->frameGeometry().center() - searchWindow->rect().center());
+}
+
+void MainViewController::threadFunc_WaitingFinish_FindDevices() {
+  GlobalVar& g = GlobalVar::sharedInstance();
+  while (!g.isFindDevicesFinish)
+    if (!sleepUnlessQuitting(kFlagPollInterval)) return;
+  // Close can set the flag while a pass still rebuilds the lists: read them only after it.
+  if (!DeviceSearchLoops::waitUntilNoLoopRuns()) return;
+  if (g.nMainMode != 0) return;
+
+  const std::shared_ptr<FindMyDevice> devices = g.myDevices;
+  const auto mainCameras = devices ? devices->arrayVisualizerMain.get() : std::vector<std::shared_ptr<MyVideo>>{};
+  const auto pipCameras = devices ? devices->arrayVisualizerPIP.get() : std::vector<std::shared_ptr<MyVideo>>{};
+  const auto microphones = devices ? devices->arrayDetectAudioDevices.get() : std::vector<std::shared_ptr<MyAudio>>{};
+  hasVideo = !mainCameras.empty();
+  hasAudio = !microphones.empty();
+  if (!hasVideo) {
+    platform::runOnMainSync([this] { display_LSide_DeviceDisconnect(); });
+    return;
+  }
+  platform::runOnMainSync([this] { display_LSide_DeviceConnect(); });
+  if (g.nConnectionType != 0) return;
+
+  g.indexOfSelectedVideo_Visualizer = 0;
+  g.mySelectedVideo_Visualizer = mainCameras.front();
+
+  if (!pipCameras.empty()) {
+    g.indexOfSelectedVideo_VisualizerPIP = 0;
+    g.mySelectedVideo_VisualizerPIP = pipCameras.front();
+    platform::runOnMainSync([this] { enable_Button_LSide_PIP(); });
+  } else {
+    g.indexOfSelectedVideo_VisualizerPIP = -1;
+    platform::runOnMainSync([this] { disable_Button_LSide_PIP(); });
+  }
+
+  if (!microphones.empty()) {
+    const MyVideo& camera = *mainCameras.front();
+    long index = camera.isInclude_Audio ? static_cast<long>(camera.indexOfDetectAudioDevices) : 0;
+    // Detection pairs within the same list; a stale index must still name a microphone.
+    if (index < 0 || index >= static_cast<long>(microphones.size())) index = 0;
+    g.indexOfSelectedAudio = index;
+    g.mySelectedAudio = microphones[static_cast<std::size_t>(index)];
+  } else {
+    g.indexOfSelectedAudio = -1;
+  }
+
+  platform::runOnMainSync([this] { startRunning_AVFoundation_AfterFindDevices_Visualizer(); });
+}

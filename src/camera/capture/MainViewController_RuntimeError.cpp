@@ -1,0 +1,59 @@
+// Recovery from a capture session's runtime error: an unplugged camera stops both sessions and
+// sends the main view back to the device search, whose hand-off starts capture again.
+#include <mutex>
+
+#include "state/DailyLog.h"
+#include "state/GlobalVar.h"
+#include "app/MainViewController.h"
+#include "platform/foundation/StringFormat.h"
+#include "platform/foundation/SystemLog.h"
+#include "platform/media/CaptureSession.h"
+
+using namespace platform::media;
+
+namespace {
+
+// The error carried by the notification, if it carries one.
+const CaptureError* errorOf(const platform::Notification& notification) {
+  const auto found = notification.userInfo.find(kCaptureSessionErrorKey);
+  if (found == notification.userInfo.end()) return nullptr;
+  return std::any_cast<CaptureError>(&found->second);
+}
+
+// Both sessions report an unplugged camera, each from a thread of its own; taking the reports
+// one at a time lets only the first start a recovery.
+std::mutex g_reportMutex;
+
+}  // namespace
+
+void MainViewController::funcCaptureSessionRuntimeError(const platform::Notification& notification) {
+  const std::string description = describeRuntimeErrorNotification(notification);
+  WriteLogFile(platform::format("\nCaptureSessionRuntimeError:%s\n", description.c_str()));
+
+  GlobalVar& g = GlobalVar::sharedInstance();
+  std::lock_guard lock(g_reportMutex);
+  if (g.isAVCaptureSessionErrorKey) return;
+  platform::systemLog("*** CaptureSessionRuntimeError ***");
+  platform::systemLog(platform::format("    ErrorKey:%s", description.c_str()));
+
+  const CaptureError* error = errorOf(notification);
+  if (!error || error->code != CaptureErrorCode::DeviceWasDisconnected) return;
+
+  g.isAVCaptureSessionErrorKey = true;
+  m_CaptureSessionQueue_Visualizer->async([this] { func_StopRunning_Visualizer(); });
+  m_CaptureSessionQueue_VisualizerPIP->async([this] { func_StopRunning_VisualizerPIP(); });
+  platform::systemLog("* AVErrorDeviceWasDisconnected, go back to FindDevices");
+  WriteLogFile("AVErrorDeviceWasDisconnected, go back to FindDevices\n");
+  startFindDevicesThreads();
+}
+
+void MainViewController::func_StopRunning_Visualizer() {
+  const auto& session = m_CaptureSession_Visualizer;
+  if (session && session->isRunning()) session->stopRunning();
+}
+
+void MainViewController::func_StopRunning_VisualizerPIP() {
+  const auto& session = m_CaptureSession_VisualizerPIP;
+  if (session && session->isRunning()) session->stopRunning();
+  isVisualizerPIP_ON = false;
+}

@@ -1,0 +1,179 @@
+#include "camera/devices/FindMyDevice.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "state/TQUVCKitStringAdditions.h"
+#include "camera/uvc/TQUVCController.h"
+#include "platform/foundation/StringFormat.h"
+#include "platform/media/CaptureDeviceDiscovery.h"
+
+using platform::media::CaptureDeviceDiscoverySession;
+using platform::media::CaptureDeviceType;
+using platform::media::MediaType;
+using TQUVCKitStringAdditions::containsString;
+
+std::shared_ptr<FindMyDevice> FindMyDevice::sharedInstance() {
+  static const std::shared_ptr<FindMyDevice> instance = std::make_shared<FindMyDevice>();
+  return instance;
+}
+
+void FindMyDevice::findDevices(std::int64_t connectionType) {
+  std::lock_guard lock(detecting_);
+  nConnectionType = connectionType;
+  create_SupportBuiltInDevices();
+  arrayDetectVideoDevices.set({});
+  arrayDetectAudioDevices.set({});
+  if (connectionType != 0) return;
+
+  findVideoDevices_USB();
+  findAudioDevices_USB();
+  generate_DevicesListForEachRunningMode();
+
+  hasVideo = !arrayDetectVideoDevices.get().empty();
+  hasAudio = !arrayDetectAudioDevices.get().empty();
+  hasVideo_VisualizerMain = !arrayVisualizerMain.get().empty();
+  hasVideo_VisualizerPIP = !arrayVisualizerPIP.get().empty();
+}
+
+void FindMyDevice::create_SupportBuiltInDevices() {
+  std::lock_guard lock(detecting_);
+  auto entry = std::make_shared<MyVideo>();
+  entry->strLocalizedName_Video = "Tarvel Glintframe 830";
+  entry->strModelID_Video_Dec = "UVC Camera VendorID_11866 ProductID_2877";
+  entry->strModelID_Video_Hex = "UVC Camera VendorID_2e5a ProductID_0b3d";
+  entry->lVID = 0x2E5A;
+  entry->lPID = 0x0B3D;
+  entry->nDefaultResolutionWidth = 1920;
+  entry->nDefaultResolutionHeight = 1080;
+  entry->strEU_Class = "R7M";
+  entry->isSupportEU_OneButtonAF = true;
+  entry->isInclude_Audio = true;
+  entry->strLocalizedName_Audio = "Tarvel Glintframe 830 Microphone";
+  entry->strModelID_Audio_Hex = "Tarvel Glintframe 830 Microphone:2E5A:0B3D";
+  arraySupportBuiltInDevices.set({entry});
+}
+
+namespace {
+
+// A camera outside the supported-device table.
+std::shared_ptr<MyVideo> otherCamera(const platform::media::CaptureDevicePtr& device,
+                                     std::int64_t deviceType) {
+  auto video = std::make_shared<MyVideo>();
+  video->strLocalizedName_Video = device->localizedName();
+  video->strModelID_Video_Dec = device->modelID();
+  video->strModelID_Video_Hex = "";
+  video->strEU_Class = "INVALID";
+  video->strLocalizedName_Audio = "";
+  video->strModelID_Audio_Hex = "";
+  video->nDeviceType = deviceType;
+  video->strUniqueID = device->uniqueID();
+  video->device = device;
+  return video;
+}
+
+}  // namespace
+
+void FindMyDevice::findVideoDevices_USB() {
+  std::lock_guard lock(detecting_);
+  hasBuiltInDevice = false;
+  const auto templates = arraySupportBuiltInDevices.get();
+  std::vector<std::shared_ptr<MyVideo>> cameras;
+
+  const CaptureDeviceDiscoverySession external({CaptureDeviceType::ExternalUnknown}, MediaType::Video);
+  for (const auto& device : external.devices()) {
+    const std::string name = device->localizedName();
+    const std::string modelID = device->modelID();
+    const std::string uniqueID = device->uniqueID();
+    std::shared_ptr<MyVideo> match;
+    for (const auto& entry : templates)
+      if (containsString(name, entry->strLocalizedName_Video) &&
+          containsString(modelID, entry->strModelID_Video_Dec)) {
+        match = entry;
+        break;
+      }
+    if (match) hasBuiltInDevice = true;
+
+    // A camera whose video-control interface cannot be located is not listed at all.
+    if (!TQUVCController::initWithDeviceIDString(uniqueID)) continue;
+
+    if (match) {
+      auto video = std::make_shared<MyVideo>(*match);
+      video->nDeviceType = DeviceType_Supported;
+      video->strUniqueID = uniqueID;
+      video->device = device;
+      cameras.push_back(std::move(video));
+    } else {
+      cameras.push_back(otherCamera(device, DeviceType_Other));
+    }
+  }
+
+  const CaptureDeviceDiscoverySession builtIn({CaptureDeviceType::BuiltInWideAngleCamera},
+                                              MediaType::Video);
+  for (const auto& device : builtIn.devices())
+    cameras.push_back(otherCamera(
+        device, containsString(device->localizedName(), "FaceTime") ? DeviceType_BuiltIn : DeviceType_Other));
+
+  arrayDetectVideoDevices = std::move(cameras);
+}
+
+void FindMyDevice::findAudioDevices_USB() {
+  std::lock_guard lock(detecting_);
+  const auto cameras = arrayDetectVideoDevices.get();
+  std::vector<std::shared_ptr<MyAudio>> microphones;
+  const CaptureDeviceDiscoverySession discovery({CaptureDeviceType::BuiltInMicrophone}, MediaType::Audio);
+  for (const auto& device : discovery.devices()) {
+    auto audio = std::make_shared<MyAudio>();
+    audio->strLocalizedName = device->localizedName();
+    audio->strModelID = device->modelID();
+    audio->strUniqueID = device->uniqueID();
+    audio->device = device;
+
+    std::string lowerID = audio->strUniqueID;
+    std::transform(lowerID.begin(), lowerID.end(), lowerID.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    const auto ownMicrophoneOf = [&](const std::shared_ptr<MyVideo>& camera) {
+      return camera->isInclude_Audio &&
+             containsString(audio->strLocalizedName, camera->strLocalizedName_Audio);
+    };
+    if (containsString(audio->strLocalizedName, "Built-in Microphone") ||
+        containsString(lowerID, "builtinmicrophone"))
+      audio->nDeviceType = 1;
+    else if (hasBuiltInDevice && std::any_of(cameras.begin(), cameras.end(), ownMicrophoneOf))
+      audio->nDeviceType = 0;
+    else
+      audio->nDeviceType = 2;
+    microphones.push_back(std::move(audio));
+  }
+  arrayDetectAudioDevices = std::move(microphones);
+}
+
+void FindMyDevice::generate_DevicesListForEachRunningMode() {
+  std::lock_guard lock(detecting_);
+  const auto cameras = arrayDetectVideoDevices.get();
+  const auto microphones = arrayDetectAudioDevices.get();
+  std::vector<std::shared_ptr<MyVideo>> renamed, mainList, pipList;
+  int mainNumber = 1, pipNumber = 1;
+  for (const auto& camera : cameras) {
+    auto video = std::make_shared<MyVideo>(*camera);
+    if (video->nDeviceType == DeviceType_Supported) {
+      if (video->isInclude_Audio && !microphones.empty())
+        for (std::size_t i = 0; i < microphones.size(); ++i)
+          if (containsString(microphones[i]->strLocalizedName, video->strLocalizedName_Audio)) {
+            video->indexOfDetectAudioDevices = static_cast<std::int64_t>(i);
+            break;
+          }
+      video->strLocalizedName_Video =
+          platform::format("%d : %s", mainNumber++, video->strLocalizedName_Video.c_str());
+      mainList.push_back(video);
+    } else {
+      video->strLocalizedName_Video =
+          platform::format("%d : %s", pipNumber++, video->strLocalizedName_Video.c_str());
+      pipList.push_back(video);
+    }
+    renamed.push_back(std::move(video));
+  }
+  arrayVisualizerMain = std::move(mainList);
+  arrayVisualizerPIP = std::move(pipList);
+  if (!cameras.empty()) arrayDetectVideoDevices = std::move(renamed);
+}

@@ -1,0 +1,169 @@
+// The main camera's frames: from the sample-buffer callback through the latest-frame slot and the
+// render task to the preview on the main thread.
+#include <QScrollArea>
+#include <QScrollBar>
+#include <algorithm>
+#include <cstring>
+
+#include "annotation/layers/LayerScroll.h"
+#include "state/GlobalVar.h"
+#include "app/MainViewController.h"
+#include "camera/devices/MyVideoFormat.h"
+#include "camera/preview/PipGeometry.h"
+#include "platform/foundation/MainThread.h"
+#include "platform/foundation/StringFormat.h"
+#include "platform/foundation/SystemLog.h"
+#include "platform/media/DataOutput.h"
+#include "platform/media/PixelBuffer.h"
+
+using namespace platform::media;
+
+void MainViewController::installFramePath() {
+  m_SampleBufferDelegate.handler = [this](CaptureOutput& output, const std::shared_ptr<SampleBuffer>& sample) {
+    captureOutput(output, sample);
+  };
+}
+
+void MainViewController::captureOutput(CaptureOutput& output, const std::shared_ptr<SampleBuffer>& sampleBuffer) {
+  if (!sampleBuffer) {
+    platform::systemLog("<* empty sample buffer *>");
+    return;
+  }
+  if (GlobalVar::sharedInstance().nMainMode != 0) return;
+  if (&output == m_VideoDataOutput_Visualizer.get())
+    renderVideoSampleBuffer(sampleBuffer);
+  else if (&output == m_VideoDataOutput_VisualizerPIP.get())
+    renderVideoSampleBuffer_VisualizerPIP(sampleBuffer);
+}
+
+void MainViewController::renderVideoSampleBuffer(const std::shared_ptr<SampleBuffer>& sampleBuffer) {
+  const auto& image = sampleBuffer->imageBuffer();
+  if (!image) return;
+  auto copy = copyWithPixelBuffer(*image, m_CopyPool_Visualizer);
+  if (!copy) return;
+  std::lock_guard lock(m_Lock);
+  outputPreviewPixelBuffer(std::move(copy));
+}
+
+std::shared_ptr<PixelBuffer> MainViewController::copyWithPixelBuffer(const PixelBuffer& pixelBuffer,
+                                                                    std::unique_ptr<PixelBufferPool>& pool) {
+  if (!pool || pool->width() != pixelBuffer.width() || pool->height() != pixelBuffer.height() ||
+      pool->pixelFormat() != pixelBuffer.pixelFormatType())
+    pool = std::make_unique<PixelBufferPool>(pixelBuffer.width(), pixelBuffer.height(), pixelBuffer.pixelFormatType());
+  auto copy = pool->take();
+  if (!copy) {
+    platform::systemLog("RawBufferCopyWithPixelBuffer failed.");
+    return nullptr;
+  }
+  const std::size_t rowBytes = std::min(pixelBuffer.bytesPerRow(), copy->bytesPerRow());
+  if (rowBytes == pixelBuffer.bytesPerRow() && rowBytes == copy->bytesPerRow()) {
+    std::memcpy(copy->baseAddress(), pixelBuffer.baseAddress(), rowBytes * pixelBuffer.height());
+  } else {
+    for (int y = 0; y < pixelBuffer.height(); ++y) std::memcpy(copy->row(y), pixelBuffer.row(y), rowBytes);
+  }
+  return copy;
+}
+
+void MainViewController::outputPreviewPixelBuffer(std::shared_ptr<PixelBuffer> pixelBuffer) {
+  // A frame that no render task has taken yet is dropped here: only the newest one matters.
+  m_currentPreviewPixelBuffer_Visualizer = std::move(pixelBuffer);
+  invokeDelegateCallbackAsync_Visualizer([this] { func_RenderPreview_Visualizer(); });
+}
+
+void MainViewController::invokeDelegateCallbackAsync_Visualizer(std::function<void()> task) {
+  if (m_PreviewRaw2NSImageQueue_Visualizer) m_PreviewRaw2NSImageQueue_Visualizer->async(std::move(task));
+}
+
+namespace {
+
+// Applies the view changes made since the last rendered frame; true when this frame must do the
+// first-render work.
+bool detectFirstRender(MainViewController& view, GlobalVar& g) {
+  const long rotate = g.indexOfSelectedRotate_Visualizer;
+  if (rotate != g.indexOfSelectedRotate_Visualizer_backup) {
+    g.indexOfSelectedRotate_Visualizer_backup = rotate;
+    view.is1stRenderPreview = view.isSupportSWRotate_Visualizer.load();
+  }
+  const int clipW = view.nCurrent_ClipViewW_Visualizer, clipH = view.nCurrent_ClipViewH_Visualizer;
+  if (clipW != view.nClipViewW_Visualizer_backup || clipH != view.nClipViewH_Visualizer_backup) {
+    view.is1stRenderPreview = true;
+    view.nClipViewW_Visualizer_backup = clipW;
+    view.nClipViewH_Visualizer_backup = clipH;
+  }
+  const long status = g.nPreviewStatus_Visualizer;
+  if (status != g.nPreviewStatus_Visualizer_backup) {
+    g.nPreviewStatus_Visualizer_backup = status;
+    view.is1stRenderPreview = true;
+  }
+  return view.is1stRenderPreview;
+}
+
+}  // namespace
+
+void MainViewController::func_RenderPreview_Visualizer() {
+  std::shared_ptr<PixelBuffer> frame;
+  {
+    std::lock_guard lock(m_Lock);
+    frame = std::move(m_currentPreviewPixelBuffer_Visualizer);
+    m_currentPreviewPixelBuffer_Visualizer.reset();
+  }
+  if (!frame) return;
+
+  GlobalVar& g = GlobalVar::sharedInstance();
+  const std::shared_ptr<MyVideoFormat> format = g.mySelectedVideoFormat_Visualizer;
+  if (!format || frame->width() != format->width || frame->height() != format->height) return;
+
+  detectFirstRender(*this, g);
+
+  if (!g.isEnable_FreezeLiveVideo_Visualizer) ciImageV_Stream = std::shared_ptr<const PixelBuffer>(frame);
+  const std::shared_ptr<const PixelBuffer> picture = ciImageV_Stream;
+  if (!picture) return;
+
+  const long rotate = isSupportSWRotate_Visualizer ? g.indexOfSelectedRotate_Visualizer_backup.load() : 0;
+
+  if (writeState == WriteState_Recording) {
+    cv::Mat pip;
+    if (isVisualizerPIP_ON && platform::intValue(g.strSettings_PIP_CaptureWithMerge_Current.get()) == 1)
+      pip = ciImageVPIP_StreamResize;
+    ciImageV_StreamRotateMove_CombinePIP = recorderPicture(
+        matOverPixelBuffer(*picture), rotate, pip, platform::intValue(g.strSettings_PIP_MergePosition_Current.get()));
+  }
+
+  PreviewViewState state;
+  state.rotateIndex = rotate;
+  state.previewStatus = g.nPreviewStatus_Visualizer;
+  state.storedZoom = g.fZoomValue_Visualizer;
+  state.clipWidth = nCurrent_ClipViewW_Visualizer;
+  state.clipHeight = nCurrent_ClipViewH_Visualizer;
+  PreviewFrameResult rendered = m_PreviewRenderer.render(picture, state);
+  g.fFitValue_Visualizer = rendered.fit;
+  g.fZoomValue_Visualizer = rendered.zoom;
+
+  const CanvasGeometry canvas = rendered.picture.canvas;
+  ciImageV_RenderPreviewCombineBlack = canvas;
+  rectRenderStream_Visualizer = canvas.picture;
+  nsImage_RenderPreview_Visualizer = std::move(rendered.picture);
+  platform::runOnMainSync([this] { func_DisplayPreview_Visualizer(); });
+
+  if (is1stRenderPreview) {
+    platform::runOnMainSync([this] {
+      hidden_ProgressIndicator_Waiting();
+      func_1stRenderPreview_1by1DisplayCenter();
+    });
+    is1stRenderPreview = false;
+    if (g.nFuncExpandSelected == 1) rebuildCanvasLayers(canvas);
+  }
+}
+
+void MainViewController::func_DisplayPreview_Visualizer() {
+  if (ImageView_RenderPreview_Visualizer)
+    ImageView_RenderPreview_Visualizer->setPicture(nsImage_RenderPreview_Visualizer);
+}
+
+void MainViewController::func_1stRenderPreview_1by1DisplayCenter() {
+  if (!ImageView_RenderPreview_Visualizer || !ScrollView_RenderPreview_Visualizer) return;
+  const CanvasGeometry canvas = ImageView_RenderPreview_Visualizer->picture().canvas;
+  showCanvasOneToOne(ScrollView_RenderPreview_Visualizer, ScrollView_RenderPreview_Visualizer->viewport(),
+                     ImageView_RenderPreview_Visualizer, canvas.width, canvas.height, nCurrent_ClipViewW_Visualizer,
+                     nCurrent_ClipViewH_Visualizer);
+}

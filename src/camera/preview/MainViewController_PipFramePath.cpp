@@ -1,0 +1,73 @@
+// The PIP camera's frames: the same road as the main camera's up to its own render task, which
+// keeps the full frame, a copy scaled for merging, and shows the frame in the floating PIP view.
+#include <opencv2/imgproc.hpp>
+
+#include "state/GlobalVar.h"
+#include "app/MainViewController.h"
+#include "camera/devices/MyVideoFormat.h"
+#include "camera/preview/PipGeometry.h"
+#include "platform/foundation/MainThread.h"
+#include "platform/media/PixelBuffer.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/ViewGeometry.h"
+
+using namespace platform::media;
+
+void MainViewController::renderVideoSampleBuffer_VisualizerPIP(const std::shared_ptr<SampleBuffer>& sampleBuffer) {
+  const auto& image = sampleBuffer->imageBuffer();
+  if (!image) return;
+  auto copy = copyWithPixelBuffer(*image, m_CopyPool_VisualizerPIP);
+  if (!copy) return;
+  std::lock_guard lock(m_Lock);
+  outputPreviewPixelBuffer_VisualizerPIP(std::move(copy));
+}
+
+void MainViewController::outputPreviewPixelBuffer_VisualizerPIP(std::shared_ptr<PixelBuffer> pixelBuffer) {
+  m_currentPreviewPixelBuffer_VisualizerPIP = std::move(pixelBuffer);
+  invokeDelegateCallbackAsync_VisualizerPIP([this] { func_RenderPreview_VisualizerPIP(); });
+}
+
+void MainViewController::invokeDelegateCallbackAsync_VisualizerPIP(std::function<void()> task) {
+  if (m_PreviewRaw2NSImageQueue_VisualizerPIP) m_PreviewRaw2NSImageQueue_VisualizerPIP->async(std::move(task));
+}
+
+void MainViewController::func_RenderPreview_VisualizerPIP() {
+  std::shared_ptr<PixelBuffer> frame;
+  {
+    std::lock_guard lock(m_Lock);
+    frame = std::move(m_currentPreviewPixelBuffer_VisualizerPIP);
+    m_currentPreviewPixelBuffer_VisualizerPIP.reset();
+  }
+  if (!frame) return;
+  const std::shared_ptr<const PixelBuffer> stream = frame;
+  ciImageVPIP_Stream = stream;
+
+  const std::shared_ptr<MyVideoFormat> mainFormat = GlobalVar::sharedInstance().mySelectedVideoFormat_Visualizer;
+  const cv::Mat full = matOverPixelBuffer(*stream);
+  const float scale = pipMergeScale(mainFormat ? mainFormat->height : 0, full.cols, full.rows);
+  const int mergeWidth = static_cast<int>(full.cols * scale), mergeHeight = static_cast<int>(full.rows * scale);
+  cv::Mat merge;
+  if (mergeWidth > 0 && mergeHeight > 0)
+    cv::resize(full, merge, cv::Size(mergeWidth, mergeHeight), 0, 0, cv::INTER_AREA);
+  ciImageVPIP_StreamResize = merge;
+
+  // The full frame is shown from its own bytes: BGRA is Qt's RGB32 byte order.
+  auto* kept = new std::shared_ptr<const PixelBuffer>(stream);
+  nsImage_VisualizerPIP = QImage(
+      stream->baseAddress(), stream->width(), stream->height(), static_cast<qsizetype>(stream->bytesPerRow()),
+      QImage::Format_RGB32, [](void* p) { delete static_cast<std::shared_ptr<const PixelBuffer>*>(p); }, kept);
+  platform::runOnMainSync([this] { func_DisplayPreview_VisualizerPIP(); });
+}
+
+void MainViewController::func_DisplayPreview_VisualizerPIP() {
+  if (!ImageView_VisualizerPIP) return;
+  const std::shared_ptr<const PixelBuffer> stream = ciImageVPIP_Stream;
+  if (!stream) return;
+  const platform::ViewRect current = platform::frameOf(ImageView_VisualizerPIP);
+  const ViewFrame frame = pipViewFrame(nClipViewH_Visualizer_backup, nCurrent_ClipViewW_Visualizer,
+                                       nCurrent_ClipViewH_Visualizer, stream->width(), stream->height(),
+                                       static_cast<int>(current.x), static_cast<int>(current.y));
+  platform::setFrame(ImageView_VisualizerPIP, {static_cast<double>(frame.x), static_cast<double>(frame.y),
+                                               static_cast<double>(frame.width), static_cast<double>(frame.height)});
+  ImageView_VisualizerPIP->setImage(platform::Image(nsImage_VisualizerPIP.get()));
+}

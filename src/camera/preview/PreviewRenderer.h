@@ -1,0 +1,53 @@
+#pragma once
+#include <QImage>
+#include <memory>
+#include <vector>
+
+#include <opencv2/core.hpp>
+
+#include "camera/preview/PreviewCanvasView.h"
+#include "camera/preview/PreviewGeometry.h"
+
+namespace platform::media {
+class PixelBuffer;
+}
+
+// One frame's view state, read once per frame.
+struct PreviewViewState {
+  long rotateIndex = 0;  // 0 when the camera turns its own picture
+  long previewStatus = PreviewStatus_Fit;
+  float storedZoom = 0.0f;
+  int clipWidth = 0;
+  int clipHeight = 0;
+};
+
+struct PreviewFrameResult {
+  float fit = 0.0f;
+  float zoom = 0.0f;  // what the picture is drawn with, stored back as the zoom value
+  PreviewPicture picture;
+};
+
+// Turns a BGRA frame into the preview picture with the least work: a picture shown smaller than
+// taken is scaled before it is turned (fewer pixels to turn), one shown at its taken size or
+// larger is only turned (the view scales the visible part), an untouched frame is shown from its
+// own bytes. The picture is handed out as a QImage over the renderer's buffer (BGRA is Qt's
+// RGB32 byte order, so nothing is converted); a buffer is written again only once no image
+// refers to it any more, so the main thread never sees a picture change under it.
+class PreviewRenderer {
+ public:
+  PreviewFrameResult render(const std::shared_ptr<const platform::media::PixelBuffer>& frame,
+                            const PreviewViewState& state);
+
+ private:
+  cv::Mat& freeBuffer(std::vector<cv::Mat>& pool);
+  std::vector<cv::Mat> scaledPool_;
+  std::vector<cv::Mat> turnedPool_;
+};
+
+// A BGRA matrix over the pixel buffer's bytes; valid while the buffer lives.
+cv::Mat matOverPixelBuffer(const platform::media::PixelBuffer& buffer);
+
+// The picture the recorder writes: the frame turned at its full size, with the PIP picture
+// composited into the corner of the merge position when pip is not empty. Always a new matrix:
+// the recorder may still be reading the previous one.
+cv::Mat recorderPicture(const cv::Mat& frame, long rotateIndex, const cv::Mat& pip, int mergePosition);

@@ -1,0 +1,339 @@
+// Drawing with the mouse through the main view: synthesized button events on the main view,
+// the tools switched on through GlobalVar, and a 600 x 400 picture on its canvas, scrolled to
+// the middle as the first frame leaves it. Points in these tests are picture points shifted by
+// 100: the picture spans (100, 100) to (700, 500), y up, whatever the clip view's size.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QMouseEvent>
+
+#include "annotation/layers/ImageLayers.h"
+#include "annotation/layers/LayerScroll.h"
+#include "annotation/model/ObjType.h"
+#include "state/GlobalVar.h"
+#include "app/MainViewController.h"
+#include "platform/ui/ColorWell.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/ViewGeometry.h"
+#include "support/LogCapture.h"
+
+namespace {
+
+
+// One main view for the whole test program: a main view that goes away marks the application
+// as quitting.
+MainViewController& sharedMainView() {
+  static MainViewController* view = [] {
+    auto* made = new MainViewController;
+    made->resize(1280, 800);
+    made->show();
+    QApplication::processEvents();
+    return made;
+  }();
+  return *view;
+}
+
+class MouseDrawing : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    main = &sharedMainView();
+    GlobalVar& g = GlobalVar::sharedInstance();
+    g.isLSideSelected_Mask = g.isLSideSelected_Highlight = g.isLSideSelected_Select = false;
+    g.isLSideSelected_Move = g.isLSideSelected_Shape = g.isLSideSelected_Pen = false;
+    g.isLSideSelected_Eraser = false;
+    g.nLSideSelected_Shape = ObjType_Square;
+    g.nLSideSelected_Pen = ObjType_SmoothPen;
+    g.nLSideSelected_Pen_DisappearInk = 0;
+    g.nLSideSelected_Eraser = 20;
+    g.nLSideSelected_LineOption = 6;
+    g.indexOfSelectedRotate_Visualizer_backup = 0;
+    main->annotation = AnnotationState();
+    main->annotation.resetAtStartUp();
+    main->ColorWell_ColorOption->setColor(QColor(255, 0, 0));
+
+    const int clipW = main->ClipView_RenderPreview_Visualizer->width();
+    const int clipH = main->ClipView_RenderPreview_Visualizer->height();
+    main->nCurrent_ClipViewW_Visualizer = clipW;
+    main->nCurrent_ClipViewH_Visualizer = clipH;
+    canvas = canvasFor(clipW, clipH, 600, 400);
+    main->ciImageV_RenderPreviewCombineBlack = canvas;
+    main->rectRenderStream_Visualizer = canvas.picture;
+    showCanvasOneToOne(main->ScrollView_RenderPreview_Visualizer, main->ClipView_RenderPreview_Visualizer,
+                       main->ImageView_RenderPreview_Visualizer, canvas.width, canvas.height, clipW, clipH);
+    main->rebuildCanvasLayers(canvas);
+    origin = main->annotationViewGeometry().scrollOrigin;
+  }
+
+  void TearDown() override {
+    main->mouseGestureLost();
+    GlobalVar& g = GlobalVar::sharedInstance();
+    g.isLSideSelected_Shape = g.isLSideSelected_Pen = g.isLSideSelected_Eraser = false;
+    main->View_USide->show();
+    main->setCursor(Qt::ArrowCursor);
+  }
+
+  // The document point of a test point.
+  Point2D doc(QPointF p) const { return {p.x() - 100 + canvas.picture.x, p.y() - 100 + canvas.picture.y}; }
+  // The main-view point (origin bottom-left, y up) over a test point.
+  QPointF view(QPointF p) const { return {doc(p).x - origin.x, doc(p).y - origin.y}; }
+
+  void send(QEvent::Type type, QPointF p, Qt::MouseButton button, Qt::MouseButtons buttons) {
+    const QPointF v = view(p);
+    const QPointF local(v.x(), main->height() - v.y());
+    QMouseEvent event(type, local, main->mapToGlobal(local), button, buttons, Qt::NoModifier);
+    QApplication::sendEvent(main, &event);
+  }
+  void press(QPointF p) { send(QEvent::MouseButtonPress, p, Qt::LeftButton, Qt::LeftButton); }
+  void drag(QPointF p) { send(QEvent::MouseMove, p, Qt::NoButton, Qt::LeftButton); }
+  void release(QPointF p) { send(QEvent::MouseButtonRelease, p, Qt::LeftButton, Qt::NoButton); }
+  void stroke(std::initializer_list<QPointF> points) {
+    auto it = points.begin();
+    press(*it);
+    for (++it; it != points.end(); ++it) drag(*it);
+    release(*(points.end() - 1));
+  }
+
+  // The canvas pixel under a test point.
+  cv::Vec4b at(const cv::Mat& layer, int x, int y) const {
+    const Point2D d = doc(QPointF(x, y));
+    return layer.at<cv::Vec4b>(canvas.height - static_cast<int>(d.y), static_cast<int>(d.x));
+  }
+  static int drawnPixels(const cv::Mat& layer) { return cv::countNonZero(layer.reshape(1)); }
+
+  MainViewController* main = nullptr;
+  CanvasGeometry canvas;
+  Point2D origin;
+};
+
+const cv::Vec4b kRed(255, 0, 0, 255);
+
+}  // namespace
+
+TEST_F(MouseDrawing, AShapeIsDrawnWhileDraggedAndCommittedAtTheRelease) {
+  GlobalVar::sharedInstance().isLSideSelected_Shape = true;
+  press({200, 300});
+  drag({261, 249});
+  EXPECT_EQ(at(matPaintingObj.get(), 230, 275), kRed);
+  EXPECT_EQ(main->cursor().shape(), Qt::CrossCursor);
+  release({261, 249});
+
+  ASSERT_EQ(main->annotation.arrayPaintObjs.size(), 1u);
+  EXPECT_EQ(main->annotation.arrayPaintObjs[0], main->annotation.myPaintingObj);
+  EXPECT_FALSE(main->annotation.isMouseDown_Shape_Visualizer);
+  EXPECT_EQ(at(matAllPaintObjsLayer.get(), 230, 275), kRed);
+  EXPECT_EQ(drawnPixels(matPaintingObj.get()), 0);
+  EXPECT_FALSE(main->nsImage_AllObjsLayer_Visualizer.get().isNull());
+}
+
+TEST_F(MouseDrawing, AShapeDraggedOutOfThePictureKeepsItsLastInsidePoint) {
+  GlobalVar::sharedInstance().isLSideSelected_Shape = true;
+  press({200, 300});
+  drag({400, 200});
+  drag({750, 50});
+  EXPECT_EQ(main->cursor().shape(), Qt::ArrowCursor);
+  EXPECT_EQ(main->annotation.myPaintingObj->point_MouseUp, (Point2D{view({400, 200}).x(), view({400, 200}).y()}));
+  release({750, 50});
+  ASSERT_EQ(main->annotation.arrayPaintObjs.size(), 1u);
+  const MyPaintObj& shape = *main->annotation.arrayPaintObjs[0];
+  EXPECT_EQ(shape.fX2_cv, static_cast<float>(doc({400, 200}).x));
+  EXPECT_EQ(shape.fY2_cv, static_cast<float>(canvas.height - doc({400, 200}).y));
+  EXPECT_EQ(at(matAllPaintObjsLayer.get(), 390, 210), kRed);
+  EXPECT_EQ(at(matAllPaintObjsLayer.get(), 500, 150)[3], 0);
+}
+
+TEST_F(MouseDrawing, AShapePressedInTheMarginStartsWhereThePointerEntersThePicture) {
+  GlobalVar::sharedInstance().isLSideSelected_Shape = true;
+  press({50, 50});
+  drag({80, 90});
+  EXPECT_FALSE(main->annotation.myPaintingObj->isPointMouseDown_Valid);
+  drag({150.7, 120.2});
+  EXPECT_TRUE(main->annotation.myPaintingObj->isPointMouseDown_Valid);
+  EXPECT_FALSE(main->annotation.myPaintingObj->isPainted);
+  drag({300, 250});
+  release({300, 250});
+  ASSERT_EQ(main->annotation.arrayPaintObjs.size(), 1u);
+  const MyPaintObj& shape = *main->annotation.arrayPaintObjs[0];
+  EXPECT_EQ(shape.point_MouseDown, (Point2D{view({150, 120}).x(), view({150, 120}).y()}));
+  EXPECT_EQ(at(matAllPaintObjsLayer.get(), 151, 121), kRed);
+  EXPECT_EQ(at(matAllPaintObjsLayer.get(), 140, 121)[3], 0);
+}
+
+TEST_F(MouseDrawing, AShapeWithoutADragInsideIsNotCommitted) {
+  GlobalVar::sharedInstance().isLSideSelected_Shape = true;
+  stroke({{50, 50}, {80, 60}});
+  EXPECT_TRUE(main->annotation.arrayPaintObjs.empty());
+  EXPECT_FALSE(main->annotation.isMouseDown_Shape_Visualizer);
+}
+
+TEST_F(MouseDrawing, APenStrokeIsShownLiveAndCommittedAtTheRelease) {
+  GlobalVar::sharedInstance().isLSideSelected_Pen = true;
+  press({200, 300});
+  drag({300, 300});
+  EXPECT_EQ(at(matPaintingObj.get(), 250, 300), kRed);
+  EXPECT_TRUE(main->annotation.arrayPaintObjs.empty());
+  drag({400, 320});
+  release({400, 320});
+  ASSERT_EQ(main->annotation.arrayPaintObjs.size(), 1u);
+  const MyPaintObj& pen = *main->annotation.arrayPaintObjs[0];
+  EXPECT_EQ(pen.nObjType, ObjType_SmoothPen);
+  std::vector<MyPenPos_4CV> expected;
+  for (QPointF p : {QPointF(200, 300), QPointF(300, 300), QPointF(400, 320)})
+    expected.push_back({static_cast<int>(doc(p).x), static_cast<int>(canvas.height - doc(p).y)});
+  EXPECT_EQ(pen.arrayPen, expected);
+  EXPECT_EQ(at(matAllPaintObjsLayer.get(), 250, 300), kRed);
+  EXPECT_EQ(drawnPixels(matPaintingObj.get()), 0);
+  EXPECT_EQ(main->cursor().shape(), Qt::CrossCursor);
+}
+
+TEST_F(MouseDrawing, AHighlighterStrokeShowsAtAlpha102) {
+  GlobalVar& g = GlobalVar::sharedInstance();
+  g.isLSideSelected_Pen = true;
+  g.nLSideSelected_Pen = ObjType_HighlighterPen;
+  press({200, 300});
+  drag({300, 300});
+  EXPECT_EQ(at(matPaintingObj.get(), 250, 300), cv::Vec4b(255, 0, 0, 102));
+  release({300, 300});
+  EXPECT_EQ(at(matAllPaintObjsLayer.get(), 250, 300), cv::Vec4b(255, 0, 0, 102));
+}
+
+TEST_F(MouseDrawing, APenPressOutsideThePictureDrawsAndCommitsNothing) {
+  GlobalVar::sharedInstance().isLSideSelected_Pen = true;
+  stroke({{200, 300}, {300, 300}});
+  const auto committed = main->annotation.arrayPaintObjs;
+  stroke({{50, 50}, {200, 200}, {300, 200}});
+  EXPECT_EQ(main->annotation.arrayPaintObjs, committed);
+  EXPECT_EQ(committed[0]->arrayPen.size(), 2u);
+  EXPECT_EQ(at(matAllPaintObjsLayer.get(), 250, 200)[3], 0);
+  EXPECT_FALSE(main->annotation.isMouseDown_Pen_Visualizer);
+}
+
+TEST_F(MouseDrawing, InkFadesAndIsGoneAfterSixteenTicksWithOneLogLine) {
+  GlobalVar& g = GlobalVar::sharedInstance();
+  g.isLSideSelected_Pen = true;
+  g.nLSideSelected_Pen = ObjType_DisappearInk;
+  press({200, 300});
+  drag({300, 300});
+  EXPECT_EQ(at(matPaintingObj.get(), 250, 300), cv::Vec4b(255, 0, 0, 153));
+  release({400, 300});
+  ASSERT_EQ(main->annotation.arrayDisappearInkObjs.size(), 3u);
+  EXPECT_TRUE(main->annotation.arrayDisappearInkObjs_dragged.empty());
+  EXPECT_TRUE(main->annotation.isDisappearInkObjsUpdateDone);
+  EXPECT_EQ(at(matDisappearInk.get(), 250, 300), cv::Vec4b(255, 0, 0, 143));
+  EXPECT_EQ(drawnPixels(matPaintingObj.get()), 0);
+  EXPECT_TRUE(main->annotation.arrayPaintObjs.empty());
+
+  LogCapture log;
+  for (int tick = 1; tick <= 15; ++tick) {
+    main->timer_ProcessingDisappearInk();
+    const uchar alpha = at(matDisappearInk.get(), 250, 300)[3];
+    if (tick <= 13) EXPECT_GT(alpha, 0) << "tick " << tick;
+    if (tick >= 14) EXPECT_EQ(alpha, 0) << "tick " << tick;
+    ASSERT_EQ(main->annotation.arrayDisappearInkObjs.size(), 3u) << "tick " << tick;
+  }
+  EXPECT_TRUE(log.lines().empty());
+  main->timer_ProcessingDisappearInk();
+  EXPECT_TRUE(main->annotation.arrayDisappearInkObjs.empty());
+  EXPECT_FALSE(main->annotation.isDisappearInkObjsUpdateDone);
+  for (int tick = 0; tick < 5; ++tick) main->timer_ProcessingDisappearInk();
+  EXPECT_EQ(log.lines(), std::vector<std::string>{"<* Timer: all objects disappear *>"});
+}
+
+TEST_F(MouseDrawing, AnEraserDragCutsOnlyEarlierAnnotations) {
+  GlobalVar& g = GlobalVar::sharedInstance();
+  g.isLSideSelected_Shape = true;
+  stroke({{200, 400}, {300, 200}});  // before the erasure
+  g.isLSideSelected_Shape = false;
+  g.isLSideSelected_Eraser = true;
+  stroke({{150, 300}, {250, 300}, {350, 300}, {450, 300}});
+  g.isLSideSelected_Eraser = false;
+  g.isLSideSelected_Shape = true;
+  stroke({{400, 400}, {500, 200}});  // after it, over the same path
+
+  const auto& objs = main->annotation.arrayPaintObjs;
+  ASSERT_EQ(objs.size(), 7u);  // shape, press, three drags, release, shape
+  EXPECT_TRUE(objs[1]->isMouseDown_Pen);
+  EXPECT_TRUE(objs[5]->isMouseUp_Pen);
+  EXPECT_EQ(main->annotation.locationPos_Visualizer_backup, Point2D{});
+  const cv::Mat layer = matAllPaintObjsLayer.get();
+  EXPECT_EQ(at(layer, 250, 300)[3], 0);    // cut
+  EXPECT_EQ(at(layer, 250, 350), kRed);    // beside the cut
+  EXPECT_EQ(at(layer, 450, 300), kRed);    // drawn after the erasure
+}
+
+TEST_F(MouseDrawing, AnEraserPressOutsideThePictureStartsNoStroke) {
+  GlobalVar::sharedInstance().isLSideSelected_Eraser = true;
+  stroke({{50, 50}, {300, 300}, {350, 300}});
+  EXPECT_TRUE(main->annotation.arrayPaintObjs.empty());
+  EXPECT_FALSE(main->annotation.isMouseDown_Eraser_Visualizer);
+}
+
+TEST_F(MouseDrawing, ALostReleaseEndsTheGestureAsAReleaseWould) {
+  GlobalVar::sharedInstance().isLSideSelected_Shape = true;
+  press({200, 300});
+  drag({300, 200});
+  main->mouseGestureLost();
+  EXPECT_FALSE(main->annotation.isMouseDown_Shape_Visualizer);
+  EXPECT_EQ(main->annotation.arrayPaintObjs.size(), 1u);
+
+  press({400, 300});  // the next gesture works as usual
+  drag({450, 250});
+  press({500, 300});  // a press while a release is still owed ends the gesture first
+  drag({550, 250});
+  release({550, 250});
+  EXPECT_EQ(main->annotation.arrayPaintObjs.size(), 3u);
+}
+
+TEST_F(MouseDrawing, PointerOverThePictureWithTheEraserShowsTheCrosshairAndTheOutline) {
+  GlobalVar::sharedInstance().isLSideSelected_Eraser = true;
+  main->View_USide->hide();
+  main->mouseMoved(view({400, 300}));
+  EXPECT_TRUE(main->annotation.isPosIn_RenderStream_Visualizer);
+  EXPECT_EQ(main->cursor().shape(), Qt::CrossCursor);
+  const cv::Mat outline = matPaintingObj.get();
+  EXPECT_EQ(at(outline, 390, 300)[3], 255);
+  EXPECT_EQ(at(outline, 400, 300)[3], 0);
+  main->mouseMoved(view({50, 300}));
+  EXPECT_EQ(main->cursor().shape(), Qt::ArrowCursor);
+}
+
+TEST_F(MouseDrawing, APressOnTheLayerViewsOverThePictureReachesTheMainView) {
+  GlobalVar::sharedInstance().isLSideSelected_Shape = true;
+  QWidget* top = main->childAt(QPoint(static_cast<int>(view({300, 300}).x()),
+                                      main->height() - static_cast<int>(view({300, 300}).y())));
+  ASSERT_NE(top, nullptr);
+  ASSERT_NE(top, main);
+  const QPointF local = top->mapFrom(main, QPointF(view({300, 300}).x(), main->height() - view({300, 300}).y()));
+  QMouseEvent event(QEvent::MouseButtonPress, local, top->mapToGlobal(local), Qt::LeftButton, Qt::LeftButton,
+                    Qt::NoModifier);
+  QApplication::sendEvent(top, &event);
+  EXPECT_TRUE(main->annotation.isMouseDown_Shape_Visualizer);
+  EXPECT_TRUE(main->annotation.myPaintingObj->isPointMouseDown_Valid);
+  main->mouseGestureLost();
+}
+
+TEST_F(MouseDrawing, PressesOverTheUpperBarsFrameOrAShownPanelAreIgnored) {
+  GlobalVar::sharedInstance().isLSideSelected_Shape = true;
+  main->View_USide->hide();
+  const platform::ViewRect bar = platform::frameOf(main->View_USide);
+  const QPointF inLowerHalf(bar.x + bar.width / 2, bar.y + 2);
+  main->mouseMoved(inLowerHalf);
+  EXPECT_TRUE(main->annotation.isPosIn_USide);
+  EXPECT_TRUE(main->View_USide->isHidden()) << "the lower half does not reveal a hidden bar";
+  main->mouseDown(inLowerHalf);
+  EXPECT_FALSE(main->annotation.isMouseDown_Shape_Visualizer);
+
+  const platform::ViewRect panel = platform::frameOf(main->View_LSide);
+  const QPointF overPanel(panel.x + 5, panel.y + panel.height / 2);
+  main->mouseMoved(overPanel);
+  EXPECT_EQ(main->annotation.isPosIn_LSide, !main->View_LSide->isHidden());
+  EXPECT_EQ(main->cursor().shape(), Qt::ArrowCursor);
+  main->mouseDown(overPanel);
+  EXPECT_EQ(main->annotation.isMouseDown_Shape_Visualizer, main->View_LSide->isHidden());
+}
+
+TEST_F(MouseDrawing, CommittedAnnotationsAreDrawnAgainOnRebuiltLayers) {
+  GlobalVar::sharedInstance().isLSideSelected_Shape = true;
+  stroke({{200, 400}, {300, 200}});
+  main->rebuildCanvasLayers(canvas);
+  EXPECT_EQ(at(matAllPaintObjsLayer.get(), 250, 300), kRed);
+}

@@ -1,0 +1,50 @@
+#include <gtest/gtest.h>
+
+#include <QPainter>
+
+#include "annotation/layers/CanvasLayer.h"
+#include "annotation/layers/ImageLayers.h"
+
+TEST(LayerImage, CanvasLayerBecomesATransparentImageOfItsSize) {
+  const cv::Mat layer = makeCanvasLayer(1641, 1001);
+  const QImage image = layerImage(layer);
+  EXPECT_EQ(image.width(), 1641);
+  EXPECT_EQ(image.height(), 1001);
+  EXPECT_EQ(image.format(), QImage::Format_RGBA8888);
+  EXPECT_EQ(qAlpha(image.pixel(10, 10)), 0);
+  EXPECT_EQ(layerImage(makeCanvasLayer(1640.9, 1001)).width(), 1640);
+}
+
+TEST(LayerImage, AnEmptyLayerGivesNoImage) {
+  EXPECT_TRUE(layerImage(cv::Mat()).isNull());
+  EXPECT_TRUE(layerImage(makeCanvasLayer(0, 0)).isNull());
+}
+
+TEST(LayerImage, AlphaIsLastAndNotPremultiplied) {
+  cv::Mat layer = makeCanvasLayer(4, 2);
+  layer.at<cv::Vec4b>(0, 1) = cv::Vec4b(255, 0, 0, 128);
+  layer.at<cv::Vec4b>(1, 2) = cv::Vec4b(255, 0, 0, 0);
+  const QImage image = layerImage(layer);
+  EXPECT_EQ(image.pixelColor(1, 0), QColor(255, 0, 0, 128));
+  // Over white, a half-transparent red shows half red; red with alpha 0 does not show.
+  QImage shown(4, 2, QImage::Format_RGB32);
+  shown.fill(Qt::white);
+  QPainter(&shown).drawImage(0, 0, image);
+  EXPECT_NEAR(qGreen(shown.pixel(1, 0)), 127, 1);
+  EXPECT_EQ(shown.pixel(2, 1), qRgb(255, 255, 255));
+}
+
+TEST(LayerImage, TheImageIsACopy) {
+  cv::Mat layer = makeCanvasLayer(2, 2);
+  const QImage image = layerImage(layer);
+  layer.setTo(cv::Scalar(1, 2, 3, 255));
+  EXPECT_EQ(qAlpha(image.pixel(0, 0)), 0);
+  EXPECT_EQ(layerImage(layer), layerImage(layer));
+}
+
+TEST(LayerImage, OneChannelBecomesGrey) {
+  cv::Mat grey(3, 5, CV_8UC1, cv::Scalar(200));
+  const QImage image = layerImage(grey);
+  EXPECT_EQ(image.format(), QImage::Format_Grayscale8);
+  EXPECT_EQ(qRed(image.pixel(4, 2)), 200);
+}

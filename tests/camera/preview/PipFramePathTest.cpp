@@ -1,0 +1,65 @@
+#include <gtest/gtest.h>
+
+#include "camera/preview/FramePathFixture.h"
+#include "camera/preview/PreviewRenderer.h"
+#include "platform/ui/ImageView.h"
+
+namespace {
+const cv::Scalar kRed(0, 0, 255), kBlue(255, 0, 0);
+}
+
+using PipFramePath = FramePathFixture;
+
+TEST_F(PipFramePath, KeepsTheFrameAndAQuarterHeightCopyForMerging) {
+  configure(1280, 800, 1920, 1080);
+  deliverPip(frame(1280, 720, kBlue));
+  const auto stream = view->ciImageVPIP_Stream.get();
+  ASSERT_TRUE(stream);
+  EXPECT_EQ(stream->width(), 1280);
+  const cv::Mat merge = view->ciImageVPIP_StreamResize;
+  EXPECT_EQ(merge.cols, 480);
+  EXPECT_EQ(merge.rows, 270);
+
+  deliverPip(frame(640, 480, kBlue));
+  EXPECT_EQ(view->ciImageVPIP_StreamResize.get().cols, 360);
+  EXPECT_EQ(view->ciImageVPIP_StreamResize.get().rows, 270);
+}
+
+TEST_F(PipFramePath, TheViewIsAQuarterOfTheClipHeightAndStaysInside) {
+  configure(1280, 800, 1920, 1080);
+  deliver(frame(1920, 1080, kRed));  // the main render stores the clip height, 800
+  QWidget* pip = view->ImageView_VisualizerPIP;
+
+  pip->setGeometry(100, 800 - 50 - 10, 10, 10);  // lower-left corner at (100, 50)
+  deliverPip(frame(1280, 720, kBlue));
+  EXPECT_EQ(pip->geometry(), QRect(100, 800 - 50 - 200, 355, 200));
+
+  // Dragged past the right edge and below the bottom: pulled back inside.
+  pip->move(1200, 800 - 200 + 30);
+  deliverPip(frame(1280, 720, kBlue));
+  EXPECT_EQ(pip->geometry(), QRect(1280 - 355, 600, 355, 200));
+}
+
+TEST(RecorderPicture, MergesThePipIntoTheCornerOfItsPosition) {
+  cv::Mat main(1080, 1920, CV_8UC4, cv::Scalar(0, 0, 255, 255));
+  cv::Mat pip(270, 480, CV_8UC4, cv::Scalar(255, 0, 0, 255));
+  const struct {
+    int position;
+    cv::Point inside, outside;  // top-left based
+  } cases[] = {
+      {1, {10, 1070}, {10, 10}},     // bottom-left
+      {2, {10, 10}, {10, 1070}},     // top-left
+      {3, {1910, 10}, {10, 10}},     // top-right
+      {4, {1910, 1070}, {1910, 10}}, // bottom-right
+      {9, {10, 1070}, {1910, 10}},   // any other: bottom-left
+  };
+  for (const auto& c : cases) {
+    const cv::Mat merged = recorderPicture(main, 0, pip, c.position);
+    EXPECT_EQ(merged.at<cv::Vec4b>(c.inside)[0], 255) << c.position;
+    EXPECT_EQ(merged.at<cv::Vec4b>(c.outside)[0], 0) << c.position;
+  }
+  EXPECT_EQ(main.at<cv::Vec4b>(10, 10)[0], 0);  // the frame itself is left alone
+  const cv::Mat turned = recorderPicture(main, 1, cv::Mat(), 3);
+  EXPECT_EQ(turned.cols, 1080);
+  EXPECT_EQ(turned.rows, 1920);
+}

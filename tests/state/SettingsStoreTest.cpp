@@ -1,0 +1,156 @@
+#include <gtest/gtest.h>
+
+#include "state/GlobalVar.h"
+#include "state/SettingsStore.h"
+#include "platform/foundation/FileManager.h"
+#include "platform/foundation/Paths.h"
+#include "platform/foundation/PropertyList.h"
+#include "platform/foundation/ResourceBundle.h"
+
+using namespace platform;
+
+namespace {
+
+struct SettingsFixture : ::testing::Test {
+  std::string folder = publicFolder();
+  std::string userPath = folder + "/Settings.plist";
+  std::string builtIn = ResourceBundle::pathForResource("Settings", "plist").value();
+  GlobalVar& g = GlobalVar::sharedInstance();
+
+  void SetUp() override { ASSERT_TRUE(createDirectories(folder)); }
+
+  PlistValue builtInTree() { return *parsePropertyList(*ResourceBundle::readResource(builtIn)); }
+
+  // A user copy: the built-in tree with its version and the snapshot prefix changed.
+  void writeUserCopy(std::optional<PlistValue> version, const std::string& prefix = "Mine") {
+    PlistValue tree = builtInTree();
+    auto& root = *tree.asDict();
+    if (version) root["Version"] = *version;
+    else root.erase("Version");
+    (*tree.find({"Settings", "Snapshot", "FileNameSettings", "Prefix"})->asDict())["Current"] = prefix;
+    ASSERT_TRUE(writePropertyList(tree, userPath));
+  }
+
+  std::string userPrefixOnDisk() {
+    auto tree = readPropertyList(userPath);
+    if (!tree) return "<unreadable>";
+    return *tree->find({"Settings", "Snapshot", "FileNameSettings", "Prefix", "Current"})->asString();
+  }
+};
+
+}  // namespace
+
+TEST_F(SettingsFixture, TheBuiltInCopyHasEveryLeafWithCurrentAndDefault) {
+  const PlistValue tree = builtInTree();
+  EXPECT_EQ(settingsVersion(&tree), 1);
+  EXPECT_EQ(settingsLeaves().size(), 16u);
+  for (const auto& leaf : settingsLeaves()) {
+    const PlistValue* node = &tree;
+    for (const auto& key : leaf.path) node = node ? node->find({key}) : nullptr;
+    ASSERT_NE(node, nullptr) << leaf.path.back();
+    EXPECT_TRUE(node->find({"Current"}) && node->find({"Current"})->asString()) << leaf.path.back();
+    EXPECT_TRUE(node->find({"Default"}) && node->find({"Default"})->asString()) << leaf.path.back();
+    EXPECT_EQ(leaf.contents != nullptr, node->find({"Contents"}) != nullptr) << leaf.path.back();
+  }
+}
+
+TEST_F(SettingsFixture, VersionRuleKeepsOrReplacesTheUserCopy) {
+  const struct {
+    const char* name;
+    std::optional<PlistValue> version;
+    bool kept;
+  } cases[] = {
+      {"lower", PlistValue(0), false},     {"equal", PlistValue(1), true},
+      {"higher", PlistValue(7), true},     {"missing", std::nullopt, false},
+      {"not a number", PlistValue("x"), false}, {"number as text", PlistValue("2"), true},
+  };
+  for (const auto& c : cases) {
+    writeUserCopy(c.version);
+    installAndLoadSettings(builtIn, userPath);
+    EXPECT_EQ(userPrefixOnDisk(), c.kept ? "Mine" : "Snap") << c.name;
+    EXPECT_EQ(g.plistSettingsPath_SharedPublic.get(), userPath);
+  }
+}
+
+TEST_F(SettingsFixture, CorruptOrMissingUserCopyIsReplacedByTheDefaultAndNothingElseIsTouched) {
+  writeFileAtomically(folder + "/Other.txt", "keep me");
+  for (const std::string& bytes : {std::string("not a plist"), std::string("<?xml version=\"1.0\"?><plist><dict><key>Ver")}) {
+    writeFileAtomically(userPath, bytes);
+    installAndLoadSettings(builtIn, userPath);
+    EXPECT_EQ(userPrefixOnDisk(), "Snap");
+  }
+  removeFile(userPath);
+  installAndLoadSettings(builtIn, userPath);
+  EXPECT_EQ(userPrefixOnDisk(), "Snap");
+  EXPECT_EQ(readFile(folder + "/Other.txt"), "keep me");
+  ASSERT_TRUE(GlobalVar::SettingsTree(g.plistSettingsData));
+  EXPECT_EQ(g.strSettings_ExportLog_Current.get(), "1");
+}
+
+TEST_F(SettingsFixture, UnwritableFolderReadsThroughTheDefaults) {
+  installAndLoadSettings(builtIn, folder + "/missing-folder/Settings.plist");
+  loadSettingsMirror();
+  EXPECT_EQ(g.strSettings_Snapshot_FileNameSettings_Prefix_Current.get(), "Snap");
+}
+
+TEST_F(SettingsFixture, MirrorTakesEveryLeafAndLeavesMissingOrMistypedOnesEmpty) {
+  PlistValue tree = builtInTree();
+  tree.find({"Settings", "General"})->asDict()->erase("ShowTooltip");
+  (*tree.find({"Settings", "PIP", "MergePosition"})->asDict())["Current"] = 3;   // a number
+  (*tree.find({"Settings", "PIP", "CaptureWithMerge"})->asDict())["Current"] = PlistDict{};
+  (*tree.find({"Settings", "Snapshot", "Quality"})->asDict())["Contents"] = "not a list";
+  (*tree.find({"Settings"})->asDict())["Recording"] = "not a dictionary";
+  ASSERT_TRUE(writePropertyList(tree, userPath));
+  installAndLoadSettings(builtIn, userPath);
+  loadSettingsMirror();
+
+  EXPECT_EQ(g.strSettings_General_ShowTooltip_Current.get(), "");
+  EXPECT_EQ(g.strSettings_General_ShowTooltip_Default.get(), "");
+  EXPECT_EQ(g.strSettings_PIP_MergePosition_Current.get(), "3");
+  EXPECT_EQ(g.strSettings_PIP_CaptureWithMerge_Current.get(), "");
+  EXPECT_EQ(g.strSettings_PIP_CaptureWithMerge_Default.get(), "1");
+  EXPECT_TRUE(g.arraySettings_Snapshot_Quality_Contents.get().empty());
+  EXPECT_EQ(g.strSettings_Recording_OutputFormat_Current.get(), "");
+  EXPECT_EQ(g.strSettings_Snapshot_OutputFormat_Current.get(), "0");
+  EXPECT_EQ(g.arraySettings_Snapshot_OutputFormat_Contents.get(),
+            (std::vector<std::string>{"JPEG", "BMP", "PNG", "TIFF"}));
+  EXPECT_EQ(g.strApp_StartConnectionType_Current.get(), "0");
+}
+
+TEST_F(SettingsFixture, PaneChangeUpdatesCopyMirrorTreeAndFile) {
+  installAndLoadSettings(builtIn, userPath);
+  loadSettingsMirror();
+  storeSettingChange(SettingKey::SnapshotQuality, &GlobalVar::strSnapshotSetting_Quality, "2");
+  EXPECT_EQ(g.strSnapshotSetting_Quality.get(), "2");
+  EXPECT_EQ(g.strSettings_Snapshot_Quality_Current.get(), "2");
+  EXPECT_EQ(settingFromTree(SettingKey::SnapshotQuality), "2");
+  const auto onDisk = readPropertyList(userPath);
+  ASSERT_TRUE(onDisk);
+  EXPECT_EQ(*onDisk->find({"Settings", "Snapshot", "Quality", "Current"})->asString(), "2");
+  EXPECT_EQ(onDisk->find({"Settings", "Snapshot", "Quality", "Contents"})->asArray()->size(), 3u);
+}
+
+TEST_F(SettingsFixture, PaneResetRestoresDefaultsWithOneWrite) {
+  installAndLoadSettings(builtIn, userPath);
+  loadSettingsMirror();
+  storeSettingChange(SettingKey::SnapshotQuality, &GlobalVar::strSnapshotSetting_Quality, "2");
+  storeSettingChange(SettingKey::SnapshotPrefix, &GlobalVar::strSnapshotSetting_Prefix, "Lesson");
+  restoreSettingsToDefault({{SettingKey::SnapshotQuality, &GlobalVar::strSnapshotSetting_Quality},
+                            {SettingKey::SnapshotPrefix, &GlobalVar::strSnapshotSetting_Prefix}});
+  EXPECT_EQ(g.strSnapshotSetting_Prefix.get(), "Snap");
+  EXPECT_EQ(g.strSettings_Snapshot_Quality_Current.get(), "1");
+  EXPECT_EQ(userPrefixOnDisk(), "Snap");
+}
+
+TEST_F(SettingsFixture, ChangeOfALeafMissingFromTheFileStillRewritesIt) {
+  PlistValue tree = builtInTree();
+  tree.find({"Settings", "General"})->asDict()->erase("EnablePTZView");
+  ASSERT_TRUE(writePropertyList(tree, userPath));
+  installAndLoadSettings(builtIn, userPath);
+  removeFile(userPath);
+  storeSettingChange(SettingKey::EnablePTZView, &GlobalVar::strGeneralSetting_EnablePTZView, "1");
+  EXPECT_EQ(g.strSettings_General_EnablePTZView_Current.get(), "1");
+  const auto onDisk = readPropertyList(userPath);
+  ASSERT_TRUE(onDisk);
+  EXPECT_EQ(onDisk->find({"Settings", "General", "EnablePTZView"}), nullptr);
+}

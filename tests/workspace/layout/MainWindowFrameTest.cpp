@@ -1,0 +1,238 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QLabel>
+#include <QTableView>
+#include <QTimer>
+#include <fstream>
+
+#include "state/GlobalVar.h"
+#include "app/MainViewController.h"
+#include "app/MainWindowController.h"
+#include "platform/foundation/LocalizedStrings.h"
+#include "platform/foundation/MainThread.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/SerialQueue.h"
+#include "platform/foundation/Thread.h"
+#include "platform/foundation/StringFormat.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/SpinningIndicator.h"
+#include "platform/ui/ViewGeometry.h"
+#include "support/EventLoop.h"
+#include "support/ProgramStart.h"
+#include "support/LogCapture.h"
+#include "workspace/output/FindMyOutput.h"
+#include "workspace/KWZRAnswerButton.h"
+
+using namespace platform;
+
+namespace {
+
+void click(KWZRAnswerButton* button) {
+  button->mouseEntered();
+  button->mouseDown();
+  button->mouseUp();
+  button->mouseExited();
+  QApplication::processEvents();
+}
+
+class MainWindowFrame : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    main = startProgram();
+    ASSERT_NE(main, nullptr);
+  }
+  MainViewController* main = nullptr;
+};
+
+}  // namespace
+
+TEST_F(MainWindowFrame, StartsWithTheUpperBarInModeZeroAndTheOverlaysHidden) {
+  EXPECT_FALSE(main->View_USide->isHidden());
+  EXPECT_EQ(main->Button_VisualizerMode->buttonState(), ButtonState_Selected);
+  EXPECT_EQ(main->Button_SplitScreenMode->buttonState(), ButtonState_Normal);
+  EXPECT_FALSE(main->Button_Settings->canSelected());
+  EXPECT_TRUE(main->Button_Menu_Visualizer->canSelected());
+  EXPECT_TRUE(main->ProgressIndicator_Waiting->isHidden());
+  EXPECT_TRUE(main->ProgressIndicator_Waiting->isAnimating());
+  EXPECT_EQ(main->ProgressIndicator_Waiting->tint(), QColor::fromRgbF(0.1764f, 0.5411f, 0.9098f));
+  EXPECT_TRUE(main->View_RecordingDuration->isHidden());
+  EXPECT_TRUE(main->ImageView_VisualizerPIP->isHidden());
+  EXPECT_TRUE(main->Button_AdjBlack_Visualizer->isHidden());
+  EXPECT_FALSE(main->ciImageV_Black640x480.isNull());
+  EXPECT_EQ(main->ciImageV_Black640x480.size(), QSize(640, 480));
+  EXPECT_EQ(main->strRecordingTempMOVFilePath, GlobalVar::sharedInstance().stringOfPath_SharedPublicTemp.get() + "/movie.mov");
+}
+
+TEST_F(MainWindowFrame, HidingAndShowingTheUpperBarMovesTheViewsBelowItAndNeverTheBar) {
+  const ViewRect bar = frameOf(main->View_USide);
+  const ViewRect menuShown = frameOf(main->Button_Menu_Visualizer);
+  ASSERT_EQ(menuShown.y, bar.y - 15 - menuShown.height);
+
+  main->hidden_View_USide();
+  EXPECT_TRUE(main->View_USide->isHidden()) << "the hidden flag changes at once";
+  EXPECT_EQ(frameOf(main->View_USide), bar) << "the bar's own frame never moves";
+  EXPECT_EQ(frameOf(main->Button_Menu_Visualizer).y, menuShown.y + bar.height);
+  EXPECT_EQ(frameOf(main->View_RecordingDuration).y, bar.y - 15 - 36 + bar.height);
+
+  main->hidden_View_USide();
+  EXPECT_EQ(frameOf(main->Button_Menu_Visualizer).y, menuShown.y + bar.height) << "hiding a hidden bar does nothing";
+
+  main->display_View_USide();
+  EXPECT_FALSE(main->View_USide->isHidden());
+  EXPECT_EQ(frameOf(main->View_USide), bar);
+  EXPECT_EQ(frameOf(main->Button_Menu_Visualizer), menuShown);
+  main->display_View_USide();
+  EXPECT_EQ(frameOf(main->Button_Menu_Visualizer), menuShown);
+}
+
+TEST_F(MainWindowFrame, APointerOverTheUpperHalfShowsTheBarAndOneElsewhereHidesIt) {
+  const ViewRect bar = frameOf(main->View_USide);
+  main->update_View_USideForPointer({300, bar.y + 5});
+  EXPECT_FALSE(main->View_USide->isHidden()) << "the lower half keeps a shown bar";
+  main->update_View_USideForPointer({300, bar.y - 100});
+  EXPECT_TRUE(main->View_USide->isHidden());
+  main->update_View_USideForPointer({300, bar.y + 5});
+  EXPECT_TRUE(main->View_USide->isHidden()) << "the lower half does not bring it back";
+  main->update_View_USideForPointer({300, bar.maxY() - 5});
+  EXPECT_FALSE(main->View_USide->isHidden());
+}
+
+TEST_F(MainWindowFrame, AClickOnTheActiveModeKeepsItAndAnotherModeSelectsOnlyItself) {
+  GlobalVar& g = GlobalVar::sharedInstance();
+  click(main->Button_VisualizerMode);
+  EXPECT_EQ(g.nMainMode, 0);
+  EXPECT_EQ(main->Button_VisualizerMode->buttonState(), ButtonState_Selected);
+
+  click(main->Button_WhiteboardMode);
+  EXPECT_EQ(g.nMainMode, 2);
+  EXPECT_EQ(main->Button_VisualizerMode->buttonState(), ButtonState_Normal);
+  EXPECT_EQ(main->Button_SplitScreenMode->buttonState(), ButtonState_Normal);
+  EXPECT_EQ(main->Button_WhiteboardMode->buttonState(), ButtonState_Selected);
+}
+
+TEST_F(MainWindowFrame, TheSpinnerHoldsTheToolsDisabledAndGivesBackTheStatesOfItsFirstShow) {
+  main->Button_Move->setEnabled(false);
+  main->TextField_ColorOptionL1->hide();
+  main->display_ProgressIndicator_Waiting();
+  EXPECT_FALSE(main->ProgressIndicator_Waiting->isHidden());
+  for (KWZRAnswerButton* b : {main->Button_PIP, main->Button_Mask, main->Button_Pen, main->Button_ColorOption,
+                              main->Button_Text, main->Button_ClearAll})
+    EXPECT_FALSE(b->isEnabled());
+  EXPECT_TRUE(main->TextField_ColorOptionL2->isHidden());
+
+  main->display_ProgressIndicator_Waiting();  // must not save the disabled states
+  main->hidden_ProgressIndicator_Waiting();
+  EXPECT_TRUE(main->ProgressIndicator_Waiting->isHidden());
+  EXPECT_TRUE(main->Button_PIP->isEnabled());
+  EXPECT_TRUE(main->Button_ClearAll->isEnabled());
+  EXPECT_FALSE(main->Button_Move->isEnabled());
+  EXPECT_FALSE(main->TextField_ColorOptionL1->isHidden()) << "the swatches always come back";
+
+  main->Button_PIP->setEnabled(false);
+  main->hidden_ProgressIndicator_Waiting();
+  EXPECT_FALSE(main->Button_PIP->isEnabled()) << "hiding a hidden spinner restores nothing";
+}
+
+TEST_F(MainWindowFrame, TooltipsFollowTheShowTooltipSetting) {
+  GlobalVar& g = GlobalVar::sharedInstance();
+  EXPECT_EQ(main->Button_Pen->toolTip().toStdString(), localizedString("Tooltip_Pen"));
+  EXPECT_EQ(main->Button_Mask->toolTip().toStdString(), localizedString("Tooltip_Mark"));
+  EXPECT_NE(main->Button_Menu_Visualizer->toolTip(), "");
+  EXPECT_EQ(main->Button_SplitScreenMode->toolTip(), "") << "not every control has one";
+  for (QWidget* w : {static_cast<QWidget*>(main->Button_AdjBlack_Visualizer), static_cast<QWidget*>(main->ImageView_AdjScale_Visualizer),
+                     static_cast<QWidget*>(main->Button_LSide_Pen_DisappearInk), static_cast<QWidget*>(main->Button_Open)})
+    EXPECT_FALSE(w->toolTip().isEmpty() || w->toolTip().startsWith("Tooltip_")) << w->toolTip().toStdString();
+  for (const char* value : {"0", "", "2"}) {
+    g.strSettings_General_ShowTooltip_Current = std::string(value);
+    main->setupTooltips();
+    EXPECT_EQ(main->Button_Pen->toolTip(), "") << value;
+    EXPECT_EQ(main->ImageView_AdjScale_Visualizer->toolTip(), "") << value;
+  }
+}
+
+TEST_F(MainWindowFrame, ObserversAnswerTheirNotifications) {
+  NotificationCenter& center = NotificationCenter::defaultCenter();
+  main->Button_Menu_Visualizer->setButtonState(ButtonState_Selected);
+  center.post("event_SetButtonMenuVisualizerStatus_Normal");
+  EXPECT_EQ(main->Button_Menu_Visualizer->buttonState(), ButtonState_Normal);
+
+  // The General pane rescans the new folder, then tells the main view.
+  GlobalVar& g = GlobalVar::sharedInstance();
+  const std::string folder = g.stringOfPath_Output.get();
+  ASSERT_TRUE(QDir().mkpath(QString::fromStdString(folder)));
+  std::ofstream(folder + "/first.jpg") << "x";
+  g.myOutput.get()->findFilesIn(folder);
+  EXPECT_EQ(main->TableView_Output->model()->rowCount(), 0);
+  center.post("event_Update_GeneralSetting_Output");
+  EXPECT_EQ(main->TableView_Output->model()->rowCount(), 1);
+
+  LogCapture log;
+  main->window()->resize(900, 600);
+  center.post("MyMainViewWindowDidEndLiveResizeNotification");
+  EXPECT_EQ(main->nCurrent_ClipViewW_Visualizer, main->ClipView_RenderPreview_Visualizer->width());
+  EXPECT_TRUE(log.contains(format("<* Current ClipView %d x %d *>", main->nCurrent_ClipViewW_Visualizer.load(),
+                                  main->nCurrent_ClipViewH_Visualizer.load())));
+  EXPECT_TRUE(GlobalVar::sharedInstance().trackingArea_For_View_USide.get() != nullptr);
+}
+
+TEST_F(MainWindowFrame, TheEndOfAResizeReachesTheViewOnceTheSizeSettles) {
+  // Full screen is asked for at start; its resize is reported once it has settled.
+  GlobalVar& g = GlobalVar::sharedInstance();
+  ASSERT_TRUE(runEventLoopUntil([&] { return g.trackingArea_For_View_USide.get() != nullptr; }));
+  EXPECT_TRUE(main->window()->isFullScreen());
+
+  int reports = 0;
+  ObserverToken token =
+      NotificationCenter::defaultCenter().addObserver("MyMainViewWindowDidEndLiveResizeNotification",
+                                                      [&](const Notification&) { ++reports; });
+  main->window()->showNormal();
+  main->window()->resize(1000, 700);
+  main->window()->resize(1010, 710);
+  main->window()->resize(1024, 720);
+  EXPECT_EQ(reports, 0) << "nothing while the size still changes";
+  ASSERT_TRUE(runEventLoopUntil([&] { return reports > 0; }));
+  runEventLoopUntil([] { return false; }, std::chrono::milliseconds(2 * MainWindowController::kResizeSettleMs));
+  EXPECT_EQ(reports, 1);
+  EXPECT_EQ(main->nCurrent_ClipViewW_Visualizer, main->width());
+  EXPECT_EQ(main->nCurrent_ClipViewH_Visualizer, main->height());
+  // The tool column follows the clip height.
+  EXPECT_EQ(frameOf(main->Button_PIP).y, main->height() - (main->height() - 718) / 2 - 158);
+  // The spinner is centred.
+  EXPECT_EQ(frameOf(main->ProgressIndicator_Waiting).x, (main->width() - main->ProgressIndicator_Waiting->width()) / 2);
+}
+
+TEST_F(MainWindowFrame, TheEightCaptureQueuesExistWithTheirNames) {
+  ASSERT_TRUE(main->m_CaptureSessionQueue_Visualizer);
+  EXPECT_EQ(main->m_CaptureSessionQueue_Visualizer->name(), "CaptureSessionQueue_Visualizer");
+  EXPECT_EQ(main->m_VideoDataOutputQueue_Visualizer->name(), "VideoDataOutputQueue_Visualizer");
+  EXPECT_EQ(main->m_AudioDataOutputQueue_Visualizer->name(), "AudioDataOutputQueue_Visualizer");
+  EXPECT_EQ(main->m_PreviewRaw2NSImageQueue_Visualizer->name(), "PreviewRaw2NSImageQueue_Visualizer");
+  EXPECT_EQ(main->m_CaptureSessionQueue_VisualizerPIP->name(), "CaptureSessionQueue_VisualizerPIP");
+  EXPECT_EQ(main->m_VideoDataOutputQueue_VisualizerPIP->name(), "VideoDataOutputQueue_VisualizerPIP");
+  EXPECT_EQ(main->m_PreviewRaw2NSImageQueue_VisualizerPIP->name(), "PreviewRaw2NSImageQueue_VisualizerPIP");
+  EXPECT_EQ(main->m_WritingQueue->name(), "AssetWriterQueue");
+  EXPECT_TRUE(main->m_WritingQueue->sync([] {}));
+}
+
+TEST_F(MainWindowFrame, ClosingTheWindowQuitsWithEveryThreadEndedAndNoObserverLeft) {
+  int delivered = 0;
+  // A frame task that waits for the main thread just as the window closes.
+  std::atomic<bool> waiting{false};
+  main->m_PreviewRaw2NSImageQueue_Visualizer->async([&] {
+    waiting = true;
+    while (!isQuitting()) runOnMainSync([] {});
+  });
+  ASSERT_TRUE(runEventLoopUntil([&] { return waiting.load(); }));
+  QTimer::singleShot(300, main->window(), [this] { main->window()->close(); });
+  EXPECT_EQ(QApplication::exec(), 0);
+  Thread::joinAll();
+  EXPECT_EQ(GlobalVar::sharedInstance().myViewController_Main.load(), nullptr);
+  // The view is gone with its observers: posting reaches nobody and nothing breaks.
+  ObserverToken counter = NotificationCenter::defaultCenter().addObserver(
+      "event_SetButtonMenuVisualizerStatus_Normal", [&](const Notification&) { ++delivered; });
+  NotificationCenter::defaultCenter().post("event_SetButtonMenuVisualizerStatus_Normal");
+  NotificationCenter::defaultCenter().post("MyMainViewWindowDidEndLiveResizeNotification");
+  EXPECT_EQ(delivered, 1);
+}

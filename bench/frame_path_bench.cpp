@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "app/MainViewController.h"
+#include "camera/preview/PreviewController.h"
 #include "camera/preview/PreviewRenderer.h"
 #include "platform/media/FourCC.h"
 #include "platform/media/PixelBuffer.h"
@@ -51,9 +52,9 @@ static void BM_FramePath(benchmark::State& state) {
   QImage shown;  // the picture the view holds until the next frame replaces it
   // The first frames fault in the pooled buffers; the measure is the steady state.
   for (int i = 0; i < 4; ++i)
-    shown = renderer.render(MainViewController::copyWithPixelBuffer(*source, pool), viewState).picture.image;
+    shown = renderer.render(PreviewController::copyWithPixelBuffer(*source, pool), viewState).picture.image;
   for (auto _ : state) {
-    std::shared_ptr<const PixelBuffer> copy = MainViewController::copyWithPixelBuffer(*source, pool);
+    std::shared_ptr<const PixelBuffer> copy = PreviewController::copyWithPixelBuffer(*source, pool);
     PreviewFrameResult result = renderer.render(copy, viewState);
     shown = std::move(result.picture.image);
     benchmark::DoNotOptimize(shown.constBits());

@@ -1,48 +1,72 @@
 #include "app/MainViewController.h"
 
-#include <QMenu>
 #include <QScreen>
-#include <QTableView>
-#include <QTimer>
 
 #include "state/GlobalVar.h"
 #include "state/SettingsStore.h"
+#include "annotation/drawing/DrawingController.h"
 #include "app/ViewController.h"
+#include "camera/capture/CaptureController.h"
+#include "camera/preview/PreviewController.h"
 #include "platform/foundation/MainThread.h"
-#include "platform/foundation/ResourceBundle.h"
 #include "platform/foundation/SerialQueue.h"
 #include "platform/foundation/StringFormat.h"
 #include "platform/foundation/Thread.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/SpinningIndicator.h"
-#include "workspace/output/FindMyOutput.h"
-#include "workspace/output/OutputTableModel.h"
+#include "workspace/KWZRAnswerButton.h"
+#include "workspace/layout/LayoutController.h"
 
-namespace {
-
-// The colour the spinner's colour filter gives every pixel.
-const QColor kSpinnerTint = QColor::fromRgbF(0.1764f, 0.5411f, 0.9098f);
-
-}  // namespace
-
-MainViewController::MainViewController(QWidget* parent) : QWidget(parent) { buildWidgetTree(); }
+MainViewController::MainViewController(QWidget* parent) : QWidget(parent) {
+  m_Layout = std::make_unique<LayoutController>(*this, *this);
+  LayoutController& l = *m_Layout;
+  m_Capture = std::make_unique<CaptureController>(*this, *this);
+  DrawingViews drawingViews{this,
+                            l.ScrollView_AllObjsLayer_Visualizer,
+                            l.ClipView_AllObjsLayer_Visualizer,
+                            l.ImageView_AllObjsLayer_Visualizer,
+                            l.ScrollView_DisappearInkLayer_Visualizer,
+                            l.ClipView_DisappearInkLayer_Visualizer,
+                            l.ImageView_DisappearInkLayer_Visualizer,
+                            l.ScrollView_PaintingObjLayer_Visualizer,
+                            l.ClipView_PaintingObjLayer_Visualizer,
+                            l.ImageView_PaintingObjLayer_Visualizer,
+                            l.ImageView_GridLinesLayer_Visualizer,
+                            l.ImageView_MaskHighlightLayer_Visualizer,
+                            l.ImageView_VisualizerPIP,
+                            l.ImageView_AdjScale_Visualizer,
+                            l.ColorWell_ColorOption,
+                            l.View_USide,
+                            l.View_LSide,
+                            l.View_LSide_MaskExpand,
+                            l.View_LSide_HighlightExpand,
+                            l.View_LSide_GridLinesExpand,
+                            l.View_LSide_ShapeExpand,
+                            l.View_LSide_PenExpand,
+                            l.View_LSide_EraserExpand,
+                            l.View_LSide_LineOptionExpand,
+                            l.Button_LSide_ArrowRight,
+                            l.View_RSide,
+                            l.Button_RSide_ArrowLeft,
+                            l.View_BSide,
+                            l.Button_Menu_Visualizer};
+  m_Drawing = std::make_unique<DrawingController>(drawingViews, *this);
+  m_Preview = std::make_unique<PreviewController>(
+      *m_Capture, *m_Drawing,
+      PreviewViews{l.ImageView_RenderPreview_Visualizer, l.ScrollView_RenderPreview_Visualizer, l.ImageView_VisualizerPIP},
+      *this);
+}
 
 MainViewController::~MainViewController() {
   // No notification may reach a view that is going away.
   observers.clear();
-  m_ViewCommandObservers.clear();
-  // The main view goes only when the application quits. A task of its queues may be waiting
-  // for the main thread, which serves nobody from now on: release it before the queues stop.
+  // The main view goes only when the application quits. A task of the capture queues may be
+  // waiting for the main thread, which serves nobody from now on: release it before the queues
+  // stop; no frame-path task runs once they have.
   platform::beginQuit();
-  for (auto* queue : {&m_CaptureSessionQueue_Visualizer, &m_VideoDataOutputQueue_Visualizer, &m_AudioDataOutputQueue_Visualizer,
-                      &m_PreviewRaw2NSImageQueue_Visualizer, &m_CaptureSessionQueue_VisualizerPIP,
-                      &m_VideoDataOutputQueue_VisualizerPIP, &m_PreviewRaw2NSImageQueue_VisualizerPIP, &m_WritingQueue})
-    if (*queue) (*queue)->stop();
+  m_Capture.reset();
+  m_Preview.reset();
+  m_Drawing.reset();
+  m_Layout.reset();
   GlobalVar& g = GlobalVar::sharedInstance();
-  if (std::shared_ptr<platform::TrackingArea> area = g.trackingArea_For_View_USide.get(); area && area->view() == this) {
-    area->removeFrom(this);
-    g.trackingArea_For_View_USide = nullptr;
-  }
   if (g.myViewController_Main == this) g.myViewController_Main = nullptr;
 }
 
@@ -88,45 +112,23 @@ void MainViewController::viewDidLoad() {
   g.isLSideSelected_LineOption = false;
   g.nLSideSelected_LineOption = 6;
 
-  hasVideo = false;
-  hasAudio = false;
-  is1stRenderPreview = false;
-  nClipViewW_Visualizer_backup = 0;
-  nClipViewH_Visualizer_backup = 0;
-  isVisualizerPIP_ON = false;
-  ImageView_VisualizerPIP->hide();
+  CaptureController& capture = *m_Capture;
+  capture.hasVideo = false;
+  capture.hasAudio = false;
+  capture.isVisualizerPIP_ON = false;
+  PreviewController& preview = *m_Preview;
+  preview.is1stRenderPreview = false;
+  preview.nClipViewW_Visualizer_backup = 0;
+  preview.nClipViewH_Visualizer_backup = 0;
   isSnapshotFinish = true;
   // The mouse and selection flags, then the annotation lists, no ink fading, 5000 segments.
-  annotation.resetAtStartUp();
-
-  timerDisappearInk = new QTimer(this);
-  timerDisappearInk->setInterval(200);
-  connect(timerDisappearInk, &QTimer::timeout, this, [this] { timer_ProcessingDisappearInk(); });
-  timerDisappearInk->start();
-
-  if (auto path = platform::ResourceBundle::pathForResource("Black_640x480", "png"))
-    ciImageV_Black640x480 = QImage(QString::fromStdString(*path));
+  m_Drawing->annotation.resetAtStartUp();
+  m_Drawing->startDisappearInkTimer(this);
 
   // The initialisers read the start values above.
-  initializeUI_View_USide();
-  initializeUI_Visualizer();
-
-  View_RecordingDuration->hide();
-
-  ProgressIndicator_Waiting->setTint(kSpinnerTint);
-  ProgressIndicator_Waiting->startAnimation();
-  ProgressIndicator_Waiting->hide();
-
-  if (!g.myOutput.get()) g.myOutput = std::make_shared<FindMyOutput>();
-  g.myOutput.get()->findFilesIn(g.stringOfPath_Output.get());
-  tableModel_Output->reloadData();
-  menuTableView_Output_rightClick = std::make_unique<QMenu>();
-  TableView_Output->setContextMenuPolicy(Qt::CustomContextMenu);
-  // The menu is filled as it opens; an empty menu is not shown.
-  connect(TableView_Output, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
-    if (!menuTableView_Output_rightClick->isEmpty())
-      menuTableView_Output_rightClick->popup(TableView_Output->viewport()->mapToGlobal(at));
-  });
+  m_Layout->initializeUI_View_USide();
+  m_Layout->initializeUI_Visualizer();
+  m_Layout->prepareViewsAtStartUp();
 
   isCanWrite = false;
   strRecordingTempMP4FilePath = platform::format("%s/movie.mp4", g.stringOfPath_SharedPublicTemp.get().c_str());
@@ -135,39 +137,39 @@ void MainViewController::viewDidLoad() {
   g.myViewController_Main = this;
   g.isSegueFrom_Main = true;
 
-  setupTooltips();
+  m_Layout->setupTooltips();
   registerNotificationObservers();
-  registerViewCommandObservers();
+  preview.registerViewCommandObservers();
 
   isEnterFullScreen = true;
   if (isEnterFullScreen) platform::Thread::start("threadName_EnterFullScreen", [this] { threadFunc_EnterFullScreen(); });
 
-  startFindDevicesThreads();
+  capture.startFindDevicesThreads();
 
-  initializeDispatchQueue();
+  capture.initializeDispatchQueue();
   // Before any session starts: capture start runs after the device search.
-  installFramePath();
+  preview.installFramePath();
 }
 
 void MainViewController::registerNotificationObservers() {
   observers.add("MyMainViewWindowDidEndLiveResizeNotification",
-                [this](const platform::Notification&) { mainViewWindowDidEndLiveResize(); });
+                [this](const platform::Notification&) { m_Layout->mainViewWindowDidEndLiveResize(); });
   observers.add("event_Update_GeneralSetting_Output", [this](const platform::Notification&) {
-    platform::runOnMainSync([this] { notify_Update_GeneralSetting_Output(); });
+    platform::runOnMainSync([this] { m_Layout->notify_Update_GeneralSetting_Output(); });
   });
   observers.add("event_SetButtonMenuVisualizerStatus_Normal", [this](const platform::Notification&) {
-    platform::runOnMainSync([this] { notify_SetButtonMenuVisualizerStatus_Normal(); });
+    platform::runOnMainSync([this] { m_Layout->notify_SetButtonMenuVisualizerStatus_Normal(); });
   });
   observers.add("event_ChangeDevice_Visualizer",
-                [this](const platform::Notification&) { notify_ChangeDevice_Visualizer(); });
+                [this](const platform::Notification&) { m_Capture->notify_ChangeDevice_Visualizer(); });
   observers.add("event_ChangeDeviceFormat_Visualizer",
-                [this](const platform::Notification&) { notify_ChangeDeviceFormat_Visualizer(); });
+                [this](const platform::Notification&) { m_Capture->notify_ChangeDeviceFormat_Visualizer(); });
   observers.add("event_Update_PIPSetting_Device",
-                [this](const platform::Notification&) { notify_Update_PIPSetting_Device(); });
+                [this](const platform::Notification&) { m_Capture->notify_Update_PIPSetting_Device(); });
   observers.add("event_Update_PIPSetting_Resolution",
-                [this](const platform::Notification&) { notify_Update_PIPSetting_Resolution(); });
+                [this](const platform::Notification&) { m_Capture->notify_Update_PIPSetting_Resolution(); });
   observers.add(platform::media::kCaptureSessionRuntimeErrorNotification,
-                [this](const platform::Notification& notification) { funcCaptureSessionRuntimeError(notification); });
+                [this](const platform::Notification& notification) { m_Capture->funcCaptureSessionRuntimeError(notification); });
 }
 
 void MainViewController::showEvent(QShowEvent* event) {
@@ -178,7 +180,7 @@ void MainViewController::showEvent(QShowEvent* event) {
 }
 
 void MainViewController::viewWillAppear() {
-  if (!isEnterFullScreen) mainViewWindowDidEndLiveResize();
+  if (!isEnterFullScreen) m_Layout->mainViewWindowDidEndLiveResize();
 }
 
 void MainViewController::threadFunc_EnterFullScreen() {

@@ -8,6 +8,9 @@
 #include <QMouseEvent>
 
 #include "annotation/layers/ImageLayers.h"
+#include "annotation/drawing/DrawingController.h"
+#include "workspace/layout/LayoutController.h"
+#include "camera/preview/PreviewController.h"
 #include "annotation/layers/LayerScroll.h"
 #include "annotation/model/ObjType.h"
 #include "state/GlobalVar.h"
@@ -47,28 +50,28 @@ class MouseDrawing : public ::testing::Test {
     g.nLSideSelected_Eraser = 20;
     g.nLSideSelected_LineOption = 6;
     g.indexOfSelectedRotate_Visualizer_backup = 0;
-    main->annotation = AnnotationState();
-    main->annotation.resetAtStartUp();
-    main->ColorWell_ColorOption->setColor(QColor(255, 0, 0));
+    main->drawing().annotation = AnnotationState();
+    main->drawing().annotation.resetAtStartUp();
+    main->layout().ColorWell_ColorOption->setColor(QColor(255, 0, 0));
 
-    const int clipW = main->ClipView_RenderPreview_Visualizer->width();
-    const int clipH = main->ClipView_RenderPreview_Visualizer->height();
-    main->nCurrent_ClipViewW_Visualizer = clipW;
-    main->nCurrent_ClipViewH_Visualizer = clipH;
+    const int clipW = main->layout().ClipView_RenderPreview_Visualizer->width();
+    const int clipH = main->layout().ClipView_RenderPreview_Visualizer->height();
+    main->layout().nCurrent_ClipViewW_Visualizer = clipW;
+    main->layout().nCurrent_ClipViewH_Visualizer = clipH;
     canvas = canvasFor(clipW, clipH, 600, 400);
-    main->ciImageV_RenderPreviewCombineBlack = canvas;
-    main->rectRenderStream_Visualizer = canvas.picture;
-    showCanvasOneToOne(main->ScrollView_RenderPreview_Visualizer, main->ClipView_RenderPreview_Visualizer,
-                       main->ImageView_RenderPreview_Visualizer, canvas.width, canvas.height, clipW, clipH);
-    main->rebuildCanvasLayers(canvas);
+    main->preview().ciImageV_RenderPreviewCombineBlack = canvas;
+    main->preview().rectRenderStream_Visualizer = canvas.picture;
+    showCanvasOneToOne(main->layout().ScrollView_RenderPreview_Visualizer, main->layout().ClipView_RenderPreview_Visualizer,
+                       main->layout().ImageView_RenderPreview_Visualizer, canvas.width, canvas.height, clipW, clipH);
+    main->drawing().rebuildCanvasLayers(canvas.width, canvas.height);
     origin = main->annotationViewGeometry().scrollOrigin;
   }
 
   void TearDown() override {
-    main->mouseGestureLost();
+    main->drawing().mouseGestureLost();
     GlobalVar& g = GlobalVar::sharedInstance();
     g.isLSideSelected_Shape = g.isLSideSelected_Pen = g.isLSideSelected_Eraser = false;
-    main->View_USide->show();
+    main->layout().View_USide->show();
     main->setCursor(Qt::ArrowCursor);
   }
 
@@ -117,12 +120,12 @@ TEST_F(MouseDrawing, AShapeIsDrawnWhileDraggedAndCommittedAtTheRelease) {
   EXPECT_EQ(main->cursor().shape(), Qt::CrossCursor);
   release({261, 249});
 
-  ASSERT_EQ(main->annotation.arrayPaintObjs.size(), 1u);
-  EXPECT_EQ(main->annotation.arrayPaintObjs[0], main->annotation.myPaintingObj);
-  EXPECT_FALSE(main->annotation.isMouseDown_Shape_Visualizer);
+  ASSERT_EQ(main->drawing().annotation.arrayPaintObjs.size(), 1u);
+  EXPECT_EQ(main->drawing().annotation.arrayPaintObjs[0], main->drawing().annotation.myPaintingObj);
+  EXPECT_FALSE(main->drawing().annotation.isMouseDown_Shape_Visualizer);
   EXPECT_EQ(at(matAllPaintObjsLayer.get(), 230, 275), kRed);
   EXPECT_EQ(drawnPixels(matPaintingObj.get()), 0);
-  EXPECT_FALSE(main->nsImage_AllObjsLayer_Visualizer.get().isNull());
+  EXPECT_FALSE(main->drawing().nsImage_AllObjsLayer_Visualizer.get().isNull());
 }
 
 TEST_F(MouseDrawing, AShapeDraggedOutOfThePictureKeepsItsLastInsidePoint) {
@@ -131,10 +134,10 @@ TEST_F(MouseDrawing, AShapeDraggedOutOfThePictureKeepsItsLastInsidePoint) {
   drag({400, 200});
   drag({750, 50});
   EXPECT_EQ(main->cursor().shape(), Qt::ArrowCursor);
-  EXPECT_EQ(main->annotation.myPaintingObj->point_MouseUp, (Point2D{view({400, 200}).x(), view({400, 200}).y()}));
+  EXPECT_EQ(main->drawing().annotation.myPaintingObj->point_MouseUp, (Point2D{view({400, 200}).x(), view({400, 200}).y()}));
   release({750, 50});
-  ASSERT_EQ(main->annotation.arrayPaintObjs.size(), 1u);
-  const MyPaintObj& shape = *main->annotation.arrayPaintObjs[0];
+  ASSERT_EQ(main->drawing().annotation.arrayPaintObjs.size(), 1u);
+  const MyPaintObj& shape = *main->drawing().annotation.arrayPaintObjs[0];
   EXPECT_EQ(shape.fX2_cv, static_cast<float>(doc({400, 200}).x));
   EXPECT_EQ(shape.fY2_cv, static_cast<float>(canvas.height - doc({400, 200}).y));
   EXPECT_EQ(at(matAllPaintObjsLayer.get(), 390, 210), kRed);
@@ -145,14 +148,14 @@ TEST_F(MouseDrawing, AShapePressedInTheMarginStartsWhereThePointerEntersThePictu
   GlobalVar::sharedInstance().isLSideSelected_Shape = true;
   press({50, 50});
   drag({80, 90});
-  EXPECT_FALSE(main->annotation.myPaintingObj->isPointMouseDown_Valid);
+  EXPECT_FALSE(main->drawing().annotation.myPaintingObj->isPointMouseDown_Valid);
   drag({150.7, 120.2});
-  EXPECT_TRUE(main->annotation.myPaintingObj->isPointMouseDown_Valid);
-  EXPECT_FALSE(main->annotation.myPaintingObj->isPainted);
+  EXPECT_TRUE(main->drawing().annotation.myPaintingObj->isPointMouseDown_Valid);
+  EXPECT_FALSE(main->drawing().annotation.myPaintingObj->isPainted);
   drag({300, 250});
   release({300, 250});
-  ASSERT_EQ(main->annotation.arrayPaintObjs.size(), 1u);
-  const MyPaintObj& shape = *main->annotation.arrayPaintObjs[0];
+  ASSERT_EQ(main->drawing().annotation.arrayPaintObjs.size(), 1u);
+  const MyPaintObj& shape = *main->drawing().annotation.arrayPaintObjs[0];
   EXPECT_EQ(shape.point_MouseDown, (Point2D{view({150, 120}).x(), view({150, 120}).y()}));
   EXPECT_EQ(at(matAllPaintObjsLayer.get(), 151, 121), kRed);
   EXPECT_EQ(at(matAllPaintObjsLayer.get(), 140, 121)[3], 0);
@@ -161,8 +164,8 @@ TEST_F(MouseDrawing, AShapePressedInTheMarginStartsWhereThePointerEntersThePictu
 TEST_F(MouseDrawing, AShapeWithoutADragInsideIsNotCommitted) {
   GlobalVar::sharedInstance().isLSideSelected_Shape = true;
   stroke({{50, 50}, {80, 60}});
-  EXPECT_TRUE(main->annotation.arrayPaintObjs.empty());
-  EXPECT_FALSE(main->annotation.isMouseDown_Shape_Visualizer);
+  EXPECT_TRUE(main->drawing().annotation.arrayPaintObjs.empty());
+  EXPECT_FALSE(main->drawing().annotation.isMouseDown_Shape_Visualizer);
 }
 
 TEST_F(MouseDrawing, APenStrokeIsShownLiveAndCommittedAtTheRelease) {
@@ -170,11 +173,11 @@ TEST_F(MouseDrawing, APenStrokeIsShownLiveAndCommittedAtTheRelease) {
   press({200, 300});
   drag({300, 300});
   EXPECT_EQ(at(matPaintingObj.get(), 250, 300), kRed);
-  EXPECT_TRUE(main->annotation.arrayPaintObjs.empty());
+  EXPECT_TRUE(main->drawing().annotation.arrayPaintObjs.empty());
   drag({400, 320});
   release({400, 320});
-  ASSERT_EQ(main->annotation.arrayPaintObjs.size(), 1u);
-  const MyPaintObj& pen = *main->annotation.arrayPaintObjs[0];
+  ASSERT_EQ(main->drawing().annotation.arrayPaintObjs.size(), 1u);
+  const MyPaintObj& pen = *main->drawing().annotation.arrayPaintObjs[0];
   EXPECT_EQ(pen.nObjType, ObjType_SmoothPen);
   std::vector<MyPenPos_4CV> expected;
   for (QPointF p : {QPointF(200, 300), QPointF(300, 300), QPointF(400, 320)})
@@ -199,12 +202,12 @@ TEST_F(MouseDrawing, AHighlighterStrokeShowsAtAlpha102) {
 TEST_F(MouseDrawing, APenPressOutsideThePictureDrawsAndCommitsNothing) {
   GlobalVar::sharedInstance().isLSideSelected_Pen = true;
   stroke({{200, 300}, {300, 300}});
-  const auto committed = main->annotation.arrayPaintObjs;
+  const auto committed = main->drawing().annotation.arrayPaintObjs;
   stroke({{50, 50}, {200, 200}, {300, 200}});
-  EXPECT_EQ(main->annotation.arrayPaintObjs, committed);
+  EXPECT_EQ(main->drawing().annotation.arrayPaintObjs, committed);
   EXPECT_EQ(committed[0]->arrayPen.size(), 2u);
   EXPECT_EQ(at(matAllPaintObjsLayer.get(), 250, 200)[3], 0);
-  EXPECT_FALSE(main->annotation.isMouseDown_Pen_Visualizer);
+  EXPECT_FALSE(main->drawing().annotation.isMouseDown_Pen_Visualizer);
 }
 
 TEST_F(MouseDrawing, InkFadesAndIsGoneAfterSixteenTicksWithOneLogLine) {
@@ -215,26 +218,26 @@ TEST_F(MouseDrawing, InkFadesAndIsGoneAfterSixteenTicksWithOneLogLine) {
   drag({300, 300});
   EXPECT_EQ(at(matPaintingObj.get(), 250, 300), cv::Vec4b(255, 0, 0, 153));
   release({400, 300});
-  ASSERT_EQ(main->annotation.arrayDisappearInkObjs.size(), 3u);
-  EXPECT_TRUE(main->annotation.arrayDisappearInkObjs_dragged.empty());
-  EXPECT_TRUE(main->annotation.isDisappearInkObjsUpdateDone);
+  ASSERT_EQ(main->drawing().annotation.arrayDisappearInkObjs.size(), 3u);
+  EXPECT_TRUE(main->drawing().annotation.arrayDisappearInkObjs_dragged.empty());
+  EXPECT_TRUE(main->drawing().annotation.isDisappearInkObjsUpdateDone);
   EXPECT_EQ(at(matDisappearInk.get(), 250, 300), cv::Vec4b(255, 0, 0, 143));
   EXPECT_EQ(drawnPixels(matPaintingObj.get()), 0);
-  EXPECT_TRUE(main->annotation.arrayPaintObjs.empty());
+  EXPECT_TRUE(main->drawing().annotation.arrayPaintObjs.empty());
 
   LogCapture log;
   for (int tick = 1; tick <= 15; ++tick) {
-    main->timer_ProcessingDisappearInk();
+    main->drawing().timer_ProcessingDisappearInk();
     const uchar alpha = at(matDisappearInk.get(), 250, 300)[3];
     if (tick <= 13) EXPECT_GT(alpha, 0) << "tick " << tick;
     if (tick >= 14) EXPECT_EQ(alpha, 0) << "tick " << tick;
-    ASSERT_EQ(main->annotation.arrayDisappearInkObjs.size(), 3u) << "tick " << tick;
+    ASSERT_EQ(main->drawing().annotation.arrayDisappearInkObjs.size(), 3u) << "tick " << tick;
   }
   EXPECT_TRUE(log.lines().empty());
-  main->timer_ProcessingDisappearInk();
-  EXPECT_TRUE(main->annotation.arrayDisappearInkObjs.empty());
-  EXPECT_FALSE(main->annotation.isDisappearInkObjsUpdateDone);
-  for (int tick = 0; tick < 5; ++tick) main->timer_ProcessingDisappearInk();
+  main->drawing().timer_ProcessingDisappearInk();
+  EXPECT_TRUE(main->drawing().annotation.arrayDisappearInkObjs.empty());
+  EXPECT_FALSE(main->drawing().annotation.isDisappearInkObjsUpdateDone);
+  for (int tick = 0; tick < 5; ++tick) main->drawing().timer_ProcessingDisappearInk();
   EXPECT_EQ(log.lines(), std::vector<std::string>{"<* Timer: all objects disappear *>"});
 }
 
@@ -249,11 +252,11 @@ TEST_F(MouseDrawing, AnEraserDragCutsOnlyEarlierAnnotations) {
   g.isLSideSelected_Shape = true;
   stroke({{400, 400}, {500, 200}});  // after it, over the same path
 
-  const auto& objs = main->annotation.arrayPaintObjs;
+  const auto& objs = main->drawing().annotation.arrayPaintObjs;
   ASSERT_EQ(objs.size(), 7u);  // shape, press, three drags, release, shape
   EXPECT_TRUE(objs[1]->isMouseDown_Pen);
   EXPECT_TRUE(objs[5]->isMouseUp_Pen);
-  EXPECT_EQ(main->annotation.locationPos_Visualizer_backup, Point2D{});
+  EXPECT_EQ(main->drawing().annotation.locationPos_Visualizer_backup, Point2D{});
   const cv::Mat layer = matAllPaintObjsLayer.get();
   EXPECT_EQ(at(layer, 250, 300)[3], 0);    // cut
   EXPECT_EQ(at(layer, 250, 350), kRed);    // beside the cut
@@ -263,36 +266,36 @@ TEST_F(MouseDrawing, AnEraserDragCutsOnlyEarlierAnnotations) {
 TEST_F(MouseDrawing, AnEraserPressOutsideThePictureStartsNoStroke) {
   GlobalVar::sharedInstance().isLSideSelected_Eraser = true;
   stroke({{50, 50}, {300, 300}, {350, 300}});
-  EXPECT_TRUE(main->annotation.arrayPaintObjs.empty());
-  EXPECT_FALSE(main->annotation.isMouseDown_Eraser_Visualizer);
+  EXPECT_TRUE(main->drawing().annotation.arrayPaintObjs.empty());
+  EXPECT_FALSE(main->drawing().annotation.isMouseDown_Eraser_Visualizer);
 }
 
 TEST_F(MouseDrawing, ALostReleaseEndsTheGestureAsAReleaseWould) {
   GlobalVar::sharedInstance().isLSideSelected_Shape = true;
   press({200, 300});
   drag({300, 200});
-  main->mouseGestureLost();
-  EXPECT_FALSE(main->annotation.isMouseDown_Shape_Visualizer);
-  EXPECT_EQ(main->annotation.arrayPaintObjs.size(), 1u);
+  main->drawing().mouseGestureLost();
+  EXPECT_FALSE(main->drawing().annotation.isMouseDown_Shape_Visualizer);
+  EXPECT_EQ(main->drawing().annotation.arrayPaintObjs.size(), 1u);
 
   press({400, 300});  // the next gesture works as usual
   drag({450, 250});
   press({500, 300});  // a press while a release is still owed ends the gesture first
   drag({550, 250});
   release({550, 250});
-  EXPECT_EQ(main->annotation.arrayPaintObjs.size(), 3u);
+  EXPECT_EQ(main->drawing().annotation.arrayPaintObjs.size(), 3u);
 }
 
 TEST_F(MouseDrawing, PointerOverThePictureWithTheEraserShowsTheCrosshairAndTheOutline) {
   GlobalVar::sharedInstance().isLSideSelected_Eraser = true;
-  main->View_USide->hide();
-  main->mouseMoved(view({400, 300}));
-  EXPECT_TRUE(main->annotation.isPosIn_RenderStream_Visualizer);
+  main->layout().View_USide->hide();
+  main->drawing().mouseMoved(view({400, 300}));
+  EXPECT_TRUE(main->drawing().annotation.isPosIn_RenderStream_Visualizer);
   EXPECT_EQ(main->cursor().shape(), Qt::CrossCursor);
   const cv::Mat outline = matPaintingObj.get();
   EXPECT_EQ(at(outline, 390, 300)[3], 255);
   EXPECT_EQ(at(outline, 400, 300)[3], 0);
-  main->mouseMoved(view({50, 300}));
+  main->drawing().mouseMoved(view({50, 300}));
   EXPECT_EQ(main->cursor().shape(), Qt::ArrowCursor);
 }
 
@@ -306,34 +309,34 @@ TEST_F(MouseDrawing, APressOnTheLayerViewsOverThePictureReachesTheMainView) {
   QMouseEvent event(QEvent::MouseButtonPress, local, top->mapToGlobal(local), Qt::LeftButton, Qt::LeftButton,
                     Qt::NoModifier);
   QApplication::sendEvent(top, &event);
-  EXPECT_TRUE(main->annotation.isMouseDown_Shape_Visualizer);
-  EXPECT_TRUE(main->annotation.myPaintingObj->isPointMouseDown_Valid);
-  main->mouseGestureLost();
+  EXPECT_TRUE(main->drawing().annotation.isMouseDown_Shape_Visualizer);
+  EXPECT_TRUE(main->drawing().annotation.myPaintingObj->isPointMouseDown_Valid);
+  main->drawing().mouseGestureLost();
 }
 
 TEST_F(MouseDrawing, PressesOverTheUpperBarsFrameOrAShownPanelAreIgnored) {
   GlobalVar::sharedInstance().isLSideSelected_Shape = true;
-  main->View_USide->hide();
-  const platform::ViewRect bar = platform::frameOf(main->View_USide);
+  main->layout().View_USide->hide();
+  const platform::ViewRect bar = platform::frameOf(main->layout().View_USide);
   const QPointF inLowerHalf(bar.x + bar.width / 2, bar.y + 2);
-  main->mouseMoved(inLowerHalf);
-  EXPECT_TRUE(main->annotation.isPosIn_USide);
-  EXPECT_TRUE(main->View_USide->isHidden()) << "the lower half does not reveal a hidden bar";
-  main->mouseDown(inLowerHalf);
-  EXPECT_FALSE(main->annotation.isMouseDown_Shape_Visualizer);
+  main->drawing().mouseMoved(inLowerHalf);
+  EXPECT_TRUE(main->drawing().annotation.isPosIn_USide);
+  EXPECT_TRUE(main->layout().View_USide->isHidden()) << "the lower half does not reveal a hidden bar";
+  main->drawing().mouseDown(inLowerHalf);
+  EXPECT_FALSE(main->drawing().annotation.isMouseDown_Shape_Visualizer);
 
-  const platform::ViewRect panel = platform::frameOf(main->View_LSide);
+  const platform::ViewRect panel = platform::frameOf(main->layout().View_LSide);
   const QPointF overPanel(panel.x + 5, panel.y + panel.height / 2);
-  main->mouseMoved(overPanel);
-  EXPECT_EQ(main->annotation.isPosIn_LSide, !main->View_LSide->isHidden());
+  main->drawing().mouseMoved(overPanel);
+  EXPECT_EQ(main->drawing().annotation.isPosIn_LSide, !main->layout().View_LSide->isHidden());
   EXPECT_EQ(main->cursor().shape(), Qt::ArrowCursor);
-  main->mouseDown(overPanel);
-  EXPECT_EQ(main->annotation.isMouseDown_Shape_Visualizer, main->View_LSide->isHidden());
+  main->drawing().mouseDown(overPanel);
+  EXPECT_EQ(main->drawing().annotation.isMouseDown_Shape_Visualizer, main->layout().View_LSide->isHidden());
 }
 
 TEST_F(MouseDrawing, CommittedAnnotationsAreDrawnAgainOnRebuiltLayers) {
   GlobalVar::sharedInstance().isLSideSelected_Shape = true;
   stroke({{200, 400}, {300, 200}});
-  main->rebuildCanvasLayers(canvas);
+  main->drawing().rebuildCanvasLayers(canvas.width, canvas.height);
   EXPECT_EQ(at(matAllPaintObjsLayer.get(), 250, 300), kRed);
 }

@@ -1,4 +1,5 @@
 #include "camera/capture/CaptureFlowFixture.h"
+#include "camera/capture/CaptureController.h"
 #include "camera/uvc/SimulatedUsbFixture.h"
 #include "state/GlobalVar.h"
 #include "camera/devices/MyVideo.h"
@@ -43,16 +44,16 @@ TEST_F(CameraSetUp, TheVendorClassDecidesLampRotationAndSoftwareRotation) {
     record->isSupportEU_Rotate = c.rotate;
     g.mySelectedVideo_Visualizer = record;
     g.indexOfSelectedRotate_Visualizer = 3;
-    view.isSupportSWRotate_Visualizer = false;
+    view.capture().isSupportSWRotate_Visualizer = false;
     const auto previous = g.uvcSelectedVideo_Visualizer.get();
 
-    view.initialize_UVC_Device_Visualizer();
+    view.capture().initialize_UVC_Device_Visualizer();
     EXPECT_TRUE(g.uvcSelectedVideo_Visualizer.get());
     EXPECT_NE(g.uvcSelectedVideo_Visualizer.get(), previous);
     EXPECT_EQ(camera()->firmware().vendorValue(kLampCommand), c.lampAfter);
     EXPECT_EQ(camera()->firmware().vendorValue(kRotateCommand), c.rotationAfter);
     EXPECT_EQ(g.indexOfSelectedRotate_Visualizer, c.rotateIndexAfter);
-    EXPECT_EQ(view.isSupportSWRotate_Visualizer, c.softwareRotateAfter);
+    EXPECT_EQ(view.capture().isSupportSWRotate_Visualizer, c.softwareRotateAfter);
   }
 }
 
@@ -66,10 +67,10 @@ TEST_F(CameraSetUp, ACameraWithoutControlInterfaceStillGetsItsFlags) {
   record->isSupportEU_Rotate = true;
   g.mySelectedVideo_Visualizer = record;
   g.indexOfSelectedRotate_Visualizer = 3;
-  view.isSupportSWRotate_Visualizer = true;
+  view.capture().isSupportSWRotate_Visualizer = true;
 
-  view.initialize_UVC_Device_Visualizer();
+  view.capture().initialize_UVC_Device_Visualizer();
   EXPECT_FALSE(g.uvcSelectedVideo_Visualizer.get());
   EXPECT_EQ(g.indexOfSelectedRotate_Visualizer, 0);
-  EXPECT_FALSE(view.isSupportSWRotate_Visualizer);
+  EXPECT_FALSE(view.capture().isSupportSWRotate_Visualizer);
 }

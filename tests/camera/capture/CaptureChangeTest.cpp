@@ -1,4 +1,6 @@
 #include "camera/capture/CaptureFlowFixture.h"
+#include "camera/capture/CaptureController.h"
+#include "camera/preview/PreviewController.h"
 #include "state/GlobalVar.h"
 #include "camera/devices/FindMyDevice.h"
 #include "camera/devices/MyVideoFormat.h"
@@ -23,38 +25,38 @@ long indexOfSize(const std::vector<std::shared_ptr<MyVideoFormat>>& formats, int
 TEST_F(CaptureChange, AFormatChangeRestartsTheSameSessionWithTheNewFormat) {
   startCaptureThroughSearch();
   GlobalVar& g = GlobalVar::sharedInstance();
-  const auto session = view.m_CaptureSession_Visualizer;
+  const auto session = view.capture().m_CaptureSession_Visualizer;
   const auto formats = g.arrayMySelectedVideoFormats_Visualizer.get();
   const long index = indexOfSize(formats, 640, 480);
   ASSERT_GE(index, 0);
   g.mySelectedVideoFormat_Visualizer = formats[index];
   g.indexOfSelectedVideoFormat_Visualizer = index;
-  view.is1stRenderPreview = false;
+  view.preview().is1stRenderPreview = false;
 
-  view.notify_ChangeDeviceFormat_Visualizer();
-  EXPECT_TRUE(view.is1stRenderPreview);
+  view.capture().notify_ChangeDeviceFormat_Visualizer();
+  EXPECT_TRUE(view.preview().is1stRenderPreview);
   EXPECT_TRUE(waitForFramesOfWidth(640));
-  EXPECT_EQ(view.m_CaptureSession_Visualizer, session);
+  EXPECT_EQ(view.capture().m_CaptureSession_Visualizer, session);
   EXPECT_TRUE(session->isRunning());
   EXPECT_EQ(simulated::simulatedDevice(SimulatedDevice::DocumentCamera)->activeFormat(), formats[index]->format);
-  EXPECT_EQ(view.writeState, MainViewController::WriteState_Idle);
+  EXPECT_EQ(view.capture().writeState, CaptureController::WriteState_Idle);
 }
 
 TEST_F(CaptureChange, ACameraChangeSetsTheCameraUpAgainAndRestarts) {
   startCaptureThroughSearch();
   GlobalVar& g = GlobalVar::sharedInstance();
-  const auto session = view.m_CaptureSession_Visualizer;
+  const auto session = view.capture().m_CaptureSession_Visualizer;
   const auto controller = g.uvcSelectedVideo_Visualizer.get();
-  const auto input = view.m_VideoDeviceInput_Visualizer;
+  const auto input = view.capture().m_VideoDeviceInput_Visualizer;
   g.indexOfSelectedRotate_Visualizer = 3;
 
-  view.notify_ChangeDevice_Visualizer();
+  view.capture().notify_ChangeDevice_Visualizer();
   EXPECT_NE(g.uvcSelectedVideo_Visualizer.get(), controller);
-  EXPECT_NE(view.m_VideoDeviceInput_Visualizer, input);
+  EXPECT_NE(view.capture().m_VideoDeviceInput_Visualizer, input);
   EXPECT_EQ(g.indexOfSelectedRotate_Visualizer, 0);
-  EXPECT_EQ(view.writeState, MainViewController::WriteState_DeviceChanged);
+  EXPECT_EQ(view.capture().writeState, CaptureController::WriteState_DeviceChanged);
   EXPECT_TRUE(waitForFramesOfWidth(1920));
-  EXPECT_EQ(view.m_CaptureSession_Visualizer, session);
+  EXPECT_EQ(view.capture().m_CaptureSession_Visualizer, session);
   EXPECT_EQ(session->inputs().size(), 2u);
   EXPECT_EQ(session->outputs().size(), 3u);
 }
@@ -66,12 +68,12 @@ TEST_F(CaptureChange, ACameraWithoutItsDefaultSizeRunsTheLastFormat) {
   auto webcam = std::make_shared<MyVideo>(*g.myDevices.get()->arrayVisualizerPIP.get().at(0));
   webcam->nDefaultResolutionWidth = 1920;
   webcam->nDefaultResolutionHeight = 1080;
-  view.hasVideo = true;
+  view.capture().hasVideo = true;
   g.indexOfSelectedVideo_Visualizer = 0;
   g.mySelectedVideo_Visualizer = webcam;
   g.indexOfSelectedVideoFormat_Visualizer = 0;
 
-  view.startRunning_AVFoundation_AfterFindDevices_Visualizer();
+  view.capture().startRunning_AVFoundation_AfterFindDevices_Visualizer();
   const auto formats = g.arrayMySelectedVideoFormats_Visualizer.get();
   ASSERT_FALSE(formats.empty());
   EXPECT_EQ(g.mySelectedVideoFormat_Visualizer.get(), formats.back());
@@ -81,9 +83,9 @@ TEST_F(CaptureChange, ACameraWithoutItsDefaultSizeRunsTheLastFormat) {
 
 TEST_F(CaptureChange, NoMainCameraStartsNothing) {
   GlobalVar::sharedInstance().indexOfSelectedVideo_Visualizer = -1;
-  view.startRunning_AVFoundation_AfterFindDevices_Visualizer();
-  EXPECT_FALSE(view.m_CaptureSession_Visualizer);
-  EXPECT_FALSE(view.is1stRenderPreview);
+  view.capture().startRunning_AVFoundation_AfterFindDevices_Visualizer();
+  EXPECT_FALSE(view.capture().m_CaptureSession_Visualizer);
+  EXPECT_FALSE(view.preview().is1stRenderPreview);
 }
 
 TEST_F(CaptureChange, APipCameraChangeWhilePipIsOffRebuildsWithoutStarting) {
@@ -91,14 +93,14 @@ TEST_F(CaptureChange, APipCameraChangeWhilePipIsOffRebuildsWithoutStarting) {
   int refills = 0;
   observers.add("event_Update_PIPResolutionContent", [&](const platform::Notification&) { ++refills; });
   GlobalVar& g = GlobalVar::sharedInstance();
-  const auto input = view.m_VideoDeviceInput_VisualizerPIP;
+  const auto input = view.capture().m_VideoDeviceInput_VisualizerPIP;
   g.indexOfSelectedVideo_VisualizerPIP = 0;
 
-  view.notify_Update_PIPSetting_Device();
+  view.capture().notify_Update_PIPSetting_Device();
   EXPECT_EQ(refills, 1);
-  EXPECT_NE(view.m_VideoDeviceInput_VisualizerPIP, input);
-  EXPECT_EQ(view.m_CaptureSession_VisualizerPIP->inputs().size(), 1u);
-  EXPECT_FALSE(view.m_CaptureSession_VisualizerPIP->isRunning());
+  EXPECT_NE(view.capture().m_VideoDeviceInput_VisualizerPIP, input);
+  EXPECT_EQ(view.capture().m_CaptureSession_VisualizerPIP->inputs().size(), 1u);
+  EXPECT_FALSE(view.capture().m_CaptureSession_VisualizerPIP->isRunning());
   EXPECT_EQ(g.indexOfSelectedVideoFormat_VisualizerPIP, 0);
   EXPECT_EQ(g.mySelectedVideoFormat_VisualizerPIP.get(), g.arrayMySelectedVideoFormats_VisualizerPIP.get().at(0));
 }
@@ -106,12 +108,12 @@ TEST_F(CaptureChange, APipCameraChangeWhilePipIsOffRebuildsWithoutStarting) {
 TEST_F(CaptureChange, PipChangesWhilePipIsOnRestartItWithTheChosenFormat) {
   startCaptureThroughSearch();
   GlobalVar& g = GlobalVar::sharedInstance();
-  view.isVisualizerPIP_ON = true;
-  view.m_CaptureSessionQueue_VisualizerPIP->async([this] { view.func_StartRunningWithSelectedFormat_VisualizerPIP(); });
+  view.capture().isVisualizerPIP_ON = true;
+  view.capture().m_CaptureSessionQueue_VisualizerPIP->async([this] { view.capture().func_StartRunningWithSelectedFormat_VisualizerPIP(); });
   ASSERT_TRUE(waitFor([&] { return frames().pip >= 2; }));
 
   g.indexOfSelectedVideo_VisualizerPIP = 0;
-  view.notify_Update_PIPSetting_Device();
+  view.capture().notify_Update_PIPSetting_Device();
   clearFrames();
   EXPECT_TRUE(waitFor([&] { return frames().pip >= 2; }));
 
@@ -119,9 +121,9 @@ TEST_F(CaptureChange, PipChangesWhilePipIsOnRestartItWithTheChosenFormat) {
   const long index = indexOfSize(formats, 1280, 720);
   ASSERT_GE(index, 0);
   g.indexOfSelectedVideoFormat_VisualizerPIP = index;
-  view.notify_Update_PIPSetting_Resolution();
+  view.capture().notify_Update_PIPSetting_Resolution();
   const auto webcam = simulated::simulatedDevice(SimulatedDevice::Webcam);
   EXPECT_TRUE(waitFor([&] { return webcam->activeFormat() == formats[index]->format; }));
   EXPECT_EQ(g.mySelectedVideoFormat_VisualizerPIP.get(), formats[index]);
-  EXPECT_TRUE(view.m_CaptureSession_VisualizerPIP->isRunning());
+  EXPECT_TRUE(view.capture().m_CaptureSession_VisualizerPIP->isRunning());
 }

@@ -1,4 +1,6 @@
 #include "camera/capture/CaptureFlowFixture.h"
+#include "camera/capture/CaptureController.h"
+#include "camera/preview/PreviewController.h"
 
 #include <QApplication>
 #include <atomic>
@@ -33,7 +35,7 @@ class CaptureFlow::ShowCounter : public QObject {
 MainViewController& sharedMainView() {
   static MainViewController* view = [] {
     auto* made = new MainViewController;
-    made->initializeDispatchQueue();
+    made->capture().initializeDispatchQueue();
     return made;
   }();
   return *view;
@@ -60,27 +62,27 @@ void CaptureFlow::SetUp() {
   g.mySelectedVideo_Visualizer = nullptr;
   g.mySelectedVideo_VisualizerPIP = nullptr;
   g.mySelectedAudio = nullptr;
-  view.hasVideo = false;
-  view.hasAudio = false;
-  view.is1stRenderPreview = false;
-  view.isVisualizerPIP_ON = false;
-  view.writeState = MainViewController::WriteState_Idle;
+  view.capture().hasVideo = false;
+  view.capture().hasAudio = false;
+  view.preview().is1stRenderPreview = false;
+  view.capture().isVisualizerPIP_ON = false;
+  view.capture().writeState = CaptureController::WriteState_Idle;
   view.hidden_ProgressIndicator_Waiting();
-  view.m_CaptureSession_Visualizer = nullptr;
-  view.m_CaptureSession_VisualizerPIP = nullptr;
+  view.capture().m_CaptureSession_Visualizer = nullptr;
+  view.capture().m_CaptureSession_VisualizerPIP = nullptr;
   // The outputs are told apart by their queues, which never change (the output fields do).
-  view.m_SampleBufferDelegate.handler = [this](CaptureOutput&, const std::shared_ptr<SampleBuffer>& sample) {
+  view.capture().m_SampleBufferDelegate.handler = [this](CaptureOutput&, const std::shared_ptr<SampleBuffer>& sample) {
     std::lock_guard lock(mutex_);
-    if (view.m_VideoDataOutputQueue_Visualizer->isCurrent()) {
+    if (view.capture().m_VideoDataOutputQueue_Visualizer->isCurrent()) {
       ++counts_.video;
       counts_.lastWidth = sample->imageBuffer()->width();
       counts_.lastHeight = sample->imageBuffer()->height();
-    } else if (view.m_VideoDataOutputQueue_VisualizerPIP->isCurrent()) {
+    } else if (view.capture().m_VideoDataOutputQueue_VisualizerPIP->isCurrent()) {
       ++counts_.pip;
     }
   };
   observers.add(kCaptureSessionRuntimeErrorNotification,
-                [this](const platform::Notification& n) { view.funcCaptureSessionRuntimeError(n); });
+                [this](const platform::Notification& n) { view.capture().funcCaptureSessionRuntimeError(n); });
 }
 
 void CaptureFlow::TearDown() {
@@ -90,13 +92,13 @@ void CaptureFlow::TearDown() {
   joinThreads();
   observers.clear();
   joinThreads();
-  for (const auto& queue : {view.m_CaptureSessionQueue_Visualizer, view.m_CaptureSessionQueue_VisualizerPIP})
+  for (const auto& queue : {view.capture().m_CaptureSessionQueue_Visualizer, view.capture().m_CaptureSessionQueue_VisualizerPIP})
     queue->sync([] {});
-  if (view.m_CaptureSession_Visualizer) view.m_CaptureSession_Visualizer->stopRunning();
-  if (view.m_CaptureSession_VisualizerPIP) view.m_CaptureSession_VisualizerPIP->stopRunning();
-  view.m_SampleBufferDelegate.handler = nullptr;
-  view.m_CaptureSession_Visualizer = nullptr;
-  view.m_CaptureSession_VisualizerPIP = nullptr;
+  if (view.capture().m_CaptureSession_Visualizer) view.capture().m_CaptureSession_Visualizer->stopRunning();
+  if (view.capture().m_CaptureSession_VisualizerPIP) view.capture().m_CaptureSession_VisualizerPIP->stopRunning();
+  view.capture().m_SampleBufferDelegate.handler = nullptr;
+  view.capture().m_CaptureSession_Visualizer = nullptr;
+  view.capture().m_CaptureSession_VisualizerPIP = nullptr;
   // Let the closed search windows delete themselves.
   QApplication::processEvents();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -128,8 +130,8 @@ bool CaptureFlow::waitForFramesOfWidth(int width, int count) {
 }
 
 void CaptureFlow::startCaptureThroughSearch() {
-  view.startFindDevicesThreads();
-  ASSERT_TRUE(waitFor([&] { return view.m_CaptureSession_Visualizer && frames().video >= 2; }));
+  view.capture().startFindDevicesThreads();
+  ASSERT_TRUE(waitFor([&] { return view.capture().m_CaptureSession_Visualizer && frames().video >= 2; }));
 }
 
 FindDevicesViewController* CaptureFlow::searchWindow() {

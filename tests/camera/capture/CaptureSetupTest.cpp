@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "camera/capture/CaptureFlowFixture.h"
+#include "camera/capture/CaptureController.h"
 #include "app/MainViewController.h"
 #include "platform/media/DeviceBackend.h"
 #include "platform/media/FourCC.h"
@@ -33,36 +34,36 @@ class CaptureSetup : public ::testing::Test {
   void SetUp() override {
     selectDeviceBackend(DeviceBackend::Simulated);
     simulated::resetSimulatedDevices();
-    view.m_CaptureSession_Visualizer = nullptr;
-    view.m_CaptureSession_VisualizerPIP = nullptr;
-    view.m_SampleBufferDelegate.handler = [this](CaptureOutput& output,
+    view.capture().m_CaptureSession_Visualizer = nullptr;
+    view.capture().m_CaptureSession_VisualizerPIP = nullptr;
+    view.capture().m_SampleBufferDelegate.handler = [this](CaptureOutput& output,
                                                  const std::shared_ptr<SampleBuffer>& sample) {
       std::lock_guard lock(received.mutex);
-      if (&output == view.m_VideoDataOutput_Visualizer.get()) {
+      if (&output == view.capture().m_VideoDataOutput_Visualizer.get()) {
         ++received.video;
         received.lastWidth = sample->imageBuffer()->width();
-        if (!view.m_VideoDataOutputQueue_Visualizer->isCurrent()) received.wrongQueue = true;
-      } else if (&output == view.m_AudioDataOutput_Visualizer.get()) {
+        if (!view.capture().m_VideoDataOutputQueue_Visualizer->isCurrent()) received.wrongQueue = true;
+      } else if (&output == view.capture().m_AudioDataOutput_Visualizer.get()) {
         ++received.audio;
-        if (!view.m_AudioDataOutputQueue_Visualizer->isCurrent()) received.wrongQueue = true;
-      } else if (&output == view.m_VideoDataOutput_VisualizerPIP.get()) {
+        if (!view.capture().m_AudioDataOutputQueue_Visualizer->isCurrent()) received.wrongQueue = true;
+      } else if (&output == view.capture().m_VideoDataOutput_VisualizerPIP.get()) {
         ++received.pip;
-        if (!view.m_VideoDataOutputQueue_VisualizerPIP->isCurrent()) received.wrongQueue = true;
+        if (!view.capture().m_VideoDataOutputQueue_VisualizerPIP->isCurrent()) received.wrongQueue = true;
       }
       received.changed.notify_all();
     };
   }
   void TearDown() override {
-    if (view.m_CaptureSession_Visualizer) view.m_CaptureSession_Visualizer->stopRunning();
-    if (view.m_CaptureSession_VisualizerPIP) view.m_CaptureSession_VisualizerPIP->stopRunning();
-    view.m_SampleBufferDelegate.handler = nullptr;
+    if (view.capture().m_CaptureSession_Visualizer) view.capture().m_CaptureSession_Visualizer->stopRunning();
+    if (view.capture().m_CaptureSession_VisualizerPIP) view.capture().m_CaptureSession_VisualizerPIP->stopRunning();
+    view.capture().m_SampleBufferDelegate.handler = nullptr;
   }
 
   void buildMain(bool hasVideo, bool hasAudio) {
-    view.setCaptureSession_DeviceInput_Visualizer(hasVideo, simulated::simulatedDevice(SimulatedDevice::DocumentCamera),
+    view.capture().setCaptureSession_DeviceInput_Visualizer(hasVideo, simulated::simulatedDevice(SimulatedDevice::DocumentCamera),
                                                   hasAudio, simulated::simulatedDevice(SimulatedDevice::Microphone));
-    view.setCaptureSession_DataOutput_Visualizer_hasVideo(hasVideo, hasAudio);
-    view.setCaptureSession_CapturePhotoOutput_Visualizer();
+    view.capture().setCaptureSession_DataOutput_Visualizer_hasVideo(hasVideo, hasAudio);
+    view.capture().setCaptureSession_CapturePhotoOutput_Visualizer();
   }
 
   MainViewController& view = sharedMainView();
@@ -73,14 +74,14 @@ class CaptureSetup : public ::testing::Test {
 
 TEST_F(CaptureSetup, MakesTheEightNamedSerialQueues) {
   const std::pair<std::shared_ptr<platform::SerialQueue>, const char*> queues[] = {
-      {view.m_CaptureSessionQueue_Visualizer, "CaptureSessionQueue_Visualizer"},
-      {view.m_VideoDataOutputQueue_Visualizer, "VideoDataOutputQueue_Visualizer"},
-      {view.m_AudioDataOutputQueue_Visualizer, "AudioDataOutputQueue_Visualizer"},
-      {view.m_PreviewRaw2NSImageQueue_Visualizer, "PreviewRaw2NSImageQueue_Visualizer"},
-      {view.m_CaptureSessionQueue_VisualizerPIP, "CaptureSessionQueue_VisualizerPIP"},
-      {view.m_VideoDataOutputQueue_VisualizerPIP, "VideoDataOutputQueue_VisualizerPIP"},
-      {view.m_PreviewRaw2NSImageQueue_VisualizerPIP, "PreviewRaw2NSImageQueue_VisualizerPIP"},
-      {view.m_WritingQueue, "AssetWriterQueue"},
+      {view.capture().m_CaptureSessionQueue_Visualizer, "CaptureSessionQueue_Visualizer"},
+      {view.capture().m_VideoDataOutputQueue_Visualizer, "VideoDataOutputQueue_Visualizer"},
+      {view.capture().m_AudioDataOutputQueue_Visualizer, "AudioDataOutputQueue_Visualizer"},
+      {view.capture().m_PreviewRaw2NSImageQueue_Visualizer, "PreviewRaw2NSImageQueue_Visualizer"},
+      {view.capture().m_CaptureSessionQueue_VisualizerPIP, "CaptureSessionQueue_VisualizerPIP"},
+      {view.capture().m_VideoDataOutputQueue_VisualizerPIP, "VideoDataOutputQueue_VisualizerPIP"},
+      {view.capture().m_PreviewRaw2NSImageQueue_VisualizerPIP, "PreviewRaw2NSImageQueue_VisualizerPIP"},
+      {view.capture().m_WritingQueue, "AssetWriterQueue"},
   };
   for (const auto& [queue, name] : queues) {
     ASSERT_TRUE(queue);
@@ -94,24 +95,24 @@ TEST_F(CaptureSetup, TheMainSessionGetsWhatTheFlagsAsk) {
     std::size_t inputs, outputs;
   };
   for (const Case c : {Case{true, true, 2, 3}, Case{true, false, 1, 2}, Case{false, false, 0, 1}}) {
-    view.setCaptureSession_Visualizer();
+    view.capture().setCaptureSession_Visualizer();
     buildMain(c.hasVideo, c.hasAudio);
-    EXPECT_EQ(view.m_CaptureSession_Visualizer->inputs().size(), c.inputs);
-    EXPECT_EQ(view.m_CaptureSession_Visualizer->outputs().size(), c.outputs);
-    EXPECT_EQ(bool(view.m_VideoDataOutput_Visualizer), c.hasVideo);
-    EXPECT_EQ(bool(view.m_AudioDeviceInput_Visualizer), c.hasAudio);
-    EXPECT_EQ(bool(view.m_AudioDataOutput_Visualizer), c.hasAudio);
-    EXPECT_TRUE(view.m_CapturePhotoOutput_Visualizer);
+    EXPECT_EQ(view.capture().m_CaptureSession_Visualizer->inputs().size(), c.inputs);
+    EXPECT_EQ(view.capture().m_CaptureSession_Visualizer->outputs().size(), c.outputs);
+    EXPECT_EQ(bool(view.capture().m_VideoDataOutput_Visualizer), c.hasVideo);
+    EXPECT_EQ(bool(view.capture().m_AudioDeviceInput_Visualizer), c.hasAudio);
+    EXPECT_EQ(bool(view.capture().m_AudioDataOutput_Visualizer), c.hasAudio);
+    EXPECT_TRUE(view.capture().m_CapturePhotoOutput_Visualizer);
   }
 }
 
 TEST_F(CaptureSetup, RepeatedStepsReplaceInsteadOfAdding) {
-  view.setCaptureSession_Visualizer();
+  view.capture().setCaptureSession_Visualizer();
   buildMain(true, true);
-  const auto firstVideoOutput = view.m_VideoDataOutput_Visualizer;
+  const auto firstVideoOutput = view.capture().m_VideoDataOutput_Visualizer;
   buildMain(true, true);
-  const auto outputs = view.m_CaptureSession_Visualizer->outputs();
-  EXPECT_EQ(view.m_CaptureSession_Visualizer->inputs().size(), 2u);
+  const auto outputs = view.capture().m_CaptureSession_Visualizer->outputs();
+  EXPECT_EQ(view.capture().m_CaptureSession_Visualizer->inputs().size(), 2u);
   EXPECT_EQ(outputs.size(), 3u);
   EXPECT_EQ(std::count(outputs.begin(), outputs.end(), firstVideoOutput), 0);
 }
@@ -121,9 +122,9 @@ TEST_F(CaptureSetup, TheRunningMainSessionDeliversFramesAndSoundOnTheirQueues) {
   ASSERT_TRUE(camera->lockForConfiguration());
   ASSERT_TRUE(camera->setActiveFormat(camera->formats().at(0)));  // 640x360
   camera->unlockForConfiguration();
-  view.setCaptureSession_Visualizer();
+  view.capture().setCaptureSession_Visualizer();
   buildMain(true, true);
-  view.m_CaptureSessionQueue_Visualizer->sync([&] { view.m_CaptureSession_Visualizer->startRunning(); });
+  view.capture().m_CaptureSessionQueue_Visualizer->sync([&] { view.capture().m_CaptureSession_Visualizer->startRunning(); });
   EXPECT_TRUE(received.waitUntil([&] { return received.video >= 2 && received.audio >= 2; }));
   std::lock_guard lock(received.mutex);
   EXPECT_FALSE(received.wrongQueue);
@@ -131,14 +132,14 @@ TEST_F(CaptureSetup, TheRunningMainSessionDeliversFramesAndSoundOnTheirQueues) {
 }
 
 TEST_F(CaptureSetup, ThePipSessionHasOneCameraAndItsOwnQueue) {
-  view.setCaptureSession_VisualizerPIP();
-  view.setCaptureSession_DeviceInput_VisualizerPIP(simulated::simulatedDevice(SimulatedDevice::Webcam));
-  view.setCaptureSession_DataOutput_VisualizerPIP();
-  view.setCaptureSession_CapturePhotoOutput_VisualizerPIP();
-  view.setCaptureSession_DeviceInput_VisualizerPIP(simulated::simulatedDevice(SimulatedDevice::Webcam));
-  EXPECT_EQ(view.m_CaptureSession_VisualizerPIP->inputs().size(), 1u);
-  EXPECT_EQ(view.m_CaptureSession_VisualizerPIP->outputs().size(), 2u);
-  view.m_CaptureSession_VisualizerPIP->startRunning();
+  view.capture().setCaptureSession_VisualizerPIP();
+  view.capture().setCaptureSession_DeviceInput_VisualizerPIP(simulated::simulatedDevice(SimulatedDevice::Webcam));
+  view.capture().setCaptureSession_DataOutput_VisualizerPIP();
+  view.capture().setCaptureSession_CapturePhotoOutput_VisualizerPIP();
+  view.capture().setCaptureSession_DeviceInput_VisualizerPIP(simulated::simulatedDevice(SimulatedDevice::Webcam));
+  EXPECT_EQ(view.capture().m_CaptureSession_VisualizerPIP->inputs().size(), 1u);
+  EXPECT_EQ(view.capture().m_CaptureSession_VisualizerPIP->outputs().size(), 2u);
+  view.capture().m_CaptureSession_VisualizerPIP->startRunning();
   EXPECT_TRUE(received.waitUntil([&] { return received.pip >= 2; }));
   std::lock_guard lock(received.mutex);
   EXPECT_FALSE(received.wrongQueue);

@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "camera/capture/CaptureFlowFixture.h"
+#include "camera/capture/CaptureController.h"
+#include "camera/preview/PreviewController.h"
 #include "state/GlobalVar.h"
 #include "platform/media/CaptureSession.h"
 #include "platform/media/simulated/SimulatedDevices.h"
@@ -58,7 +60,7 @@ TEST_F(RuntimeErrorRecovery, AnUnpluggedCameraStopsCaptureAndOpensTheSearchAgain
   startCaptureThroughSearch();
   joinThreads();
   LogCapture log;
-  const auto session = view.m_CaptureSession_Visualizer;
+  const auto session = view.capture().m_CaptureSession_Visualizer;
 
   simulated::setSimulatedDevicePluggedIn(SimulatedDevice::DocumentCamera, false);
   ASSERT_TRUE(waitFor([] { return searchWindow() != nullptr; }));
@@ -75,36 +77,36 @@ TEST_F(RuntimeErrorRecovery, AnUnpluggedCameraStopsCaptureAndOpensTheSearchAgain
 
 TEST_F(RuntimeErrorRecovery, ReplugingTheCameraResumesThePicture) {
   startCaptureThroughSearch();
-  const auto session = view.m_CaptureSession_Visualizer;
+  const auto session = view.capture().m_CaptureSession_Visualizer;
   simulated::setSimulatedDevicePluggedIn(SimulatedDevice::DocumentCamera, false);
   ASSERT_TRUE(waitFor([] { return searchWindow() != nullptr; }));
 
   clearFrames();
   simulated::setSimulatedDevicePluggedIn(SimulatedDevice::DocumentCamera, true);
-  ASSERT_TRUE(waitFor([&] { return view.m_CaptureSession_Visualizer != session && frames().video >= 2; }));
+  ASSERT_TRUE(waitFor([&] { return view.capture().m_CaptureSession_Visualizer != session && frames().video >= 2; }));
   joinThreads();
   EXPECT_EQ(searchWindow(), nullptr);
   EXPECT_EQ(searchWindowsShown(), 2);
   EXPECT_FALSE(GlobalVar::sharedInstance().isAVCaptureSessionErrorKey);
-  EXPECT_TRUE(view.m_CaptureSession_Visualizer->isRunning());
-  EXPECT_TRUE(view.is1stRenderPreview);
+  EXPECT_TRUE(view.capture().m_CaptureSession_Visualizer->isRunning());
+  EXPECT_TRUE(view.preview().is1stRenderPreview);
 }
 
 TEST_F(RuntimeErrorRecovery, AnUnpluggedPipCameraRunsTheSameRecovery) {
   startCaptureThroughSearch();
-  view.isVisualizerPIP_ON = true;
-  view.m_CaptureSessionQueue_VisualizerPIP->async([this] { view.func_StartRunningWithSelectedFormat_VisualizerPIP(); });
+  view.capture().isVisualizerPIP_ON = true;
+  view.capture().m_CaptureSessionQueue_VisualizerPIP->async([this] { view.capture().func_StartRunningWithSelectedFormat_VisualizerPIP(); });
   ASSERT_TRUE(waitFor([&] { return frames().pip >= 2; }));
-  const auto mainSession = view.m_CaptureSession_Visualizer;
-  const auto pipSession = view.m_CaptureSession_VisualizerPIP;
+  const auto mainSession = view.capture().m_CaptureSession_Visualizer;
+  const auto pipSession = view.capture().m_CaptureSession_VisualizerPIP;
 
   simulated::setSimulatedDevicePluggedIn(SimulatedDevice::Webcam, false);
   // The main camera is still there: the search ends at once and capture starts anew.
-  ASSERT_TRUE(waitFor([&] { return view.m_CaptureSession_Visualizer != mainSession && frames().video >= 2; }));
+  ASSERT_TRUE(waitFor([&] { return view.capture().m_CaptureSession_Visualizer != mainSession && frames().video >= 2; }));
   joinThreads();
   EXPECT_FALSE(mainSession->isRunning());
   EXPECT_FALSE(pipSession->isRunning());
-  EXPECT_FALSE(view.isVisualizerPIP_ON);
+  EXPECT_FALSE(view.capture().isVisualizerPIP_ON);
   EXPECT_EQ(GlobalVar::sharedInstance().indexOfSelectedVideo_VisualizerPIP, -1);
   EXPECT_EQ(searchWindowsShown(), 2);
 }

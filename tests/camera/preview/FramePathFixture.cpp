@@ -1,4 +1,7 @@
 #include "camera/preview/FramePathFixture.h"
+#include "camera/capture/CaptureController.h"
+#include "workspace/layout/LayoutController.h"
+#include "camera/preview/PreviewController.h"
 
 #include "camera/capture/CaptureFlowFixture.h"
 
@@ -13,31 +16,31 @@ using namespace platform::media;
 
 void FramePathFixture::SetUp() {
   view = &sharedMainView();
-  view->installFramePath();
-  view->m_ViewCommandObservers.clear();
-  view->registerViewCommandObservers();
-  view->m_VideoDataOutput_Visualizer = VideoDataOutput::create();
-  view->m_VideoDataOutput_VisualizerPIP = VideoDataOutput::create();
+  view->preview().installFramePath();
+  view->preview().m_ViewCommandObservers.clear();
+  view->preview().registerViewCommandObservers();
+  view->capture().m_VideoDataOutput_Visualizer = VideoDataOutput::create();
+  view->capture().m_VideoDataOutput_VisualizerPIP = VideoDataOutput::create();
   // What earlier tests left: no picture, no first-render work pending, no clip size seen.
-  view->ciImageV_Stream = nullptr;
-  view->ciImageVPIP_Stream = nullptr;
-  view->ImageView_RenderPreview_Visualizer->setPicture({});
-  view->ciImageV_RenderPreviewCombineBlack = CanvasGeometry{};
-  view->rectRenderStream_Visualizer = CanvasRect{};
+  view->preview().ciImageV_Stream = nullptr;
+  view->preview().ciImageVPIP_Stream = nullptr;
+  view->layout().ImageView_RenderPreview_Visualizer->setPicture({});
+  view->preview().ciImageV_RenderPreviewCombineBlack = CanvasGeometry{};
+  view->preview().rectRenderStream_Visualizer = CanvasRect{};
   for (auto* layer : {&matAllPaintObjsLayer, &matPaintingObj, &matDisappearInk}) *layer = cv::Mat();
-  view->is1stRenderPreview = false;
-  view->nClipViewW_Visualizer_backup = 0;
-  view->nClipViewH_Visualizer_backup = 0;
-  view->isSupportSWRotate_Visualizer = false;
-  scroll = view->ScrollView_RenderPreview_Visualizer;
+  view->preview().is1stRenderPreview = false;
+  view->preview().nClipViewW_Visualizer_backup = 0;
+  view->preview().nClipViewH_Visualizer_backup = 0;
+  view->capture().isSupportSWRotate_Visualizer = false;
+  scroll = view->layout().ScrollView_RenderPreview_Visualizer;
 }
 
 void FramePathFixture::TearDown() {
   // Render tasks still queued wait for the main thread; they are run out before the queues stop.
-  waitForQueues(*view->m_VideoDataOutputQueue_Visualizer, *view->m_PreviewRaw2NSImageQueue_Visualizer);
-  waitForQueues(*view->m_VideoDataOutputQueue_VisualizerPIP, *view->m_PreviewRaw2NSImageQueue_VisualizerPIP);
-  view->m_ViewCommandObservers.clear();
-  view->m_SampleBufferDelegate.handler = nullptr;
+  waitForQueues(*view->capture().m_VideoDataOutputQueue_Visualizer, *view->capture().m_PreviewRaw2NSImageQueue_Visualizer);
+  waitForQueues(*view->capture().m_VideoDataOutputQueue_VisualizerPIP, *view->capture().m_PreviewRaw2NSImageQueue_VisualizerPIP);
+  view->preview().m_ViewCommandObservers.clear();
+  view->capture().m_SampleBufferDelegate.handler = nullptr;
   view->hide();
   GlobalVar::sharedInstance().mySelectedVideoFormat_Visualizer = nullptr;
   GlobalVar::sharedInstance().mySelectedVideo_Visualizer = nullptr;
@@ -57,8 +60,8 @@ void FramePathFixture::configure(int clipWidth, int clipHeight, int formatWidth,
   g.indexOfSelectedRotate_Visualizer_backup = -1;
   g.fZoomValue_Visualizer = 0.0f;
   g.isEnable_FreezeLiveVideo_Visualizer = false;
-  view->nCurrent_ClipViewW_Visualizer = clipWidth;
-  view->nCurrent_ClipViewH_Visualizer = clipHeight;
+  view->layout().nCurrent_ClipViewW_Visualizer = clipWidth;
+  view->layout().nCurrent_ClipViewH_Visualizer = clipHeight;
   // The preview scroll view fills the main view.
   view->resize(clipWidth, clipHeight);
   view->show();
@@ -78,19 +81,19 @@ void FramePathFixture::waitForQueues(platform::SerialQueue& input, platform::Ser
 }
 
 void FramePathFixture::deliver(const std::shared_ptr<SampleBuffer>& sample) {
-  view->m_VideoDataOutputQueue_Visualizer->async(
-      [this, sample] { view->captureOutput(*view->m_VideoDataOutput_Visualizer, sample); });
-  waitForQueues(*view->m_VideoDataOutputQueue_Visualizer, *view->m_PreviewRaw2NSImageQueue_Visualizer);
+  view->capture().m_VideoDataOutputQueue_Visualizer->async(
+      [this, sample] { view->preview().captureOutput(*view->capture().m_VideoDataOutput_Visualizer, sample); });
+  waitForQueues(*view->capture().m_VideoDataOutputQueue_Visualizer, *view->capture().m_PreviewRaw2NSImageQueue_Visualizer);
 }
 
 void FramePathFixture::deliverPip(const std::shared_ptr<SampleBuffer>& sample) {
-  view->m_VideoDataOutputQueue_VisualizerPIP->async(
-      [this, sample] { view->captureOutput(*view->m_VideoDataOutput_VisualizerPIP, sample); });
-  waitForQueues(*view->m_VideoDataOutputQueue_VisualizerPIP, *view->m_PreviewRaw2NSImageQueue_VisualizerPIP);
+  view->capture().m_VideoDataOutputQueue_VisualizerPIP->async(
+      [this, sample] { view->preview().captureOutput(*view->capture().m_VideoDataOutput_VisualizerPIP, sample); });
+  waitForQueues(*view->capture().m_VideoDataOutputQueue_VisualizerPIP, *view->capture().m_PreviewRaw2NSImageQueue_VisualizerPIP);
 }
 
 cv::Scalar FramePathFixture::shownColour() const {
-  const QImage& image = view->ImageView_RenderPreview_Visualizer->picture().image;
+  const QImage& image = view->layout().ImageView_RenderPreview_Visualizer->picture().image;
   if (image.isNull()) return cv::Scalar(-1, -1, -1);
   const QRgb pixel = image.pixel(image.width() / 2, image.height() / 2);
   return cv::Scalar(qBlue(pixel), qGreen(pixel), qRed(pixel));

@@ -6,6 +6,9 @@
 #include <memory>
 
 #include "app/MainViewController.h"
+#include "camera/preview/PreviewController.h"
+#include "platform/foundation/SerialQueue.h"
+#include "workspace/layout/LayoutController.h"
 #include "platform/media/PixelBuffer.h"
 #include "platform/media/SampleBuffer.h"
 
@@ -30,7 +33,7 @@ class FramePathFixture : public ::testing::Test {
 
   // The BGR colour at the middle of the displayed picture; (-1, -1, -1) without a picture.
   cv::Scalar shownColour() const;
-  CanvasGeometry shownCanvas() const { return view->ImageView_RenderPreview_Visualizer->picture().canvas; }
+  CanvasGeometry shownCanvas() const { return view->layout().ImageView_RenderPreview_Visualizer->picture().canvas; }
 
   MainViewController* view = nullptr;
   QScrollArea* scroll = nullptr;  // the view's preview scroll view

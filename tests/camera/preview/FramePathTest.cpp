@@ -4,6 +4,10 @@
 #include <string>
 
 #include "camera/capture/CaptureFlowFixture.h"
+#include "camera/capture/CaptureController.h"
+#include "annotation/drawing/DrawingController.h"
+#include "workspace/layout/LayoutController.h"
+#include "camera/preview/PreviewController.h"
 #include "camera/preview/FramePathFixture.h"
 #include "annotation/layers/ImageLayers.h"
 #include "annotation/layers/LayerScroll.h"
@@ -42,12 +46,12 @@ TEST_F(FramePath, FirstFrameFitsThePictureAndCentresTheCanvas) {
   EXPECT_EQ(canvas.height, 601 + th);
   EXPECT_EQ(canvas.picture.x, 500);
   EXPECT_EQ(canvas.picture.y, 300);
-  const CanvasRect rect = view->rectRenderStream_Visualizer;
+  const CanvasRect rect = view->preview().rectRenderStream_Visualizer;
   EXPECT_EQ(rect.x, 500);
   EXPECT_EQ(rect.y, 300);
-  EXPECT_EQ(view->ImageView_RenderPreview_Visualizer->width(), canvas.width);
-  EXPECT_EQ(view->ImageView_RenderPreview_Visualizer->height(), canvas.height);
-  EXPECT_FALSE(view->is1stRenderPreview);
+  EXPECT_EQ(view->layout().ImageView_RenderPreview_Visualizer->width(), canvas.width);
+  EXPECT_EQ(view->layout().ImageView_RenderPreview_Visualizer->height(), canvas.height);
+  EXPECT_FALSE(view->preview().is1stRenderPreview);
   // The canvas centre lies in the middle of the clip view.
   const ClipOrigin origin = clipViewBoundsOrigin(scroll);
   EXPECT_EQ(origin.x, tw / 2);
@@ -58,7 +62,7 @@ TEST_F(FramePath, FirstFrameFitsThePictureAndCentresTheCanvas) {
 TEST_F(FramePath, FramesOfAnotherSizeAreNotShown) {
   configure(1001, 601, 1920, 1080);
   deliver(frame(1280, 720, kRed));
-  EXPECT_TRUE(view->ImageView_RenderPreview_Visualizer->picture().image.isNull());
+  EXPECT_TRUE(view->layout().ImageView_RenderPreview_Visualizer->picture().image.isNull());
   deliver(frame(1920, 1080, kBlue));
   deliver(frame(1280, 720, kRed));
   EXPECT_EQ(shownColour(), kBlue);
@@ -68,8 +72,8 @@ TEST_F(FramePath, NothingIsShownOutsideTheCameraMode) {
   configure(1001, 601, 1920, 1080);
   GlobalVar::sharedInstance().nMainMode = 1;
   deliver(frame(1920, 1080, kRed));
-  EXPECT_TRUE(view->ImageView_RenderPreview_Visualizer->picture().image.isNull());
-  EXPECT_FALSE(view->ciImageV_Stream.get());
+  EXPECT_TRUE(view->layout().ImageView_RenderPreview_Visualizer->picture().image.isNull());
+  EXPECT_FALSE(view->preview().ciImageV_Stream.get());
 }
 
 TEST_F(FramePath, AnEmptySampleIsLogged) {
@@ -82,13 +86,13 @@ TEST_F(FramePath, AnEmptySampleIsLogged) {
 TEST_F(FramePath, FramesWaitingBehindABusyRenderLeaveOnlyTheNewest) {
   configure(1001, 601, 640, 480);
   std::atomic<bool> release{false};
-  view->m_PreviewRaw2NSImageQueue_Visualizer->async([&] {
+  view->capture().m_PreviewRaw2NSImageQueue_Visualizer->async([&] {
     while (!release) std::this_thread::yield();
   });
   for (const cv::Scalar& colour : {kRed, kGreen, kBlue}) {
     const auto sample = frame(640, 480, colour);
-    view->m_VideoDataOutputQueue_Visualizer->sync(
-        [&] { view->captureOutput(*view->m_VideoDataOutput_Visualizer, sample); });
+    view->capture().m_VideoDataOutputQueue_Visualizer->sync(
+        [&] { view->preview().captureOutput(*view->capture().m_VideoDataOutput_Visualizer, sample); });
   }
   release = true;
   deliver(frame(640, 480, kBlue));
@@ -99,14 +103,14 @@ TEST_F(FramePath, OneToOneShowsThePictureAtItsTakenSize) {
   configure(1001, 601, 1920, 1080);
   deliver(frame(1920, 1080, kRed));
   post("event_MenuV_1by1");
-  EXPECT_TRUE(view->is1stRenderPreview);
+  EXPECT_TRUE(view->preview().is1stRenderPreview);
   deliver(frame(1920, 1080, kRed));
   EXPECT_EQ(GlobalVar::sharedInstance().nPreviewStatus_Visualizer, PreviewStatus_1by1);
   EXPECT_FLOAT_EQ(GlobalVar::sharedInstance().fZoomValue_Visualizer, 1.0f);
   const CanvasGeometry canvas = shownCanvas();
   EXPECT_EQ(canvas.width, 1001 + 1920);
   EXPECT_EQ(canvas.height, 601 + 1080);
-  EXPECT_EQ(view->ImageView_RenderPreview_Visualizer->picture().image.width(), 1920);
+  EXPECT_EQ(view->layout().ImageView_RenderPreview_Visualizer->picture().image.width(), 1920);
   EXPECT_EQ(clipViewBoundsOrigin(scroll).x, 960);
   EXPECT_EQ(clipViewBoundsOrigin(scroll).y, 540);
 
@@ -144,7 +148,7 @@ TEST_F(FramePath, ZoomIsHeldAtSixAndAtOneForASmallPicture) {
   EXPECT_EQ(shownCanvas().width, 1000 + 3840);
   EXPECT_EQ(shownCanvas().height, 600 + 2880);
   // Zoomed in, the picture arrives at its taken size; the view scales the visible part.
-  EXPECT_EQ(view->ImageView_RenderPreview_Visualizer->picture().image.width(), 640);
+  EXPECT_EQ(view->layout().ImageView_RenderPreview_Visualizer->picture().image.width(), 640);
 
   g.fZoomValue_Visualizer = 1.0f;
   post("event_MenuV_ZoomOut");
@@ -169,7 +173,7 @@ TEST_F(FramePath, DeepZoomOfALargePictureIsHeldWithinTheCanvasBudget) {
 
 TEST_F(FramePath, SoftwareRotationTurnsThePictureAndRefits) {
   configure(1000, 960, 1920, 1080);
-  view->isSupportSWRotate_Visualizer = true;
+  view->capture().isSupportSWRotate_Visualizer = true;
   deliver(frame(1920, 1080, kRed));
   GlobalVar::sharedInstance().indexOfSelectedRotate_Visualizer = 1;
   deliver(frame(1920, 1080, kRed));
@@ -177,8 +181,8 @@ TEST_F(FramePath, SoftwareRotationTurnsThePictureAndRefits) {
   const CanvasGeometry canvas = shownCanvas();
   EXPECT_EQ(canvas.width, 1000 + 540);
   EXPECT_EQ(canvas.height, 960 + 960);
-  EXPECT_EQ(view->ImageView_RenderPreview_Visualizer->picture().image.width(), 540);
-  EXPECT_EQ(view->ImageView_RenderPreview_Visualizer->picture().image.height(), 960);
+  EXPECT_EQ(view->layout().ImageView_RenderPreview_Visualizer->picture().image.width(), 540);
+  EXPECT_EQ(view->layout().ImageView_RenderPreview_Visualizer->picture().image.height(), 960);
 }
 
 TEST_F(FramePath, WithoutSoftwareRotationTheCameraTurnsItsOwnPicture) {
@@ -186,8 +190,8 @@ TEST_F(FramePath, WithoutSoftwareRotationTheCameraTurnsItsOwnPicture) {
   deliver(frame(1920, 1080, kRed));
   GlobalVar::sharedInstance().indexOfSelectedRotate_Visualizer = 1;
   deliver(frame(1920, 1080, kRed));
-  EXPECT_FALSE(view->is1stRenderPreview);
-  EXPECT_EQ(view->ImageView_RenderPreview_Visualizer->picture().image.width(),
+  EXPECT_FALSE(view->preview().is1stRenderPreview);
+  EXPECT_EQ(view->layout().ImageView_RenderPreview_Visualizer->picture().image.width(),
             static_cast<int>(1920 * std::min(1000.0f / 1920, 960.0f / 1080)));
 }
 
@@ -196,7 +200,7 @@ TEST_F(FramePath, AFrozenPictureStaysAndStillFollowsARotation) {
   auto camera = std::make_shared<MyVideo>();
   camera->strEU_Class = "R7M";
   GlobalVar::sharedInstance().mySelectedVideo_Visualizer = camera;
-  view->isSupportSWRotate_Visualizer = true;
+  view->capture().isSupportSWRotate_Visualizer = true;
   deliver(frame(1920, 1080, kRed));
   post("event_MenuV_Freeze", std::string("1"));
   EXPECT_TRUE(GlobalVar::sharedInstance().isEnable_FreezeLiveVideo_Visualizer);
@@ -205,7 +209,7 @@ TEST_F(FramePath, AFrozenPictureStaysAndStillFollowsARotation) {
   GlobalVar::sharedInstance().indexOfSelectedRotate_Visualizer = 3;
   deliver(frame(1920, 1080, kBlue));
   EXPECT_EQ(shownColour(), kRed);
-  EXPECT_EQ(view->ImageView_RenderPreview_Visualizer->picture().image.height(), 960);
+  EXPECT_EQ(view->layout().ImageView_RenderPreview_Visualizer->picture().image.height(), 960);
 
   post("event_MenuV_Freeze", std::string("0"));
   deliver(frame(1920, 1080, kBlue));
@@ -222,8 +226,8 @@ TEST(ViewCommandFreeze, FollowsTheCameraClass) {
       {"INVALID", "1", true, true}, {"INVALID", "1", false, false}, {"R7M", "0", true, false},
   };
   MainViewController& view = sharedMainView();
-  view.m_ViewCommandObservers.clear();
-  view.registerViewCommandObservers();
+  view.preview().m_ViewCommandObservers.clear();
+  view.preview().registerViewCommandObservers();
   GlobalVar& g = GlobalVar::sharedInstance();
   for (const auto& c : cases) {
     auto camera = std::make_shared<MyVideo>();
@@ -234,7 +238,7 @@ TEST(ViewCommandFreeze, FollowsTheCameraClass) {
     EXPECT_EQ(g.isEnable_FreezeLiveVideo_Visualizer, c.after) << c.euClass << " " << c.command;
   }
   g.mySelectedVideo_Visualizer = nullptr;
-  view.m_ViewCommandObservers.clear();
+  view.preview().m_ViewCommandObservers.clear();
 }
 
 TEST_F(FramePath, ShowsTheSimulatedDocumentCameraFittedAndCentred) {
@@ -252,17 +256,17 @@ TEST_F(FramePath, ShowsTheSimulatedDocumentCameraFittedAndCentred) {
   camera->unlockForConfiguration();
   configure(1001, 601, 1280, 720);
 
-  view->setCaptureSession_Visualizer();
-  view->setCaptureSession_DeviceInput_Visualizer(true, camera, false, nullptr);
-  view->setCaptureSession_DataOutput_Visualizer_hasVideo(true, false);
-  view->m_CaptureSession_Visualizer->startRunning();
+  view->capture().setCaptureSession_Visualizer();
+  view->capture().setCaptureSession_DeviceInput_Visualizer(true, camera, false, nullptr);
+  view->capture().setCaptureSession_DataOutput_Visualizer_hasVideo(true, false);
+  view->capture().m_CaptureSession_Visualizer->startRunning();
   const bool shown = runEventLoopUntil(
-      [&] { return !view->ImageView_RenderPreview_Visualizer->picture().image.isNull() && !view->is1stRenderPreview; });
-  view->m_CaptureSession_Visualizer->stopRunning();
+      [&] { return !view->layout().ImageView_RenderPreview_Visualizer->picture().image.isNull() && !view->preview().is1stRenderPreview; });
+  view->capture().m_CaptureSession_Visualizer->stopRunning();
   ASSERT_TRUE(shown);
   const float fit = std::min(1001.0f / 1280, 601.0f / 720);
   EXPECT_EQ(shownCanvas().width, 1001 + static_cast<int>(1280.0 * fit));
-  EXPECT_EQ(view->ImageView_RenderPreview_Visualizer->picture().image.width(), static_cast<int>(1280.0 * fit));
+  EXPECT_EQ(view->layout().ImageView_RenderPreview_Visualizer->picture().image.width(), static_cast<int>(1280.0 * fit));
 }
 
 TEST_F(FramePath, CanvasLayersAreRebuiltAtTheFirstRenderAfterAChange) {
@@ -277,10 +281,10 @@ TEST_F(FramePath, CanvasLayersAreRebuiltAtTheFirstRenderAfterAChange) {
     EXPECT_EQ(layer.rows, 1780);
     EXPECT_EQ(cv::countNonZero(layer.reshape(1)), 0);
   }
-  EXPECT_EQ(view->nsImage_PaintingObjLayer_Visualizer.get().size(), QSize(2920, 1780));
+  EXPECT_EQ(view->drawing().nsImage_PaintingObjLayer_Visualizer.get().size(), QSize(2920, 1780));
   // Every canvas view lies over the picture: same document size, same scroll position.
-  for (QScrollArea* layerScroll : {view->ScrollView_AllObjsLayer_Visualizer, view->ScrollView_PaintingObjLayer_Visualizer,
-                                   view->ScrollView_DisappearInkLayer_Visualizer}) {
+  for (QScrollArea* layerScroll : {view->layout().ScrollView_AllObjsLayer_Visualizer, view->layout().ScrollView_PaintingObjLayer_Visualizer,
+                                   view->layout().ScrollView_DisappearInkLayer_Visualizer}) {
     EXPECT_EQ(layerScroll->widget()->size(), QSize(2920, 1780));
     EXPECT_EQ(clipViewBoundsOrigin(layerScroll).x, 960);
     EXPECT_EQ(clipViewBoundsOrigin(layerScroll).y, 540);
@@ -306,15 +310,15 @@ TEST_F(FramePath, CanvasLayersAreRebuiltAtTheFirstRenderAfterAChange) {
 
 TEST_F(FramePath, ClearingThePaintingLayerFollowsTheCanvas) {
   configure(1000, 700, 1920, 1080);
-  view->draw_Clear_myPaintingObj();
+  view->drawing().draw_Clear_myPaintingObj();
   EXPECT_TRUE(matPaintingObj.get().empty());
-  EXPECT_TRUE(view->nsImage_PaintingObjLayer_Visualizer.get().isNull());
+  EXPECT_TRUE(view->drawing().nsImage_PaintingObjLayer_Visualizer.get().isNull());
 
   GlobalVar::sharedInstance().nFuncExpandSelected = 3;
   deliver(frame(1920, 1080, kRed));
-  view->draw_Clear_myPaintingObj();
+  view->drawing().draw_Clear_myPaintingObj();
   EXPECT_EQ(matPaintingObj.get().cols, shownCanvas().width);
   EXPECT_EQ(matPaintingObj.get().rows, shownCanvas().height);
-  EXPECT_EQ(view->ImageView_PaintingObjLayer_Visualizer->image().size(),
+  EXPECT_EQ(view->layout().ImageView_PaintingObjLayer_Visualizer->image().size(),
             QSizeF(shownCanvas().width, shownCanvas().height));
 }

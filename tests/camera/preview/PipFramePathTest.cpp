@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "camera/preview/FramePathFixture.h"
+#include "workspace/layout/LayoutController.h"
+#include "camera/preview/PreviewController.h"
 #include "camera/preview/PreviewRenderer.h"
 #include "platform/ui/ImageView.h"
 
@@ -13,22 +15,22 @@ using PipFramePath = FramePathFixture;
 TEST_F(PipFramePath, KeepsTheFrameAndAQuarterHeightCopyForMerging) {
   configure(1280, 800, 1920, 1080);
   deliverPip(frame(1280, 720, kBlue));
-  const auto stream = view->ciImageVPIP_Stream.get();
+  const auto stream = view->preview().ciImageVPIP_Stream.get();
   ASSERT_TRUE(stream);
   EXPECT_EQ(stream->width(), 1280);
-  const cv::Mat merge = view->ciImageVPIP_StreamResize;
+  const cv::Mat merge = view->preview().ciImageVPIP_StreamResize;
   EXPECT_EQ(merge.cols, 480);
   EXPECT_EQ(merge.rows, 270);
 
   deliverPip(frame(640, 480, kBlue));
-  EXPECT_EQ(view->ciImageVPIP_StreamResize.get().cols, 360);
-  EXPECT_EQ(view->ciImageVPIP_StreamResize.get().rows, 270);
+  EXPECT_EQ(view->preview().ciImageVPIP_StreamResize.get().cols, 360);
+  EXPECT_EQ(view->preview().ciImageVPIP_StreamResize.get().rows, 270);
 }
 
 TEST_F(PipFramePath, TheViewIsAQuarterOfTheClipHeightAndStaysInside) {
   configure(1280, 800, 1920, 1080);
   deliver(frame(1920, 1080, kRed));  // the main render stores the clip height, 800
-  QWidget* pip = view->ImageView_VisualizerPIP;
+  QWidget* pip = view->layout().ImageView_VisualizerPIP;
 
   pip->setGeometry(100, 800 - 50 - 10, 10, 10);  // lower-left corner at (100, 50)
   deliverPip(frame(1280, 720, kBlue));

@@ -8,6 +8,9 @@
 #include <fstream>
 
 #include "state/GlobalVar.h"
+#include "camera/capture/CaptureController.h"
+#include "workspace/layout/LayoutController.h"
+#include "camera/preview/PreviewController.h"
 #include "app/MainViewController.h"
 #include "app/MainWindowController.h"
 #include "platform/foundation/LocalizedStrings.h"
@@ -49,114 +52,114 @@ class MainWindowFrame : public ::testing::Test {
 }  // namespace
 
 TEST_F(MainWindowFrame, StartsWithTheUpperBarInModeZeroAndTheOverlaysHidden) {
-  EXPECT_FALSE(main->View_USide->isHidden());
-  EXPECT_EQ(main->Button_VisualizerMode->buttonState(), ButtonState_Selected);
-  EXPECT_EQ(main->Button_SplitScreenMode->buttonState(), ButtonState_Normal);
-  EXPECT_FALSE(main->Button_Settings->canSelected());
-  EXPECT_TRUE(main->Button_Menu_Visualizer->canSelected());
-  EXPECT_TRUE(main->ProgressIndicator_Waiting->isHidden());
-  EXPECT_TRUE(main->ProgressIndicator_Waiting->isAnimating());
-  EXPECT_EQ(main->ProgressIndicator_Waiting->tint(), QColor::fromRgbF(0.1764f, 0.5411f, 0.9098f));
-  EXPECT_TRUE(main->View_RecordingDuration->isHidden());
-  EXPECT_TRUE(main->ImageView_VisualizerPIP->isHidden());
-  EXPECT_TRUE(main->Button_AdjBlack_Visualizer->isHidden());
-  EXPECT_FALSE(main->ciImageV_Black640x480.isNull());
-  EXPECT_EQ(main->ciImageV_Black640x480.size(), QSize(640, 480));
+  EXPECT_FALSE(main->layout().View_USide->isHidden());
+  EXPECT_EQ(main->layout().Button_VisualizerMode->buttonState(), ButtonState_Selected);
+  EXPECT_EQ(main->layout().Button_SplitScreenMode->buttonState(), ButtonState_Normal);
+  EXPECT_FALSE(main->layout().Button_Settings->canSelected());
+  EXPECT_TRUE(main->layout().Button_Menu_Visualizer->canSelected());
+  EXPECT_TRUE(main->layout().ProgressIndicator_Waiting->isHidden());
+  EXPECT_TRUE(main->layout().ProgressIndicator_Waiting->isAnimating());
+  EXPECT_EQ(main->layout().ProgressIndicator_Waiting->tint(), QColor::fromRgbF(0.1764f, 0.5411f, 0.9098f));
+  EXPECT_TRUE(main->layout().View_RecordingDuration->isHidden());
+  EXPECT_TRUE(main->layout().ImageView_VisualizerPIP->isHidden());
+  EXPECT_TRUE(main->layout().Button_AdjBlack_Visualizer->isHidden());
+  EXPECT_FALSE(main->preview().ciImageV_Black640x480.isNull());
+  EXPECT_EQ(main->preview().ciImageV_Black640x480.size(), QSize(640, 480));
   EXPECT_EQ(main->strRecordingTempMOVFilePath, GlobalVar::sharedInstance().stringOfPath_SharedPublicTemp.get() + "/movie.mov");
 }
 
 TEST_F(MainWindowFrame, HidingAndShowingTheUpperBarMovesTheViewsBelowItAndNeverTheBar) {
-  const ViewRect bar = frameOf(main->View_USide);
-  const ViewRect menuShown = frameOf(main->Button_Menu_Visualizer);
+  const ViewRect bar = frameOf(main->layout().View_USide);
+  const ViewRect menuShown = frameOf(main->layout().Button_Menu_Visualizer);
   ASSERT_EQ(menuShown.y, bar.y - 15 - menuShown.height);
 
-  main->hidden_View_USide();
-  EXPECT_TRUE(main->View_USide->isHidden()) << "the hidden flag changes at once";
-  EXPECT_EQ(frameOf(main->View_USide), bar) << "the bar's own frame never moves";
-  EXPECT_EQ(frameOf(main->Button_Menu_Visualizer).y, menuShown.y + bar.height);
-  EXPECT_EQ(frameOf(main->View_RecordingDuration).y, bar.y - 15 - 36 + bar.height);
+  main->layout().hidden_View_USide();
+  EXPECT_TRUE(main->layout().View_USide->isHidden()) << "the hidden flag changes at once";
+  EXPECT_EQ(frameOf(main->layout().View_USide), bar) << "the bar's own frame never moves";
+  EXPECT_EQ(frameOf(main->layout().Button_Menu_Visualizer).y, menuShown.y + bar.height);
+  EXPECT_EQ(frameOf(main->layout().View_RecordingDuration).y, bar.y - 15 - 36 + bar.height);
 
-  main->hidden_View_USide();
-  EXPECT_EQ(frameOf(main->Button_Menu_Visualizer).y, menuShown.y + bar.height) << "hiding a hidden bar does nothing";
+  main->layout().hidden_View_USide();
+  EXPECT_EQ(frameOf(main->layout().Button_Menu_Visualizer).y, menuShown.y + bar.height) << "hiding a hidden bar does nothing";
 
-  main->display_View_USide();
-  EXPECT_FALSE(main->View_USide->isHidden());
-  EXPECT_EQ(frameOf(main->View_USide), bar);
-  EXPECT_EQ(frameOf(main->Button_Menu_Visualizer), menuShown);
-  main->display_View_USide();
-  EXPECT_EQ(frameOf(main->Button_Menu_Visualizer), menuShown);
+  main->layout().display_View_USide();
+  EXPECT_FALSE(main->layout().View_USide->isHidden());
+  EXPECT_EQ(frameOf(main->layout().View_USide), bar);
+  EXPECT_EQ(frameOf(main->layout().Button_Menu_Visualizer), menuShown);
+  main->layout().display_View_USide();
+  EXPECT_EQ(frameOf(main->layout().Button_Menu_Visualizer), menuShown);
 }
 
 TEST_F(MainWindowFrame, APointerOverTheUpperHalfShowsTheBarAndOneElsewhereHidesIt) {
-  const ViewRect bar = frameOf(main->View_USide);
+  const ViewRect bar = frameOf(main->layout().View_USide);
   main->update_View_USideForPointer({300, bar.y + 5});
-  EXPECT_FALSE(main->View_USide->isHidden()) << "the lower half keeps a shown bar";
+  EXPECT_FALSE(main->layout().View_USide->isHidden()) << "the lower half keeps a shown bar";
   main->update_View_USideForPointer({300, bar.y - 100});
-  EXPECT_TRUE(main->View_USide->isHidden());
+  EXPECT_TRUE(main->layout().View_USide->isHidden());
   main->update_View_USideForPointer({300, bar.y + 5});
-  EXPECT_TRUE(main->View_USide->isHidden()) << "the lower half does not bring it back";
+  EXPECT_TRUE(main->layout().View_USide->isHidden()) << "the lower half does not bring it back";
   main->update_View_USideForPointer({300, bar.maxY() - 5});
-  EXPECT_FALSE(main->View_USide->isHidden());
+  EXPECT_FALSE(main->layout().View_USide->isHidden());
 }
 
 TEST_F(MainWindowFrame, AClickOnTheActiveModeKeepsItAndAnotherModeSelectsOnlyItself) {
   GlobalVar& g = GlobalVar::sharedInstance();
-  click(main->Button_VisualizerMode);
+  click(main->layout().Button_VisualizerMode);
   EXPECT_EQ(g.nMainMode, 0);
-  EXPECT_EQ(main->Button_VisualizerMode->buttonState(), ButtonState_Selected);
+  EXPECT_EQ(main->layout().Button_VisualizerMode->buttonState(), ButtonState_Selected);
 
-  click(main->Button_WhiteboardMode);
+  click(main->layout().Button_WhiteboardMode);
   EXPECT_EQ(g.nMainMode, 2);
-  EXPECT_EQ(main->Button_VisualizerMode->buttonState(), ButtonState_Normal);
-  EXPECT_EQ(main->Button_SplitScreenMode->buttonState(), ButtonState_Normal);
-  EXPECT_EQ(main->Button_WhiteboardMode->buttonState(), ButtonState_Selected);
+  EXPECT_EQ(main->layout().Button_VisualizerMode->buttonState(), ButtonState_Normal);
+  EXPECT_EQ(main->layout().Button_SplitScreenMode->buttonState(), ButtonState_Normal);
+  EXPECT_EQ(main->layout().Button_WhiteboardMode->buttonState(), ButtonState_Selected);
 }
 
 TEST_F(MainWindowFrame, TheSpinnerHoldsTheToolsDisabledAndGivesBackTheStatesOfItsFirstShow) {
-  main->Button_Move->setEnabled(false);
-  main->TextField_ColorOptionL1->hide();
+  main->layout().Button_Move->setEnabled(false);
+  main->layout().TextField_ColorOptionL1->hide();
   main->display_ProgressIndicator_Waiting();
-  EXPECT_FALSE(main->ProgressIndicator_Waiting->isHidden());
-  for (KWZRAnswerButton* b : {main->Button_PIP, main->Button_Mask, main->Button_Pen, main->Button_ColorOption,
-                              main->Button_Text, main->Button_ClearAll})
+  EXPECT_FALSE(main->layout().ProgressIndicator_Waiting->isHidden());
+  for (KWZRAnswerButton* b : {main->layout().Button_PIP, main->layout().Button_Mask, main->layout().Button_Pen, main->layout().Button_ColorOption,
+                              main->layout().Button_Text, main->layout().Button_ClearAll})
     EXPECT_FALSE(b->isEnabled());
-  EXPECT_TRUE(main->TextField_ColorOptionL2->isHidden());
+  EXPECT_TRUE(main->layout().TextField_ColorOptionL2->isHidden());
 
   main->display_ProgressIndicator_Waiting();  // must not save the disabled states
   main->hidden_ProgressIndicator_Waiting();
-  EXPECT_TRUE(main->ProgressIndicator_Waiting->isHidden());
-  EXPECT_TRUE(main->Button_PIP->isEnabled());
-  EXPECT_TRUE(main->Button_ClearAll->isEnabled());
-  EXPECT_FALSE(main->Button_Move->isEnabled());
-  EXPECT_FALSE(main->TextField_ColorOptionL1->isHidden()) << "the swatches always come back";
+  EXPECT_TRUE(main->layout().ProgressIndicator_Waiting->isHidden());
+  EXPECT_TRUE(main->layout().Button_PIP->isEnabled());
+  EXPECT_TRUE(main->layout().Button_ClearAll->isEnabled());
+  EXPECT_FALSE(main->layout().Button_Move->isEnabled());
+  EXPECT_FALSE(main->layout().TextField_ColorOptionL1->isHidden()) << "the swatches always come back";
 
-  main->Button_PIP->setEnabled(false);
+  main->layout().Button_PIP->setEnabled(false);
   main->hidden_ProgressIndicator_Waiting();
-  EXPECT_FALSE(main->Button_PIP->isEnabled()) << "hiding a hidden spinner restores nothing";
+  EXPECT_FALSE(main->layout().Button_PIP->isEnabled()) << "hiding a hidden spinner restores nothing";
 }
 
 TEST_F(MainWindowFrame, TooltipsFollowTheShowTooltipSetting) {
   GlobalVar& g = GlobalVar::sharedInstance();
-  EXPECT_EQ(main->Button_Pen->toolTip().toStdString(), localizedString("Tooltip_Pen"));
-  EXPECT_EQ(main->Button_Mask->toolTip().toStdString(), localizedString("Tooltip_Mark"));
-  EXPECT_NE(main->Button_Menu_Visualizer->toolTip(), "");
-  EXPECT_EQ(main->Button_SplitScreenMode->toolTip(), "") << "not every control has one";
-  for (QWidget* w : {static_cast<QWidget*>(main->Button_AdjBlack_Visualizer), static_cast<QWidget*>(main->ImageView_AdjScale_Visualizer),
-                     static_cast<QWidget*>(main->Button_LSide_Pen_DisappearInk), static_cast<QWidget*>(main->Button_Open)})
+  EXPECT_EQ(main->layout().Button_Pen->toolTip().toStdString(), localizedString("Tooltip_Pen"));
+  EXPECT_EQ(main->layout().Button_Mask->toolTip().toStdString(), localizedString("Tooltip_Mark"));
+  EXPECT_NE(main->layout().Button_Menu_Visualizer->toolTip(), "");
+  EXPECT_EQ(main->layout().Button_SplitScreenMode->toolTip(), "") << "not every control has one";
+  for (QWidget* w : {static_cast<QWidget*>(main->layout().Button_AdjBlack_Visualizer), static_cast<QWidget*>(main->layout().ImageView_AdjScale_Visualizer),
+                     static_cast<QWidget*>(main->layout().Button_LSide_Pen_DisappearInk), static_cast<QWidget*>(main->layout().Button_Open)})
     EXPECT_FALSE(w->toolTip().isEmpty() || w->toolTip().startsWith("Tooltip_")) << w->toolTip().toStdString();
   for (const char* value : {"0", "", "2"}) {
     g.strSettings_General_ShowTooltip_Current = std::string(value);
-    main->setupTooltips();
-    EXPECT_EQ(main->Button_Pen->toolTip(), "") << value;
-    EXPECT_EQ(main->ImageView_AdjScale_Visualizer->toolTip(), "") << value;
+    main->layout().setupTooltips();
+    EXPECT_EQ(main->layout().Button_Pen->toolTip(), "") << value;
+    EXPECT_EQ(main->layout().ImageView_AdjScale_Visualizer->toolTip(), "") << value;
   }
 }
 
 TEST_F(MainWindowFrame, ObserversAnswerTheirNotifications) {
   NotificationCenter& center = NotificationCenter::defaultCenter();
-  main->Button_Menu_Visualizer->setButtonState(ButtonState_Selected);
+  main->layout().Button_Menu_Visualizer->setButtonState(ButtonState_Selected);
   center.post("event_SetButtonMenuVisualizerStatus_Normal");
-  EXPECT_EQ(main->Button_Menu_Visualizer->buttonState(), ButtonState_Normal);
+  EXPECT_EQ(main->layout().Button_Menu_Visualizer->buttonState(), ButtonState_Normal);
 
   // The General pane rescans the new folder, then tells the main view.
   GlobalVar& g = GlobalVar::sharedInstance();
@@ -164,16 +167,16 @@ TEST_F(MainWindowFrame, ObserversAnswerTheirNotifications) {
   ASSERT_TRUE(QDir().mkpath(QString::fromStdString(folder)));
   std::ofstream(folder + "/first.jpg") << "x";
   g.myOutput.get()->findFilesIn(folder);
-  EXPECT_EQ(main->TableView_Output->model()->rowCount(), 0);
+  EXPECT_EQ(main->layout().TableView_Output->model()->rowCount(), 0);
   center.post("event_Update_GeneralSetting_Output");
-  EXPECT_EQ(main->TableView_Output->model()->rowCount(), 1);
+  EXPECT_EQ(main->layout().TableView_Output->model()->rowCount(), 1);
 
   LogCapture log;
   main->window()->resize(900, 600);
   center.post("MyMainViewWindowDidEndLiveResizeNotification");
-  EXPECT_EQ(main->nCurrent_ClipViewW_Visualizer, main->ClipView_RenderPreview_Visualizer->width());
-  EXPECT_TRUE(log.contains(format("<* Current ClipView %d x %d *>", main->nCurrent_ClipViewW_Visualizer.load(),
-                                  main->nCurrent_ClipViewH_Visualizer.load())));
+  EXPECT_EQ(main->layout().nCurrent_ClipViewW_Visualizer, main->layout().ClipView_RenderPreview_Visualizer->width());
+  EXPECT_TRUE(log.contains(format("<* Current ClipView %d x %d *>", main->layout().nCurrent_ClipViewW_Visualizer.load(),
+                                  main->layout().nCurrent_ClipViewH_Visualizer.load())));
   EXPECT_TRUE(GlobalVar::sharedInstance().trackingArea_For_View_USide.get() != nullptr);
 }
 
@@ -195,32 +198,32 @@ TEST_F(MainWindowFrame, TheEndOfAResizeReachesTheViewOnceTheSizeSettles) {
   ASSERT_TRUE(runEventLoopUntil([&] { return reports > 0; }));
   runEventLoopUntil([] { return false; }, std::chrono::milliseconds(2 * MainWindowController::kResizeSettleMs));
   EXPECT_EQ(reports, 1);
-  EXPECT_EQ(main->nCurrent_ClipViewW_Visualizer, main->width());
-  EXPECT_EQ(main->nCurrent_ClipViewH_Visualizer, main->height());
+  EXPECT_EQ(main->layout().nCurrent_ClipViewW_Visualizer, main->width());
+  EXPECT_EQ(main->layout().nCurrent_ClipViewH_Visualizer, main->height());
   // The tool column follows the clip height.
-  EXPECT_EQ(frameOf(main->Button_PIP).y, main->height() - (main->height() - 718) / 2 - 158);
+  EXPECT_EQ(frameOf(main->layout().Button_PIP).y, main->height() - (main->height() - 718) / 2 - 158);
   // The spinner is centred.
-  EXPECT_EQ(frameOf(main->ProgressIndicator_Waiting).x, (main->width() - main->ProgressIndicator_Waiting->width()) / 2);
+  EXPECT_EQ(frameOf(main->layout().ProgressIndicator_Waiting).x, (main->width() - main->layout().ProgressIndicator_Waiting->width()) / 2);
 }
 
 TEST_F(MainWindowFrame, TheEightCaptureQueuesExistWithTheirNames) {
-  ASSERT_TRUE(main->m_CaptureSessionQueue_Visualizer);
-  EXPECT_EQ(main->m_CaptureSessionQueue_Visualizer->name(), "CaptureSessionQueue_Visualizer");
-  EXPECT_EQ(main->m_VideoDataOutputQueue_Visualizer->name(), "VideoDataOutputQueue_Visualizer");
-  EXPECT_EQ(main->m_AudioDataOutputQueue_Visualizer->name(), "AudioDataOutputQueue_Visualizer");
-  EXPECT_EQ(main->m_PreviewRaw2NSImageQueue_Visualizer->name(), "PreviewRaw2NSImageQueue_Visualizer");
-  EXPECT_EQ(main->m_CaptureSessionQueue_VisualizerPIP->name(), "CaptureSessionQueue_VisualizerPIP");
-  EXPECT_EQ(main->m_VideoDataOutputQueue_VisualizerPIP->name(), "VideoDataOutputQueue_VisualizerPIP");
-  EXPECT_EQ(main->m_PreviewRaw2NSImageQueue_VisualizerPIP->name(), "PreviewRaw2NSImageQueue_VisualizerPIP");
-  EXPECT_EQ(main->m_WritingQueue->name(), "AssetWriterQueue");
-  EXPECT_TRUE(main->m_WritingQueue->sync([] {}));
+  ASSERT_TRUE(main->capture().m_CaptureSessionQueue_Visualizer);
+  EXPECT_EQ(main->capture().m_CaptureSessionQueue_Visualizer->name(), "CaptureSessionQueue_Visualizer");
+  EXPECT_EQ(main->capture().m_VideoDataOutputQueue_Visualizer->name(), "VideoDataOutputQueue_Visualizer");
+  EXPECT_EQ(main->capture().m_AudioDataOutputQueue_Visualizer->name(), "AudioDataOutputQueue_Visualizer");
+  EXPECT_EQ(main->capture().m_PreviewRaw2NSImageQueue_Visualizer->name(), "PreviewRaw2NSImageQueue_Visualizer");
+  EXPECT_EQ(main->capture().m_CaptureSessionQueue_VisualizerPIP->name(), "CaptureSessionQueue_VisualizerPIP");
+  EXPECT_EQ(main->capture().m_VideoDataOutputQueue_VisualizerPIP->name(), "VideoDataOutputQueue_VisualizerPIP");
+  EXPECT_EQ(main->capture().m_PreviewRaw2NSImageQueue_VisualizerPIP->name(), "PreviewRaw2NSImageQueue_VisualizerPIP");
+  EXPECT_EQ(main->capture().m_WritingQueue->name(), "AssetWriterQueue");
+  EXPECT_TRUE(main->capture().m_WritingQueue->sync([] {}));
 }
 
 TEST_F(MainWindowFrame, ClosingTheWindowQuitsWithEveryThreadEndedAndNoObserverLeft) {
   int delivered = 0;
   // A frame task that waits for the main thread just as the window closes.
   std::atomic<bool> waiting{false};
-  main->m_PreviewRaw2NSImageQueue_Visualizer->async([&] {
+  main->capture().m_PreviewRaw2NSImageQueue_Visualizer->async([&] {
     waiting = true;
     while (!isQuitting()) runOnMainSync([] {});
   });

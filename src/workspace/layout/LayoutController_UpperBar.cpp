@@ -1,6 +1,6 @@
 // The upper bar: the main-mode buttons, Settings, and showing and hiding with the pointer.
 #include "state/GlobalVar.h"
-#include "app/MainViewController.h"
+#include "workspace/layout/LayoutController.h"
 #include "platform/ui/PushTransition.h"
 #include "platform/ui/ViewGeometry.h"
 #include "workspace/KWZRAnswerButton.h"
@@ -13,7 +13,7 @@ namespace {
 constexpr double kUpperBarTransitionSeconds = 0.2;
 }
 
-void MainViewController::initializeUI_View_USide() {
+void LayoutController::initializeUI_View_USide() {
   for (KWZRAnswerButton* mode : {Button_VisualizerMode, Button_SplitScreenMode, Button_WhiteboardMode}) {
     mode->setCanSelected(true);
     mode->setHasBorder(false);
@@ -31,7 +31,7 @@ void MainViewController::initializeUI_View_USide() {
   Button_WhiteboardMode->setAction([this](KWZRAnswerButton* sender) { Button_WhiteboardMode_click(sender); });
 }
 
-void MainViewController::display_View_USide() {
+void LayoutController::display_View_USide() {
   if (!View_USide->isHidden()) return;
   platform::setHiddenWithPushTransition(View_USide, false, platform::PushFrom::Top, kUpperBarTransitionSeconds);
   const platform::ViewRect bar = frameOf(View_USide);
@@ -39,7 +39,7 @@ void MainViewController::display_View_USide() {
   setFrame(View_RecordingDuration, layout::frameBelowUpperBar(bar, frameOf(View_RecordingDuration)));
 }
 
-void MainViewController::hidden_View_USide() {
+void LayoutController::hidden_View_USide() {
   if (View_USide->isHidden()) return;
   platform::setHiddenWithPushTransition(View_USide, true, platform::PushFrom::Bottom, kUpperBarTransitionSeconds);
   const platform::ViewRect bar = frameOf(View_USide);
@@ -47,7 +47,7 @@ void MainViewController::hidden_View_USide() {
   setFrame(View_RecordingDuration, layout::frameRaisedByUpperBar(bar, frameOf(View_RecordingDuration)));
 }
 
-bool MainViewController::update_View_USideForPointer(QPointF point_oc) {
+bool LayoutController::update_View_USideForPointer(QPointF point_oc) {
   if (layout::pointerWantsUpperBar(point_oc, frameOf(View_USide), !View_USide->isHidden(), frameOf(Button_Menu_Visualizer))) {
     display_View_USide();
     return true;
@@ -69,14 +69,14 @@ void selectMode(int mode, KWZRAnswerButton* visualizer, KWZRAnswerButton* splitS
 
 }  // namespace
 
-void MainViewController::Button_VisualizerMode_click(KWZRAnswerButton*) {
+void LayoutController::Button_VisualizerMode_click(KWZRAnswerButton*) {
   selectMode(0, Button_VisualizerMode, Button_SplitScreenMode, Button_WhiteboardMode);
 }
 
-void MainViewController::Button_SplitScreenMode_click(KWZRAnswerButton*) {
+void LayoutController::Button_SplitScreenMode_click(KWZRAnswerButton*) {
   selectMode(1, Button_VisualizerMode, Button_SplitScreenMode, Button_WhiteboardMode);
 }
 
-void MainViewController::Button_WhiteboardMode_click(KWZRAnswerButton*) {
+void LayoutController::Button_WhiteboardMode_click(KWZRAnswerButton*) {
   selectMode(2, Button_VisualizerMode, Button_SplitScreenMode, Button_WhiteboardMode);
 }

@@ -1,11 +1,11 @@
 // The waiting spinner over capture start, which holds the PIP and tool buttons disabled.
 #include <QLabel>
 
-#include "app/MainViewController.h"
+#include "workspace/layout/LayoutController.h"
 #include "platform/ui/SpinningIndicator.h"
 #include "workspace/KWZRAnswerButton.h"
 
-void MainViewController::display_ProgressIndicator_Waiting() {
+void LayoutController::display_ProgressIndicator_Waiting() {
   // A second show keeps the states saved by the first.
   if (!ProgressIndicator_Waiting->isHidden()) return;
   ProgressIndicator_Waiting->show();
@@ -34,7 +34,7 @@ void MainViewController::display_ProgressIndicator_Waiting() {
   Button_ClearAll->setEnabled(false);
 }
 
-void MainViewController::hidden_ProgressIndicator_Waiting() {
+void LayoutController::hidden_ProgressIndicator_Waiting() {
   if (ProgressIndicator_Waiting->isHidden()) return;
   ProgressIndicator_Waiting->hide();
 

@@ -4,7 +4,7 @@
 
 #include "state/DailyLog.h"
 #include "state/GlobalVar.h"
-#include "app/MainViewController.h"
+#include "camera/capture/CaptureController.h"
 #include "platform/foundation/StringFormat.h"
 #include "platform/foundation/SystemLog.h"
 #include "platform/media/CaptureSession.h"
@@ -26,7 +26,7 @@ std::mutex g_reportMutex;
 
 }  // namespace
 
-void MainViewController::funcCaptureSessionRuntimeError(const platform::Notification& notification) {
+void CaptureController::funcCaptureSessionRuntimeError(const platform::Notification& notification) {
   const std::string description = describeRuntimeErrorNotification(notification);
   WriteLogFile(platform::format("\nCaptureSessionRuntimeError:%s\n", description.c_str()));
 
@@ -47,12 +47,12 @@ void MainViewController::funcCaptureSessionRuntimeError(const platform::Notifica
   startFindDevicesThreads();
 }
 
-void MainViewController::func_StopRunning_Visualizer() {
+void CaptureController::func_StopRunning_Visualizer() {
   const auto& session = m_CaptureSession_Visualizer;
   if (session && session->isRunning()) session->stopRunning();
 }
 
-void MainViewController::func_StopRunning_VisualizerPIP() {
+void CaptureController::func_StopRunning_VisualizerPIP() {
   const auto& session = m_CaptureSession_VisualizerPIP;
   if (session && session->isRunning()) session->stopRunning();
   isVisualizerPIP_ON = false;

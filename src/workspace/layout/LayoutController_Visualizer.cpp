@@ -1,9 +1,9 @@
 // The controls over the live picture: the camera-menu button and the mask-adjust controls.
-#include "app/MainViewController.h"
+#include "workspace/layout/LayoutController.h"
 #include "platform/ui/ImageView.h"
 #include "workspace/KWZRAnswerButton.h"
 
-void MainViewController::initializeUI_Visualizer() {
+void LayoutController::initializeUI_Visualizer() {
   Button_Menu_Visualizer->setCanSelected(true);
   Button_Menu_Visualizer->setHasBorder(false);
   for (KWZRAnswerButton* adjust : {Button_AdjBlack_Visualizer, Button_AdjTransparent_Visualizer, Button_AdjCancel_Visualizer}) {
@@ -14,6 +14,6 @@ void MainViewController::initializeUI_Visualizer() {
   ImageView_AdjScale_Visualizer->hide();
 }
 
-void MainViewController::notify_SetButtonMenuVisualizerStatus_Normal() {
+void LayoutController::notify_SetButtonMenuVisualizerStatus_Normal() {
   Button_Menu_Visualizer->setButtonState(ButtonState_Normal);
 }

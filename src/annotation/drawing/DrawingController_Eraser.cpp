@@ -4,9 +4,9 @@
 #include "annotation/layers/ImageLayers.h"
 #include "annotation/model/PaintObjFactory.h"
 #include "state/GlobalVar.h"
-#include "app/MainViewController.h"
+#include "annotation/drawing/DrawingController.h"
 
-void MainViewController::draw_Eraser_Painting_andSaveObj(QPointF point, bool mouseDown, bool mouseDragged,
+void DrawingController::draw_Eraser_Painting_andSaveObj(QPointF point, bool mouseDown, bool mouseDragged,
                                                          bool mouseUp) {
   AnnotationState& a = annotation;
   MyPaintObjRef sample = makeEraserSample(annotationViewGeometry(), GlobalVar::sharedInstance().nLSideSelected_Eraser,

@@ -1,7 +1,7 @@
 // The tool column follows the clip-view height, centred on it.
 #include <QLabel>
 
-#include "app/MainViewController.h"
+#include "workspace/layout/LayoutController.h"
 #include "platform/ui/ColorWell.h"
 #include "platform/ui/ViewGeometry.h"
 #include "workspace/KWZRAnswerButton.h"
@@ -16,7 +16,7 @@ void setY(QWidget* view, double y) { setFrameOrigin(view, {frameOf(view).x, y});
 
 }  // namespace
 
-void MainViewController::update_LSideButtonPos() {
+void LayoutController::update_LSideButtonPos() {
   const float T = static_cast<float>(layout::columnTop(nCurrent_ClipViewH_Visualizer));
   // Each expand panel keeps its offset below its button; the panels sit at a fixed x.
   struct Slot {

@@ -1,22 +1,22 @@
 // The left tool panel's connection indicator and the enabled state of its PIP button, set by
 // the device search's hand-off.
 #include "state/GlobalVar.h"
-#include "app/MainViewController.h"
+#include "workspace/layout/LayoutController.h"
 #include "platform/ui/ImageView.h"
 #include "workspace/KWZRAnswerButton.h"
 
-void MainViewController::display_LSide_DeviceConnect() {
+void LayoutController::display_LSide_DeviceConnect() {
   Button_DeviceDisconnect->hide();
   Button_DeviceConnect->show();
   if (GlobalVar::sharedInstance().nMainMode == 0) ImageView_DeviceConnect->setImage(platform::Image::named("Link_USB"));
 }
 
-void MainViewController::display_LSide_DeviceDisconnect() {
+void LayoutController::display_LSide_DeviceDisconnect() {
   Button_DeviceDisconnect->show();
   Button_DeviceConnect->hide();
   ImageView_DeviceConnect->setImage(platform::Image());
 }
 
-void MainViewController::enable_Button_LSide_PIP() { Button_PIP->setEnabled(true); }
+void LayoutController::enable_Button_LSide_PIP() { Button_PIP->setEnabled(true); }
 
-void MainViewController::disable_Button_LSide_PIP() { Button_PIP->setEnabled(false); }
+void LayoutController::disable_Button_LSide_PIP() { Button_PIP->setEnabled(false); }

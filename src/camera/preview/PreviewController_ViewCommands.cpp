@@ -1,9 +1,11 @@
-// The camera menu's view commands on the main view. The handlers only change the shared view
+// The camera menu's view commands on the main  The handlers only change the shared view
 // state; the frame path applies it to the next frame.
 #include <string>
 
 #include "state/GlobalVar.h"
-#include "app/MainViewController.h"
+#include "annotation/drawing/DrawingController.h"
+#include "camera/capture/CaptureController.h"
+#include "camera/preview/PreviewController.h"
 #include "camera/devices/MyVideo.h"
 #include "camera/preview/PreviewGeometry.h"
 #include "camera/preview/ViewCommands.h"
@@ -19,7 +21,7 @@ std::string textOf(const std::any& object) {
 
 }  // namespace
 
-void MainViewController::registerViewCommandObservers() {
+void PreviewController::registerViewCommandObservers() {
   using platform::Notification;
   m_ViewCommandObservers.add("event_MenuV_1by1", [this](const Notification& n) { notify_MenuV_1by1(n); });
   m_ViewCommandObservers.add("event_MenuV_Fit", [this](const Notification& n) { notify_MenuV_Fit(n); });
@@ -28,39 +30,39 @@ void MainViewController::registerViewCommandObservers() {
   m_ViewCommandObservers.add("event_MenuV_Freeze", [this](const Notification& n) { notify_MenuV_Freeze(n); });
 }
 
-void MainViewController::notify_MenuV_1by1(const platform::Notification&) {
+void PreviewController::notify_MenuV_1by1(const platform::Notification&) {
   platform::runOnMainSync([this] { func_MenuV_1by1(); });
 }
 
-void MainViewController::notify_MenuV_Fit(const platform::Notification&) {
+void PreviewController::notify_MenuV_Fit(const platform::Notification&) {
   platform::runOnMainSync([this] { func_MenuV_Fit(); });
 }
 
-void MainViewController::func_MenuV_1by1() {
+void PreviewController::func_MenuV_1by1() {
   GlobalVar::sharedInstance().nPreviewStatus_Visualizer = PreviewStatus_1by1;
   is1stRenderPreview = true;
 }
 
-void MainViewController::func_MenuV_Fit() {
+void PreviewController::func_MenuV_Fit() {
   GlobalVar::sharedInstance().nPreviewStatus_Visualizer = PreviewStatus_Fit;
   is1stRenderPreview = true;
 }
 
-void MainViewController::notify_MenuV_ZoomIn(const platform::Notification&) {
+void PreviewController::notify_MenuV_ZoomIn(const platform::Notification&) {
   GlobalVar& g = GlobalVar::sharedInstance();
   g.nPreviewStatus_Visualizer = PreviewStatus_Zoom;
   is1stRenderPreview = true;
   g.fZoomValue_Visualizer = zoomAfterStep(g.fZoomValue_Visualizer, +1);
 }
 
-void MainViewController::notify_MenuV_ZoomOut(const platform::Notification&) {
+void PreviewController::notify_MenuV_ZoomOut(const platform::Notification&) {
   GlobalVar& g = GlobalVar::sharedInstance();
   g.nPreviewStatus_Visualizer = PreviewStatus_Zoom;
   is1stRenderPreview = true;
   g.fZoomValue_Visualizer = zoomAfterStep(g.fZoomValue_Visualizer, -1);
 }
 
-void MainViewController::notify_MenuV_Freeze(const platform::Notification& notification) {
+void PreviewController::notify_MenuV_Freeze(const platform::Notification& notification) {
   GlobalVar& g = GlobalVar::sharedInstance();
   const std::shared_ptr<MyVideo> camera = g.mySelectedVideo_Visualizer;
   g.isEnable_FreezeLiveVideo_Visualizer = softwareFreezeAfterCommand(

@@ -5,7 +5,7 @@
 #include <thread>
 
 #include "state/GlobalVar.h"
-#include "app/MainViewController.h"
+#include "camera/capture/CaptureController.h"
 #include "camera/devices/DeviceSearchLoops.h"
 #include "camera/devices/FindMyDevice.h"
 #include "platform/foundation/MainThread.h"
@@ -32,26 +32,26 @@ constexpr auto kFlagPollInterval = std::chrono::milliseconds(500);
 
 }  // namespace
 
-void MainViewController::startFindDevicesThreads() {
+void CaptureController::startFindDevicesThreads() {
   GlobalVar::sharedInstance().isFindDevicesFinish = false;
   platform::Thread::start("threadName_FindDevices", [this] { threadFunc_FindDevices(); });
   platform::Thread::start("threadName_WaitingFinish_FindDevices",
                           [this] { threadFunc_WaitingFinish_FindDevices(); });
 }
 
-void MainViewController::threadFunc_FindDevices() {
+void CaptureController::threadFunc_FindDevices() {
   if (!sleepUnlessQuitting(kWindowDelay)) return;
   platform::runOnMainSync([this] { func_EnterFindDevices(); });
 }
 
-void MainViewController::func_EnterFindDevices() {
+void CaptureController::func_EnterFindDevices() {
   QWidget* searchWindow = platform::Storyboard::named("Main").performSegue("FindDevices_Segue");
   // Shown over the main window, as a sheet of it would be.
-  if (searchWindow && window() && window()->isVisible())
-    searchWindow->move(window()->frameGeometry().center() - searchWindow->rect().center());
+  if (searchWindow && m_MainView.window() && m_MainView.window()->isVisible())
+    searchWindow->move(m_MainView.window()->frameGeometry().center() - searchWindow->rect().center());
 }
 
-void MainViewController::threadFunc_WaitingFinish_FindDevices() {
+void CaptureController::threadFunc_WaitingFinish_FindDevices() {
   GlobalVar& g = GlobalVar::sharedInstance();
   while (!g.isFindDevicesFinish)
     if (!sleepUnlessQuitting(kFlagPollInterval)) return;
@@ -66,10 +66,10 @@ void MainViewController::threadFunc_WaitingFinish_FindDevices() {
   hasVideo = !mainCameras.empty();
   hasAudio = !microphones.empty();
   if (!hasVideo) {
-    platform::runOnMainSync([this] { display_LSide_DeviceDisconnect(); });
+    platform::runOnMainSync([this] { m_Host.display_LSide_DeviceDisconnect(); });
     return;
   }
-  platform::runOnMainSync([this] { display_LSide_DeviceConnect(); });
+  platform::runOnMainSync([this] { m_Host.display_LSide_DeviceConnect(); });
   if (g.nConnectionType != 0) return;
 
   g.indexOfSelectedVideo_Visualizer = 0;
@@ -78,10 +78,10 @@ void MainViewController::threadFunc_WaitingFinish_FindDevices() {
   if (!pipCameras.empty()) {
     g.indexOfSelectedVideo_VisualizerPIP = 0;
     g.mySelectedVideo_VisualizerPIP = pipCameras.front();
-    platform::runOnMainSync([this] { enable_Button_LSide_PIP(); });
+    platform::runOnMainSync([this] { m_Host.enable_Button_LSide_PIP(); });
   } else {
     g.indexOfSelectedVideo_VisualizerPIP = -1;
-    platform::runOnMainSync([this] { disable_Button_LSide_PIP(); });
+    platform::runOnMainSync([this] { m_Host.disable_Button_LSide_PIP(); });
   }
 
   if (!microphones.empty()) {

@@ -1,7 +1,7 @@
 // Capture start, the camera set-up, the main and PIP camera and format changes, and applying a
 // format on a camera's session queue.
 #include "state/GlobalVar.h"
-#include "app/MainViewController.h"
+#include "camera/capture/CaptureController.h"
 #include "camera/devices/FindMyDevice.h"
 #include "camera/devices/MyVideoFormat.h"
 #include "camera/uvc/TQUVCController.h"
@@ -39,7 +39,17 @@ void applyFormat(const CaptureDevicePtr& device, const std::shared_ptr<MyVideoFo
 
 }  // namespace
 
-void MainViewController::startRunning_AVFoundation_AfterFindDevices_Visualizer() {
+CaptureController::CaptureController(QWidget& mainView, CaptureHost& host) : m_MainView(mainView), m_Host(host) {}
+
+CaptureController::~CaptureController() {
+  for (auto* queue : {&m_CaptureSessionQueue_Visualizer, &m_VideoDataOutputQueue_Visualizer,
+                      &m_AudioDataOutputQueue_Visualizer, &m_PreviewRaw2NSImageQueue_Visualizer,
+                      &m_CaptureSessionQueue_VisualizerPIP, &m_VideoDataOutputQueue_VisualizerPIP,
+                      &m_PreviewRaw2NSImageQueue_VisualizerPIP, &m_WritingQueue})
+    if (*queue) (*queue)->stop();
+}
+
+void CaptureController::startRunning_AVFoundation_AfterFindDevices_Visualizer() {
   GlobalVar& g = GlobalVar::sharedInstance();
   if (g.indexOfSelectedVideo_Visualizer < 0) return;
 
@@ -68,8 +78,8 @@ void MainViewController::startRunning_AVFoundation_AfterFindDevices_Visualizer()
   buildSessionContents_Visualizer();
 
   g.isAVCaptureSessionErrorKey = false;
-  is1stRenderPreview = true;
-  display_ProgressIndicator_Waiting();
+  m_Host.requestFirstRender();
+  m_Host.display_ProgressIndicator_Waiting();
 
   m_CaptureSessionQueue_Visualizer->async([this] { func_StartRunningWithSelectedFormat_Visualizer(); });
 
@@ -82,7 +92,7 @@ void MainViewController::startRunning_AVFoundation_AfterFindDevices_Visualizer()
   buildSessionContents_VisualizerPIP();
 }
 
-void MainViewController::initialize_UVC_Device_Visualizer() {
+void CaptureController::initialize_UVC_Device_Visualizer() {
   GlobalVar& g = GlobalVar::sharedInstance();
   const std::shared_ptr<MyVideo> camera = g.mySelectedVideo_Visualizer;
   if (!camera) return;
@@ -106,19 +116,19 @@ void MainViewController::initialize_UVC_Device_Visualizer() {
   }
 }
 
-void MainViewController::changeDeviceFormatWith_Visualizer(const CaptureDevicePtr& device,
+void CaptureController::changeDeviceFormatWith_Visualizer(const CaptureDevicePtr& device,
                                                            const std::shared_ptr<MyVideoFormat>& withMyCameraFormat) {
   applyFormat(device, withMyCameraFormat);
 }
 
-void MainViewController::changeDeviceFormatWith_VisualizerPIP(const CaptureDevicePtr& device,
+void CaptureController::changeDeviceFormatWith_VisualizerPIP(const CaptureDevicePtr& device,
                                                               const std::shared_ptr<MyVideoFormat>& withMyCameraFormat) {
   applyFormat(device, withMyCameraFormat);
 }
 
 // The camera and format are read when the task runs, so that a format stored by the main
 // thread before then is the one applied.
-void MainViewController::func_StartRunningWithSelectedFormat_Visualizer() {
+void CaptureController::func_StartRunningWithSelectedFormat_Visualizer() {
   const auto& session = m_CaptureSession_Visualizer;
   if (!session || session->isRunning()) return;
   session->startRunning();
@@ -127,7 +137,7 @@ void MainViewController::func_StartRunningWithSelectedFormat_Visualizer() {
   if (camera) changeDeviceFormatWith_Visualizer(camera->device, g.mySelectedVideoFormat_Visualizer);
 }
 
-void MainViewController::func_StartRunningWithSelectedFormat_VisualizerPIP() {
+void CaptureController::func_StartRunningWithSelectedFormat_VisualizerPIP() {
   const auto& session = m_CaptureSession_VisualizerPIP;
   if (!session || session->isRunning()) return;
   session->startRunning();
@@ -136,7 +146,7 @@ void MainViewController::func_StartRunningWithSelectedFormat_VisualizerPIP() {
   if (camera) changeDeviceFormatWith_VisualizerPIP(camera->device, g.mySelectedVideoFormat_VisualizerPIP);
 }
 
-void MainViewController::buildSessionContents_Visualizer() {
+void CaptureController::buildSessionContents_Visualizer() {
   GlobalVar& g = GlobalVar::sharedInstance();
   const std::shared_ptr<MyVideo> camera = g.mySelectedVideo_Visualizer;
   const std::shared_ptr<MyAudio> microphone = g.mySelectedAudio;
@@ -147,29 +157,29 @@ void MainViewController::buildSessionContents_Visualizer() {
   setCaptureSession_CapturePhotoOutput_Visualizer();
 }
 
-void MainViewController::buildSessionContents_VisualizerPIP() {
+void CaptureController::buildSessionContents_VisualizerPIP() {
   const std::shared_ptr<MyVideo> camera = GlobalVar::sharedInstance().mySelectedVideo_VisualizerPIP;
   setCaptureSession_DeviceInput_VisualizerPIP(camera ? camera->device : nullptr);
   setCaptureSession_DataOutput_VisualizerPIP();
   setCaptureSession_CapturePhotoOutput_VisualizerPIP();
 }
 
-void MainViewController::stopSessionAfterQueuedTasks_Visualizer() {
+void CaptureController::stopSessionAfterQueuedTasks_Visualizer() {
   m_CaptureSessionQueue_Visualizer->sync([this] { func_StopRunning_Visualizer(); });
 }
 
-void MainViewController::stopSessionAfterQueuedTasks_VisualizerPIP(bool stop) {
+void CaptureController::stopSessionAfterQueuedTasks_VisualizerPIP(bool stop) {
   m_CaptureSessionQueue_VisualizerPIP->sync([stop, session = m_CaptureSession_VisualizerPIP] {
     if (stop && session && session->isRunning()) session->stopRunning();
   });
 }
 
-void MainViewController::notify_ChangeDevice_Visualizer() {
-  is1stRenderPreview = true;
+void CaptureController::notify_ChangeDevice_Visualizer() {
+  m_Host.requestFirstRender();
   platform::runOnMainSync([this] { func_ChangeDevice_Visualizer(); });
 }
 
-void MainViewController::func_ChangeDevice_Visualizer() {
+void CaptureController::func_ChangeDevice_Visualizer() {
   stopSessionAfterQueuedTasks_Visualizer();
   initialize_UVC_Device_Visualizer();
   buildSessionContents_Visualizer();
@@ -177,22 +187,22 @@ void MainViewController::func_ChangeDevice_Visualizer() {
   m_CaptureSessionQueue_Visualizer->async([this] { func_StartRunningWithSelectedFormat_Visualizer(); });
 }
 
-void MainViewController::notify_ChangeDeviceFormat_Visualizer() {
-  is1stRenderPreview = true;
+void CaptureController::notify_ChangeDeviceFormat_Visualizer() {
+  m_Host.requestFirstRender();
   platform::runOnMainSync([this] { func_ChangeDeviceFormat_Visualizer(); });
 }
 
-void MainViewController::func_ChangeDeviceFormat_Visualizer() {
+void CaptureController::func_ChangeDeviceFormat_Visualizer() {
   stopSessionAfterQueuedTasks_Visualizer();
   buildSessionContents_Visualizer();
   m_CaptureSessionQueue_Visualizer->async([this] { func_StartRunningWithSelectedFormat_Visualizer(); });
 }
 
-void MainViewController::notify_Update_PIPSetting_Device() {
+void CaptureController::notify_Update_PIPSetting_Device() {
   platform::runOnMainSync([this] { func_ChangeDevice_VisualizerPIP(); });
 }
 
-void MainViewController::func_ChangeDevice_VisualizerPIP() {
+void CaptureController::func_ChangeDevice_VisualizerPIP() {
   GlobalVar& g = GlobalVar::sharedInstance();
   const auto pipCameras = deviceFinder()->arrayVisualizerPIP.get();
   const long index = g.indexOfSelectedVideo_VisualizerPIP;
@@ -212,11 +222,11 @@ void MainViewController::func_ChangeDevice_VisualizerPIP() {
   platform::NotificationCenter::defaultCenter().post("event_Update_PIPResolutionContent");
 }
 
-void MainViewController::notify_Update_PIPSetting_Resolution() {
+void CaptureController::notify_Update_PIPSetting_Resolution() {
   platform::runOnMainSync([this] { func_ChangeDeviceFormat_VisualizerPIP(); });
 }
 
-void MainViewController::func_ChangeDeviceFormat_VisualizerPIP() {
+void CaptureController::func_ChangeDeviceFormat_VisualizerPIP() {
   GlobalVar& g = GlobalVar::sharedInstance();
   const FormatList formats = g.arrayMySelectedVideoFormats_VisualizerPIP;
   const long index = g.indexOfSelectedVideoFormat_VisualizerPIP;

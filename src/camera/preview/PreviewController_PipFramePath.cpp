@@ -1,9 +1,11 @@
 // The PIP camera's frames: the same road as the main camera's up to its own render task, which
-// keeps the full frame, a copy scaled for merging, and shows the frame in the floating PIP view.
+// keeps the full frame, a copy scaled for merging, and shows the frame in the floating PIP 
 #include <opencv2/imgproc.hpp>
 
 #include "state/GlobalVar.h"
-#include "app/MainViewController.h"
+#include "annotation/drawing/DrawingController.h"
+#include "camera/capture/CaptureController.h"
+#include "camera/preview/PreviewController.h"
 #include "camera/devices/MyVideoFormat.h"
 #include "camera/preview/PipGeometry.h"
 #include "platform/foundation/MainThread.h"
@@ -13,7 +15,7 @@
 
 using namespace platform::media;
 
-void MainViewController::renderVideoSampleBuffer_VisualizerPIP(const std::shared_ptr<SampleBuffer>& sampleBuffer) {
+void PreviewController::renderVideoSampleBuffer_VisualizerPIP(const std::shared_ptr<SampleBuffer>& sampleBuffer) {
   const auto& image = sampleBuffer->imageBuffer();
   if (!image) return;
   auto copy = copyWithPixelBuffer(*image, m_CopyPool_VisualizerPIP);
@@ -22,16 +24,16 @@ void MainViewController::renderVideoSampleBuffer_VisualizerPIP(const std::shared
   outputPreviewPixelBuffer_VisualizerPIP(std::move(copy));
 }
 
-void MainViewController::outputPreviewPixelBuffer_VisualizerPIP(std::shared_ptr<PixelBuffer> pixelBuffer) {
+void PreviewController::outputPreviewPixelBuffer_VisualizerPIP(std::shared_ptr<PixelBuffer> pixelBuffer) {
   m_currentPreviewPixelBuffer_VisualizerPIP = std::move(pixelBuffer);
   invokeDelegateCallbackAsync_VisualizerPIP([this] { func_RenderPreview_VisualizerPIP(); });
 }
 
-void MainViewController::invokeDelegateCallbackAsync_VisualizerPIP(std::function<void()> task) {
-  if (m_PreviewRaw2NSImageQueue_VisualizerPIP) m_PreviewRaw2NSImageQueue_VisualizerPIP->async(std::move(task));
+void PreviewController::invokeDelegateCallbackAsync_VisualizerPIP(std::function<void()> task) {
+  if (m_Capture.m_PreviewRaw2NSImageQueue_VisualizerPIP) m_Capture.m_PreviewRaw2NSImageQueue_VisualizerPIP->async(std::move(task));
 }
 
-void MainViewController::func_RenderPreview_VisualizerPIP() {
+void PreviewController::func_RenderPreview_VisualizerPIP() {
   std::shared_ptr<PixelBuffer> frame;
   {
     std::lock_guard lock(m_Lock);
@@ -59,15 +61,15 @@ void MainViewController::func_RenderPreview_VisualizerPIP() {
   platform::runOnMainSync([this] { func_DisplayPreview_VisualizerPIP(); });
 }
 
-void MainViewController::func_DisplayPreview_VisualizerPIP() {
-  if (!ImageView_VisualizerPIP) return;
+void PreviewController::func_DisplayPreview_VisualizerPIP() {
+  if (!m_Views.ImageView_VisualizerPIP) return;
   const std::shared_ptr<const PixelBuffer> stream = ciImageVPIP_Stream;
   if (!stream) return;
-  const platform::ViewRect current = platform::frameOf(ImageView_VisualizerPIP);
-  const ViewFrame frame = pipViewFrame(nClipViewH_Visualizer_backup, nCurrent_ClipViewW_Visualizer,
-                                       nCurrent_ClipViewH_Visualizer, stream->width(), stream->height(),
+  const platform::ViewRect current = platform::frameOf(m_Views.ImageView_VisualizerPIP);
+  const ViewFrame frame = pipViewFrame(nClipViewH_Visualizer_backup, m_Host.clipViewWidth(),
+                                       m_Host.clipViewHeight(), stream->width(), stream->height(),
                                        static_cast<int>(current.x), static_cast<int>(current.y));
-  platform::setFrame(ImageView_VisualizerPIP, {static_cast<double>(frame.x), static_cast<double>(frame.y),
+  platform::setFrame(m_Views.ImageView_VisualizerPIP, {static_cast<double>(frame.x), static_cast<double>(frame.y),
                                                static_cast<double>(frame.width), static_cast<double>(frame.height)});
-  ImageView_VisualizerPIP->setImage(platform::Image(nsImage_VisualizerPIP.get()));
+  m_Views.ImageView_VisualizerPIP->setImage(platform::Image(nsImage_VisualizerPIP.get()));
 }

@@ -1,5 +1,5 @@
 // The main view's capture queues and the set-up of the main and PIP capture sessions.
-#include "app/MainViewController.h"
+#include "camera/capture/CaptureController.h"
 #include "platform/media/FourCC.h"
 
 using namespace platform::media;
@@ -43,7 +43,7 @@ std::shared_ptr<VideoDataOutput> bgraVideoOutput(SampleBufferDelegate* delegate,
 
 }  // namespace
 
-void MainViewController::initializeDispatchQueue() {
+void CaptureController::initializeDispatchQueue() {
   const auto make = [](const char* name) { return std::make_shared<platform::SerialQueue>(name); };
   m_CaptureSessionQueue_Visualizer = make("CaptureSessionQueue_Visualizer");
   m_VideoDataOutputQueue_Visualizer = make("VideoDataOutputQueue_Visualizer");
@@ -55,13 +55,13 @@ void MainViewController::initializeDispatchQueue() {
   m_WritingQueue = make("AssetWriterQueue");
 }
 
-void MainViewController::setCaptureSession_Visualizer() {
+void CaptureController::setCaptureSession_Visualizer() {
   // The earlier session is left as it is: capture start, the only caller, runs when no
   // session is running.
   m_CaptureSession_Visualizer = CaptureSession::create();
 }
 
-void MainViewController::setCaptureSession_DeviceInput_Visualizer(bool hasVideo,
+void CaptureController::setCaptureSession_DeviceInput_Visualizer(bool hasVideo,
                                                                   const CaptureDevicePtr& withVideo,
                                                                   bool hasAudio,
                                                                   const CaptureDevicePtr& withAudio) {
@@ -72,7 +72,7 @@ void MainViewController::setCaptureSession_DeviceInput_Visualizer(bool hasVideo,
   if (hasAudio) m_AudioDeviceInput_Visualizer = attachInput(session, withAudio);
 }
 
-void MainViewController::setCaptureSession_DataOutput_Visualizer_hasVideo(bool hasVideo, bool hasAudio) {
+void CaptureController::setCaptureSession_DataOutput_Visualizer_hasVideo(bool hasVideo, bool hasAudio) {
   const auto& session = m_CaptureSession_Visualizer;
   dropOutput(session, m_VideoDataOutput_Visualizer);
   dropOutput(session, m_AudioDataOutput_Visualizer);
@@ -88,29 +88,29 @@ void MainViewController::setCaptureSession_DataOutput_Visualizer_hasVideo(bool h
   }
 }
 
-void MainViewController::setCaptureSession_CapturePhotoOutput_Visualizer() {
+void CaptureController::setCaptureSession_CapturePhotoOutput_Visualizer() {
   dropOutput(m_CaptureSession_Visualizer, m_CapturePhotoOutput_Visualizer);
   m_CapturePhotoOutput_Visualizer = PhotoOutput::create();
   attachOutput(m_CaptureSession_Visualizer, m_CapturePhotoOutput_Visualizer);
 }
 
-void MainViewController::setCaptureSession_VisualizerPIP() {
+void CaptureController::setCaptureSession_VisualizerPIP() {
   m_CaptureSession_VisualizerPIP = CaptureSession::create();
 }
 
-void MainViewController::setCaptureSession_DeviceInput_VisualizerPIP(const CaptureDevicePtr& withVideo) {
+void CaptureController::setCaptureSession_DeviceInput_VisualizerPIP(const CaptureDevicePtr& withVideo) {
   dropInput(m_CaptureSession_VisualizerPIP, m_VideoDeviceInput_VisualizerPIP);
   m_VideoDeviceInput_VisualizerPIP = attachInput(m_CaptureSession_VisualizerPIP, withVideo);
 }
 
-void MainViewController::setCaptureSession_DataOutput_VisualizerPIP() {
+void CaptureController::setCaptureSession_DataOutput_VisualizerPIP() {
   dropOutput(m_CaptureSession_VisualizerPIP, m_VideoDataOutput_VisualizerPIP);
   m_VideoDataOutput_VisualizerPIP =
       bgraVideoOutput(&m_SampleBufferDelegate, m_VideoDataOutputQueue_VisualizerPIP);
   attachOutput(m_CaptureSession_VisualizerPIP, m_VideoDataOutput_VisualizerPIP);
 }
 
-void MainViewController::setCaptureSession_CapturePhotoOutput_VisualizerPIP() {
+void CaptureController::setCaptureSession_CapturePhotoOutput_VisualizerPIP() {
   dropOutput(m_CaptureSession_VisualizerPIP, m_CapturePhotoOutput_VisualizerPIP);
   m_CapturePhotoOutput_VisualizerPIP = PhotoOutput::create();
   attachOutput(m_CaptureSession_VisualizerPIP, m_CapturePhotoOutput_VisualizerPIP);

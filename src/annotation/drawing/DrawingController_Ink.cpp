@@ -1,7 +1,7 @@
 // Disappearing ink: the stroke in progress, the fading step and the 0.2-second timer tick.
 #include "annotation/raster/DisappearingInk.h"
 #include "annotation/layers/ImageLayers.h"
-#include "app/MainViewController.h"
+#include "annotation/drawing/DrawingController.h"
 #include "platform/foundation/MainThread.h"
 #include "platform/foundation/SystemLog.h"
 
@@ -13,7 +13,7 @@ cv::Size canvasSize(const ViewGeometry& view) {
 
 }  // namespace
 
-void MainViewController::timer_ProcessingDisappearInk() {
+void DrawingController::timer_ProcessingDisappearInk() {
   AnnotationState& a = annotation;
   if (a.isDisappearInkObjsUpdateDone && !a.arrayDisappearInkObjs.empty())
     platform::runOnMainSync([this] { draw_All_DisappearingInk_Painting_onDisappearInkLayer_withSpline(); });
@@ -25,7 +25,7 @@ void MainViewController::timer_ProcessingDisappearInk() {
   }
 }
 
-void MainViewController::draw_DisappearingInk_DraggedPainting_withSpline() {
+void DrawingController::draw_DisappearingInk_DraggedPainting_withSpline() {
   const AnnotationState::PaintObjList& dragged = annotation.arrayDisappearInkObjs_dragged;
   cv::Mat layer = matPaintingObj.get();
   m_PaintingLayerReuse.clearForDrawing(layer, canvasSize(annotationViewGeometry()));
@@ -38,7 +38,7 @@ void MainViewController::draw_DisappearingInk_DraggedPainting_withSpline() {
   platform::runOnMainSync([this] { draw_matPaintingObj_to_NSImageView(); });
 }
 
-void MainViewController::draw_All_DisappearingInk_Painting_onDisappearInkLayer_withSpline() {
+void DrawingController::draw_All_DisappearingInk_Painting_onDisappearInkLayer_withSpline() {
   const cv::Size canvas = canvasSize(annotationViewGeometry());
   cv::Mat layer = matDisappearInk.get();
   m_DisappearInkLayerReuse.clearForDrawing(layer, canvas);
@@ -50,7 +50,7 @@ void MainViewController::draw_All_DisappearingInk_Painting_onDisappearInkLayer_w
   platform::runOnMainSync([this] { draw_matDisappearInk_to_NSImageView(); });
 }
 
-void MainViewController::draw_Clear_DisappearingInk_DisappearInkLayer() {
+void DrawingController::draw_Clear_DisappearingInk_DisappearInkLayer() {
   cv::Mat layer = matDisappearInk.get();
   m_DisappearInkLayerReuse.clearForDrawing(layer, canvasSize(annotationViewGeometry()));
   matDisappearInk = layer;

@@ -4,12 +4,16 @@
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMenu>
 #include <QScrollArea>
 #include <QSlider>
 #include <QTableView>
 
-#include "app/MainViewController.h"
+#include "workspace/layout/LayoutController.h"
+#include "camera/preview/PreviewCanvasView.h"
 #include "platform/foundation/LocalizedStrings.h"
+#include "platform/ui/TrackingArea.h"
+#include "state/GlobalVar.h"
 #include "platform/ui/Autoresizing.h"
 #include "platform/ui/ColorWell.h"
 #include "platform/ui/ImageView.h"
@@ -111,56 +115,69 @@ const QString kTextStyle = QStringLiteral("color: #616266; background: transpare
 
 }  // namespace
 
-void MainViewController::buildWidgetTree() {
-  resize(static_cast<int>(kDesignWidth), static_cast<int>(kDesignHeight));
-  setAttribute(Qt::WA_StyledBackground);
-  setStyleSheet("MainViewController { background: black; }");
+LayoutController::LayoutController(QWidget& mainView, LayoutHost& host) : m_View(mainView), m_Host(host) {
+  buildWidgetTree();
+}
+
+LayoutController::~LayoutController() {
+  // The tracking area goes with the view it watches.
+  GlobalVar& g = GlobalVar::sharedInstance();
+  if (std::shared_ptr<TrackingArea> area = g.trackingArea_For_View_USide.get(); area && area->view() == &m_View) {
+    area->removeFrom(&m_View);
+    g.trackingArea_For_View_USide = nullptr;
+  }
+}
+
+void LayoutController::buildWidgetTree() {
+  m_View.resize(static_cast<int>(kDesignWidth), static_cast<int>(kDesignHeight));
+  m_View.setAttribute(Qt::WA_StyledBackground);
+  m_View.setStyleSheet("MainViewController { background: black; }");
   const ViewRect whole{0, 0, kDesignWidth, kDesignHeight};
 
   // The picture and the layers over it.
-  View_RenderPreview_Visualizer = makeView(this, whole, WidthSizable | HeightSizable, "background: black;");
-  View_SysPreview_Visualizer = makeView(this, {0, 0, 1, 1}, AutoresizeNone, "");
+  View_RenderPreview_Visualizer = makeView(&m_View, whole, WidthSizable | HeightSizable, "background: black;");
+  View_SysPreview_Visualizer = makeView(&m_View, {0, 0, 1, 1}, AutoresizeNone, "");
   View_SysPreview_Visualizer->hide();
-  View_SysPreview_VisualizerPIP = makeView(this, {0, 0, 1, 1}, AutoresizeNone, "");
+  View_SysPreview_VisualizerPIP = makeView(&m_View, {0, 0, 1, 1}, AutoresizeNone, "");
   View_SysPreview_VisualizerPIP->hide();
 
   ImageView_RenderPreview_Visualizer = new PreviewCanvasView;
-  ScrollView_RenderPreview_Visualizer = makeScrollView(this, whole, ImageView_RenderPreview_Visualizer, true);
+  ScrollView_RenderPreview_Visualizer = makeScrollView(&m_View, whole, ImageView_RenderPreview_Visualizer, true);
   // The canvas paints every pixel it shows itself.
   ImageView_RenderPreview_Visualizer->setAutoFillBackground(false);
   ClipView_RenderPreview_Visualizer = ScrollView_RenderPreview_Visualizer->viewport();
 
   ImageView_AllObjsLayer_Visualizer = makeLayerView(nullptr);
-  ScrollView_AllObjsLayer_Visualizer = makeScrollView(this, whole, ImageView_AllObjsLayer_Visualizer, false);
+  ScrollView_AllObjsLayer_Visualizer = makeScrollView(&m_View, whole, ImageView_AllObjsLayer_Visualizer, false);
   ClipView_AllObjsLayer_Visualizer = ScrollView_AllObjsLayer_Visualizer->viewport();
   ImageView_DisappearInkLayer_Visualizer = makeLayerView(nullptr);
-  ScrollView_DisappearInkLayer_Visualizer = makeScrollView(this, whole, ImageView_DisappearInkLayer_Visualizer, false);
+  ScrollView_DisappearInkLayer_Visualizer = makeScrollView(&m_View, whole, ImageView_DisappearInkLayer_Visualizer, false);
   ClipView_DisappearInkLayer_Visualizer = ScrollView_DisappearInkLayer_Visualizer->viewport();
   ImageView_PaintingObjLayer_Visualizer = makeLayerView(nullptr);
-  ScrollView_PaintingObjLayer_Visualizer = makeScrollView(this, whole, ImageView_PaintingObjLayer_Visualizer, false);
+  ScrollView_PaintingObjLayer_Visualizer = makeScrollView(&m_View, whole, ImageView_PaintingObjLayer_Visualizer, false);
   ClipView_PaintingObjLayer_Visualizer = ScrollView_PaintingObjLayer_Visualizer->viewport();
 
-  ImageView_GridLinesLayer_Visualizer = makeLayerView(this);
+  ImageView_GridLinesLayer_Visualizer = makeLayerView(&m_View);
   setFrame(ImageView_GridLinesLayer_Visualizer, whole);
   setAutoresizingMask(ImageView_GridLinesLayer_Visualizer, WidthSizable | HeightSizable);
-  ImageView_MaskHighlightLayer_Visualizer = makeLayerView(this);
+  ImageView_MaskHighlightLayer_Visualizer = makeLayerView(&m_View);
   setFrame(ImageView_MaskHighlightLayer_Visualizer, whole);
   setAutoresizingMask(ImageView_MaskHighlightLayer_Visualizer, WidthSizable | HeightSizable);
 
-  ImageView_VisualizerPIP = new ImageView(this);
+  ImageView_VisualizerPIP = new ImageView(&m_View);
   ImageView_VisualizerPIP->setAttribute(Qt::WA_StyledBackground);
   ImageView_VisualizerPIP->setStyleSheet("background: black; border: 2px solid #C4C5CC;");
   setFrame(ImageView_VisualizerPIP, {kDesignWidth - 360, 110, 320, 240});
   setAutoresizingMask(ImageView_VisualizerPIP, MinXMargin | MaxYMargin);
 
-  Button_AdjBlack_Visualizer = makeButton(this, {0, 0, 32, 32}, "Mask");
-  Button_AdjTransparent_Visualizer = makeButton(this, {0, 0, 32, 32}, "MaskTransparent");
-  ImageView_AdjScale_Visualizer = new ImageView(this);
+  Button_AdjBlack_Visualizer = makeButton(&m_View, {0, 0, 32, 32}, "Mask");
+  Button_AdjTransparent_Visualizer = makeButton(&m_View, {0, 0, 32, 32}, "MaskTransparent");
+  ImageView_AdjScale_Visualizer = new ImageView(&m_View);
   setFrame(ImageView_AdjScale_Visualizer, {0, 0, 32, 32});
-  Button_AdjCancel_Visualizer = makeButton(this, {0, 0, 32, 32}, "AdjCancel");
+  Button_AdjCancel_Visualizer = makeButton(&m_View, {0, 0, 32, 32}, "AdjCancel");
 
   // Upper bar.
-  View_USide = makeView(this, {0, kDesignHeight - kUpperBarHeight, kDesignWidth, kUpperBarHeight},
+  View_USide = makeView(&m_View, {0, kDesignHeight - kUpperBarHeight, kDesignWidth, kUpperBarHeight},
                         WidthSizable | MinYMargin, "QWidget#View_USide { " + kBarStyle + " border-width: 0 0 1px 0; }");
   View_USide->setObjectName("View_USide");
   auto* appTitle = makeLabel(View_USide, {20, 14, 300, 32}, localized("App_Title"),
@@ -174,7 +191,7 @@ void MainViewController::buildWidgetTree() {
 
   // Left tool column. Its slot buttons are placed by the column layout; the connection
   // indicator stays near the top.
-  View_LSide = makeView(this, {0, 0, kLSideWidth, kDesignHeight - kUpperBarHeight}, HeightSizable,
+  View_LSide = makeView(&m_View, {0, 0, kLSideWidth, kDesignHeight - kUpperBarHeight}, HeightSizable,
                         "QWidget#View_LSide { " + kBarStyle + " border-width: 0 1px 0 0; }");
   View_LSide->setObjectName("View_LSide");
   const double T = kColumnTopAtStart;
@@ -211,18 +228,18 @@ void MainViewController::buildWidgetTree() {
   Button_Text = makeButton(View_LSide, slot(10), "Text");
   Button_Text->hide();
   Button_ClearAll = makeButton(View_LSide, slot(11), "ClearAll");
-  Button_LSide_ArrowLeft = makeButton(this, {kLSideWidth, kDesignHeight / 2 - 20, 16, 40}, "ArrowLeft", MinYMargin | MaxYMargin);
-  Button_LSide_ArrowRight = makeButton(this, {0, kDesignHeight / 2 - 20, 16, 40}, "ArrowRight", MinYMargin | MaxYMargin);
+  Button_LSide_ArrowLeft = makeButton(&m_View, {kLSideWidth, kDesignHeight / 2 - 20, 16, 40}, "ArrowLeft", MinYMargin | MaxYMargin);
+  Button_LSide_ArrowRight = makeButton(&m_View, {0, kDesignHeight / 2 - 20, 16, 40}, "ArrowRight", MinYMargin | MaxYMargin);
   Button_LSide_ArrowRight->hide();
 
   // Expand panels beside their tool buttons.
-  View_LSide_MaskExpand = makeView(this, {kExpandX, slot(1).y - 5, 104, 50}, AutoresizeNone, kPanelStyle);
+  View_LSide_MaskExpand = makeView(&m_View, {kExpandX, slot(1).y - 5, 104, 50}, AutoresizeNone, kPanelStyle);
   Button_LSide_Mask = makeButton(View_LSide_MaskExpand, {6, 5, 42, 40}, "Mask");
   Button_LSide_MaskTransparent = makeButton(View_LSide_MaskExpand, {56, 5, 42, 40}, "MaskTransparent");
-  View_LSide_HighlightExpand = makeView(this, {kExpandX, slot(2).y - 5, 104, 50}, AutoresizeNone, kPanelStyle);
+  View_LSide_HighlightExpand = makeView(&m_View, {kExpandX, slot(2).y - 5, 104, 50}, AutoresizeNone, kPanelStyle);
   Button_LSide_HighlightCircle = makeButton(View_LSide_HighlightExpand, {6, 5, 42, 40}, "HighlightCircle");
   Button_LSide_Highlight = makeButton(View_LSide_HighlightExpand, {56, 5, 42, 40}, "Highlight");
-  View_LSide_GridLinesExpand = makeView(this, {kExpandX, slot(3).y - 157, 110, 206}, AutoresizeNone, kPanelStyle);
+  View_LSide_GridLinesExpand = makeView(&m_View, {kExpandX, slot(3).y - 157, 110, 206}, AutoresizeNone, kPanelStyle);
   {
     KWZRAnswerButton** grid[] = {&Button_LSide_GridLines_None,  &Button_LSide_GridLines_Horizontal,
                                  &Button_LSide_GridLines_Vertical, &Button_LSide_GridLines_3x3,
@@ -230,7 +247,7 @@ void MainViewController::buildWidgetTree() {
                                  &Button_LSide_GridLines_16x16, &Button_LSide_GridLines_32x32};
     for (int i = 0; i < 8; ++i) *grid[i] = makeButton(View_LSide_GridLinesExpand, {6, 206 - 7 - 24.0 * (i + 1), 98, 24}, nullptr);
   }
-  View_LSide_ShapeExpand = makeView(this, {kExpandX, slot(6).y - 5, 10 * 46 + 8, 50}, AutoresizeNone, kPanelStyle);
+  View_LSide_ShapeExpand = makeView(&m_View, {kExpandX, slot(6).y - 5, 10 * 46 + 8, 50}, AutoresizeNone, kPanelStyle);
   {
     const std::pair<KWZRAnswerButton**, const char*> shapes[] = {
         {&Button_LSide_Shape_SquareLine, "ShapeSquareLine"},     {&Button_LSide_Shape_Square, "ShapeSquare"},
@@ -240,7 +257,7 @@ void MainViewController::buildWidgetTree() {
         {&Button_LSide_Shape_SingleArrow, "ShapeSingleArrow"},   {&Button_LSide_Shape_DoubleArrow, "ShapeDoubleArrow"}};
     for (int i = 0; i < 10; ++i) *shapes[i].first = makeButton(View_LSide_ShapeExpand, {6.0 + 46 * i, 5, 42, 40}, shapes[i].second);
   }
-  View_LSide_PenExpand = makeView(this, {kExpandX, slot(7).y - 107, 190, 156}, AutoresizeNone, kPanelStyle);
+  View_LSide_PenExpand = makeView(&m_View, {kExpandX, slot(7).y - 107, 190, 156}, AutoresizeNone, kPanelStyle);
   Button_LSide_Pen_SmoothPen = makeButton(View_LSide_PenExpand, {6, 112, 178, 38}, "PenSmooth");
   Button_LSide_Pen_HighlighterPen = makeButton(View_LSide_PenExpand, {6, 74, 178, 38}, "PenHighlighter");
   Button_LSide_Pen_DisappearInk = makeButton(View_LSide_PenExpand, {6, 36, 178, 38}, "PenDisappearInk");
@@ -248,12 +265,12 @@ void MainViewController::buildWidgetTree() {
     pen->setImagePosition(KWZRAnswerButton::ImagePosition::ImageLeft);
   PopUpButton_LSide_Pen_DisappearInk = new QComboBox(View_LSide_PenExpand);
   setFrame(PopUpButton_LSide_Pen_DisappearInk, {36, 6, 148, 26});
-  View_LSide_EraserExpand = makeView(this, {kExpandX, slot(8).y - 35, 220, 80}, AutoresizeNone, kPanelStyle);
+  View_LSide_EraserExpand = makeView(&m_View, {kExpandX, slot(8).y - 35, 220, 80}, AutoresizeNone, kPanelStyle);
   Label_LSide_Eraser = makeLabel(View_LSide_EraserExpand, {12, 46, 150, 24}, "", kTextStyle);
   TextField_LSide_Eraser = makeLabel(View_LSide_EraserExpand, {168, 46, 40, 24}, "", kTextStyle);
   TextField_LSide_Eraser->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   Slider_LSide_Eraser = makeSlider(View_LSide_EraserExpand, {12, 12, 196, 26});
-  View_LSide_LineOptionExpand = makeView(this, {kExpandX, slot(9).y - 35, 220, 80}, AutoresizeNone, kPanelStyle);
+  View_LSide_LineOptionExpand = makeView(&m_View, {kExpandX, slot(9).y - 35, 220, 80}, AutoresizeNone, kPanelStyle);
   Label_LSide_LineOption = makeLabel(View_LSide_LineOptionExpand, {12, 46, 150, 24}, "", kTextStyle);
   TextField_LSide_LineOption = makeLabel(View_LSide_LineOptionExpand, {168, 46, 40, 24}, "", kTextStyle);
   TextField_LSide_LineOption->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -264,7 +281,7 @@ void MainViewController::buildWidgetTree() {
 
   // Output panel, at the right edge between the bars.
   const double rsideHeight = kDesignHeight - kUpperBarHeight - 40 - 100;
-  View_RSide = makeView(this, {kDesignWidth - kRSideWidth, 100, kRSideWidth, rsideHeight}, MinXMargin | HeightSizable,
+  View_RSide = makeView(&m_View, {kDesignWidth - kRSideWidth, 100, kRSideWidth, rsideHeight}, MinXMargin | HeightSizable,
                         "QWidget#View_RSide { " + kBarStyle + " border-width: 0 0 0 1px; }");
   View_RSide->setObjectName("View_RSide");
   ScrollView_Output = makeView(View_RSide, {24, 62, kRSideWidth - 36, rsideHeight - 74}, WidthSizable | HeightSizable,
@@ -284,12 +301,12 @@ void MainViewController::buildWidgetTree() {
   Button_Open = makeTitledButton(View_RSide, {36 + (kRSideWidth - 48) / 2, 12, (kRSideWidth - 48) / 2, 38}, "", MinXMargin);
   Button_RSide_ArrowRight = makeButton(View_RSide, {2, rsideHeight / 2 - 20, 16, 40}, "ArrowRight", MinYMargin | MaxYMargin);
   View_RSide->hide();
-  Button_RSide_ArrowLeft = makeButton(this, {kDesignWidth - 16, kDesignHeight / 2 - 20, 16, 40}, "ArrowLeft",
+  Button_RSide_ArrowLeft = makeButton(&m_View, {kDesignWidth - 16, kDesignHeight / 2 - 20, 16, 40}, "ArrowLeft",
                                       MinXMargin | MinYMargin | MaxYMargin);
 
   // Bottom bar, centred at the bottom, and its function panel above it.
   const double bsideX = (kDesignWidth - kBSideWidth) / 2;
-  View_BSide = makeView(this, {bsideX, 16, kBSideWidth, 76}, MinXMargin | MaxXMargin | MaxYMargin,
+  View_BSide = makeView(&m_View, {bsideX, 16, kBSideWidth, 76}, MinXMargin | MaxXMargin | MaxYMargin,
                         "QWidget#View_BSide { " + kPanelStyle + " border-radius: 16px; }");
   View_BSide->setObjectName("View_BSide");
   Button_Snapshot = makeButton(View_BSide, {(kBSideWidth - 64) / 2, 6, 64, 64}, "Snapshot");
@@ -298,15 +315,15 @@ void MainViewController::buildWidgetTree() {
   Button_StopRecord = makeButton(View_BSide, {(kBSideWidth - 64) / 2, 6, 64, 64}, "StopRecord");
   Button_StopRecord->hide();
   Button_BSideExpand = makeButton(View_BSide, {kBSideWidth - 44, 22, 32, 32}, "ArrowUp");
-  View_BSide_Expand = makeView(this, {bsideX, 100, kBSideWidth, 56}, MinXMargin | MaxXMargin | MaxYMargin, kPanelStyle);
+  View_BSide_Expand = makeView(&m_View, {bsideX, 100, kBSideWidth, 56}, MinXMargin | MaxXMargin | MaxYMargin, kPanelStyle);
   Button_FuncExpand_Snapshot = makeTitledButton(View_BSide_Expand, {8, 8, kBSideWidth / 2 - 12, 40}, "");
   Button_FuncExpand_Record = makeTitledButton(View_BSide_Expand, {kBSideWidth / 2 + 4, 8, kBSideWidth / 2 - 12, 40}, "");
   View_BSide_Expand->hide();
 
   // Over the picture, just below the upper bar.
   const double belowBar = kDesignHeight - kUpperBarHeight - kGapBelowUpperBar;
-  Button_Menu_Visualizer = makeButton(this, {kLSideWidth + 15, belowBar - 48, 48, 48}, "MenuVisualizer", MinYMargin);
-  View_RecordingDuration = makeView(this, {(kDesignWidth - 160) / 2, belowBar - 36, 160, 36},
+  Button_Menu_Visualizer = makeButton(&m_View, {kLSideWidth + 15, belowBar - 48, 48, 48}, "MenuVisualizer", MinYMargin);
+  View_RecordingDuration = makeView(&m_View, {(kDesignWidth - 160) / 2, belowBar - 36, 160, 36},
                                     MinXMargin | MaxXMargin | MinYMargin,
                                     "background: rgba(30, 31, 34, 200); border-radius: 8px;");
   auto* dot = makeLabel(View_RecordingDuration, {14, 13, 10, 10}, "", "background: #E5484D; border-radius: 5px;");
@@ -314,9 +331,9 @@ void MainViewController::buildWidgetTree() {
   Label_RecordingDuration = makeLabel(View_RecordingDuration, {32, 4, 120, 28}, "00:00:00",
                                       "color: white; background: transparent; font-size: 16px; font-weight: 600;");
 
-  ProgressIndicator_Waiting = new SpinningIndicator(this);
+  ProgressIndicator_Waiting = new SpinningIndicator(&m_View);
   setFrame(ProgressIndicator_Waiting, {(kDesignWidth - 64) / 2, (kDesignHeight - 64) / 2, 64, 64});
 
-  tableModel_Output = new OutputTableModel(this);
+  tableModel_Output = new OutputTableModel(&m_View);
   TableView_Output->setModel(tableModel_Output);
 }

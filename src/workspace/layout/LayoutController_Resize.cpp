@@ -1,6 +1,6 @@
 // What the main view does once a resize of its window has settled.
 #include "state/GlobalVar.h"
-#include "app/MainViewController.h"
+#include "workspace/layout/LayoutController.h"
 #include "platform/foundation/StringFormat.h"
 #include "platform/foundation/SystemLog.h"
 #include "platform/ui/SpinningIndicator.h"
@@ -10,16 +10,16 @@
 
 using platform::TrackingArea;
 
-void MainViewController::mainViewWindowDidEndLiveResize() {
+void LayoutController::mainViewWindowDidEndLiveResize() {
   GlobalVar& g = GlobalVar::sharedInstance();
-  if (std::shared_ptr<TrackingArea> old = g.trackingArea_For_View_USide.get()) old->removeFrom(this);
+  if (std::shared_ptr<TrackingArea> old = g.trackingArea_For_View_USide.get()) old->removeFrom(&m_View);
   auto area = std::make_shared<TrackingArea>(
-      platform::ViewRect{0, 0, double(width()), double(height())},
+      platform::ViewRect{0, 0, double(m_View.width()), double(m_View.height())},
       TrackingArea::MouseEnteredAndExited | TrackingArea::MouseMoved | TrackingArea::ActiveInKeyWindow |
           TrackingArea::InVisibleRect,
-      [this](const TrackingArea::Event& event) { trackingAreaEvent(event); });
+      [this](const TrackingArea::Event& event) { m_Host.trackingAreaEvent(event); });
   g.trackingArea_For_View_USide = area;
-  area->addTo(this);
+  area->addTo(&m_View);
 
   // Widgets have whole-pixel frames already; the truncation is what the clip size means.
   nCurrent_ClipViewW_Visualizer = static_cast<int>(ClipView_RenderPreview_Visualizer->width());
@@ -31,12 +31,4 @@ void MainViewController::mainViewWindowDidEndLiveResize() {
                            layout::spinnerOrigin(nCurrent_ClipViewW_Visualizer, nCurrent_ClipViewH_Visualizer,
                                                  QSizeF(ProgressIndicator_Waiting->size())));
   update_LSideButtonPos();
-}
-
-void MainViewController::trackingAreaEvent(const TrackingArea::Event& event) {
-  switch (event.type) {
-    case TrackingArea::EventType::Entered: mouseEntered(event.locationInView); break;
-    case TrackingArea::EventType::Exited: mouseExited(event.locationInView); break;
-    case TrackingArea::EventType::Moved: mouseMoved(event.locationInView); break;
-  }
 }

@@ -7,7 +7,9 @@
 
 #include "annotation/layers/LayerScroll.h"
 #include "state/GlobalVar.h"
-#include "app/MainViewController.h"
+#include "annotation/drawing/DrawingController.h"
+#include "camera/capture/CaptureController.h"
+#include "camera/preview/PreviewController.h"
 #include "camera/devices/MyVideoFormat.h"
 #include "camera/preview/PipGeometry.h"
 #include "platform/foundation/MainThread.h"
@@ -18,25 +20,25 @@
 
 using namespace platform::media;
 
-void MainViewController::installFramePath() {
-  m_SampleBufferDelegate.handler = [this](CaptureOutput& output, const std::shared_ptr<SampleBuffer>& sample) {
+void PreviewController::installFramePath() {
+  m_Capture.setSampleBufferHandler([this](CaptureOutput& output, const std::shared_ptr<SampleBuffer>& sample) {
     captureOutput(output, sample);
-  };
+  });
 }
 
-void MainViewController::captureOutput(CaptureOutput& output, const std::shared_ptr<SampleBuffer>& sampleBuffer) {
+void PreviewController::captureOutput(CaptureOutput& output, const std::shared_ptr<SampleBuffer>& sampleBuffer) {
   if (!sampleBuffer) {
     platform::systemLog("<* empty sample buffer *>");
     return;
   }
   if (GlobalVar::sharedInstance().nMainMode != 0) return;
-  if (&output == m_VideoDataOutput_Visualizer.get())
+  if (&output == m_Capture.m_VideoDataOutput_Visualizer.get())
     renderVideoSampleBuffer(sampleBuffer);
-  else if (&output == m_VideoDataOutput_VisualizerPIP.get())
+  else if (&output == m_Capture.m_VideoDataOutput_VisualizerPIP.get())
     renderVideoSampleBuffer_VisualizerPIP(sampleBuffer);
 }
 
-void MainViewController::renderVideoSampleBuffer(const std::shared_ptr<SampleBuffer>& sampleBuffer) {
+void PreviewController::renderVideoSampleBuffer(const std::shared_ptr<SampleBuffer>& sampleBuffer) {
   const auto& image = sampleBuffer->imageBuffer();
   if (!image) return;
   auto copy = copyWithPixelBuffer(*image, m_CopyPool_Visualizer);
@@ -45,7 +47,7 @@ void MainViewController::renderVideoSampleBuffer(const std::shared_ptr<SampleBuf
   outputPreviewPixelBuffer(std::move(copy));
 }
 
-std::shared_ptr<PixelBuffer> MainViewController::copyWithPixelBuffer(const PixelBuffer& pixelBuffer,
+std::shared_ptr<PixelBuffer> PreviewController::copyWithPixelBuffer(const PixelBuffer& pixelBuffer,
                                                                     std::unique_ptr<PixelBufferPool>& pool) {
   if (!pool || pool->width() != pixelBuffer.width() || pool->height() != pixelBuffer.height() ||
       pool->pixelFormat() != pixelBuffer.pixelFormatType())
@@ -64,43 +66,37 @@ std::shared_ptr<PixelBuffer> MainViewController::copyWithPixelBuffer(const Pixel
   return copy;
 }
 
-void MainViewController::outputPreviewPixelBuffer(std::shared_ptr<PixelBuffer> pixelBuffer) {
+void PreviewController::outputPreviewPixelBuffer(std::shared_ptr<PixelBuffer> pixelBuffer) {
   // A frame that no render task has taken yet is dropped here: only the newest one matters.
   m_currentPreviewPixelBuffer_Visualizer = std::move(pixelBuffer);
   invokeDelegateCallbackAsync_Visualizer([this] { func_RenderPreview_Visualizer(); });
 }
 
-void MainViewController::invokeDelegateCallbackAsync_Visualizer(std::function<void()> task) {
-  if (m_PreviewRaw2NSImageQueue_Visualizer) m_PreviewRaw2NSImageQueue_Visualizer->async(std::move(task));
+void PreviewController::invokeDelegateCallbackAsync_Visualizer(std::function<void()> task) {
+  if (m_Capture.m_PreviewRaw2NSImageQueue_Visualizer) m_Capture.m_PreviewRaw2NSImageQueue_Visualizer->async(std::move(task));
 }
 
-namespace {
-
-// Applies the view changes made since the last rendered frame; true when this frame must do the
-// first-render work.
-bool detectFirstRender(MainViewController& view, GlobalVar& g) {
+void PreviewController::detectFirstRender() {
+  GlobalVar& g = GlobalVar::sharedInstance();
   const long rotate = g.indexOfSelectedRotate_Visualizer;
   if (rotate != g.indexOfSelectedRotate_Visualizer_backup) {
     g.indexOfSelectedRotate_Visualizer_backup = rotate;
-    view.is1stRenderPreview = view.isSupportSWRotate_Visualizer.load();
+    is1stRenderPreview = m_Capture.isSupportSWRotate_Visualizer.load();
   }
-  const int clipW = view.nCurrent_ClipViewW_Visualizer, clipH = view.nCurrent_ClipViewH_Visualizer;
-  if (clipW != view.nClipViewW_Visualizer_backup || clipH != view.nClipViewH_Visualizer_backup) {
-    view.is1stRenderPreview = true;
-    view.nClipViewW_Visualizer_backup = clipW;
-    view.nClipViewH_Visualizer_backup = clipH;
+  const int clipW = m_Host.clipViewWidth(), clipH = m_Host.clipViewHeight();
+  if (clipW != nClipViewW_Visualizer_backup || clipH != nClipViewH_Visualizer_backup) {
+    is1stRenderPreview = true;
+    nClipViewW_Visualizer_backup = clipW;
+    nClipViewH_Visualizer_backup = clipH;
   }
   const long status = g.nPreviewStatus_Visualizer;
   if (status != g.nPreviewStatus_Visualizer_backup) {
     g.nPreviewStatus_Visualizer_backup = status;
-    view.is1stRenderPreview = true;
+    is1stRenderPreview = true;
   }
-  return view.is1stRenderPreview;
 }
 
-}  // namespace
-
-void MainViewController::func_RenderPreview_Visualizer() {
+void PreviewController::func_RenderPreview_Visualizer() {
   std::shared_ptr<PixelBuffer> frame;
   {
     std::lock_guard lock(m_Lock);
@@ -113,17 +109,17 @@ void MainViewController::func_RenderPreview_Visualizer() {
   const std::shared_ptr<MyVideoFormat> format = g.mySelectedVideoFormat_Visualizer;
   if (!format || frame->width() != format->width || frame->height() != format->height) return;
 
-  detectFirstRender(*this, g);
+  detectFirstRender();
 
   if (!g.isEnable_FreezeLiveVideo_Visualizer) ciImageV_Stream = std::shared_ptr<const PixelBuffer>(frame);
   const std::shared_ptr<const PixelBuffer> picture = ciImageV_Stream;
   if (!picture) return;
 
-  const long rotate = isSupportSWRotate_Visualizer ? g.indexOfSelectedRotate_Visualizer_backup.load() : 0;
+  const long rotate = m_Capture.isSupportSWRotate_Visualizer ? g.indexOfSelectedRotate_Visualizer_backup.load() : 0;
 
-  if (writeState == WriteState_Recording) {
+  if (m_Capture.writeState == CaptureController::WriteState_Recording) {
     cv::Mat pip;
-    if (isVisualizerPIP_ON && platform::intValue(g.strSettings_PIP_CaptureWithMerge_Current.get()) == 1)
+    if (m_Capture.isVisualizerPIP_ON && platform::intValue(g.strSettings_PIP_CaptureWithMerge_Current.get()) == 1)
       pip = ciImageVPIP_StreamResize;
     ciImageV_StreamRotateMove_CombinePIP = recorderPicture(
         matOverPixelBuffer(*picture), rotate, pip, platform::intValue(g.strSettings_PIP_MergePosition_Current.get()));
@@ -133,8 +129,8 @@ void MainViewController::func_RenderPreview_Visualizer() {
   state.rotateIndex = rotate;
   state.previewStatus = g.nPreviewStatus_Visualizer;
   state.storedZoom = g.fZoomValue_Visualizer;
-  state.clipWidth = nCurrent_ClipViewW_Visualizer;
-  state.clipHeight = nCurrent_ClipViewH_Visualizer;
+  state.clipWidth = m_Host.clipViewWidth();
+  state.clipHeight = m_Host.clipViewHeight();
   PreviewFrameResult rendered = m_PreviewRenderer.render(picture, state);
   g.fFitValue_Visualizer = rendered.fit;
   g.fZoomValue_Visualizer = rendered.zoom;
@@ -147,23 +143,23 @@ void MainViewController::func_RenderPreview_Visualizer() {
 
   if (is1stRenderPreview) {
     platform::runOnMainSync([this] {
-      hidden_ProgressIndicator_Waiting();
+      m_Host.hidden_ProgressIndicator_Waiting();
       func_1stRenderPreview_1by1DisplayCenter();
     });
     is1stRenderPreview = false;
-    if (g.nFuncExpandSelected == 1) rebuildCanvasLayers(canvas);
+    if (g.nFuncExpandSelected == 1) m_Drawing.rebuildCanvasLayers(canvas.width, canvas.height);
   }
 }
 
-void MainViewController::func_DisplayPreview_Visualizer() {
-  if (ImageView_RenderPreview_Visualizer)
-    ImageView_RenderPreview_Visualizer->setPicture(nsImage_RenderPreview_Visualizer);
+void PreviewController::func_DisplayPreview_Visualizer() {
+  if (m_Views.ImageView_RenderPreview_Visualizer)
+    m_Views.ImageView_RenderPreview_Visualizer->setPicture(nsImage_RenderPreview_Visualizer);
 }
 
-void MainViewController::func_1stRenderPreview_1by1DisplayCenter() {
-  if (!ImageView_RenderPreview_Visualizer || !ScrollView_RenderPreview_Visualizer) return;
-  const CanvasGeometry canvas = ImageView_RenderPreview_Visualizer->picture().canvas;
-  showCanvasOneToOne(ScrollView_RenderPreview_Visualizer, ScrollView_RenderPreview_Visualizer->viewport(),
-                     ImageView_RenderPreview_Visualizer, canvas.width, canvas.height, nCurrent_ClipViewW_Visualizer,
-                     nCurrent_ClipViewH_Visualizer);
+void PreviewController::func_1stRenderPreview_1by1DisplayCenter() {
+  if (!m_Views.ImageView_RenderPreview_Visualizer || !m_Views.ScrollView_RenderPreview_Visualizer) return;
+  const CanvasGeometry canvas = m_Views.ImageView_RenderPreview_Visualizer->picture().canvas;
+  showCanvasOneToOne(m_Views.ScrollView_RenderPreview_Visualizer, m_Views.ScrollView_RenderPreview_Visualizer->viewport(),
+                     m_Views.ImageView_RenderPreview_Visualizer, canvas.width, canvas.height, m_Host.clipViewWidth(),
+                     m_Host.clipViewHeight());
 }

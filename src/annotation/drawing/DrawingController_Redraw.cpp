@@ -4,7 +4,7 @@
 #include "annotation/layers/ImageLayers.h"
 #include "annotation/model/ObjType.h"
 #include "annotation/raster/ShapeDrawing.h"
-#include "app/MainViewController.h"
+#include "annotation/drawing/DrawingController.h"
 #include "platform/foundation/MainThread.h"
 
 namespace {
@@ -15,7 +15,7 @@ cv::Size canvasSize(const ViewGeometry& view) {
 
 }  // namespace
 
-void MainViewController::draw_AllPaintObjs() {
+void DrawingController::draw_AllPaintObjs() {
   cv::Mat layer = matAllPaintObjsLayer.get();
   m_CommittedLayerRedraw.redraw(layer, canvasSize(annotationViewGeometry()), annotation.arrayPaintObjs,
                                 m_StrokeSpline, annotation.nSpline_int,
@@ -25,7 +25,7 @@ void MainViewController::draw_AllPaintObjs() {
   platform::runOnMainSync([this] { draw_matAllPaintObjsLayer_toNSImageView(); });
 }
 
-void MainViewController::draw_Clear_AllPaintObjsLayer() {
+void DrawingController::draw_Clear_AllPaintObjsLayer() {
   cv::Mat layer = matAllPaintObjsLayer.get();
   m_CommittedLayerRedraw.clear(layer, canvasSize(annotationViewGeometry()));
   matAllPaintObjsLayer = layer;
@@ -33,7 +33,7 @@ void MainViewController::draw_Clear_AllPaintObjsLayer() {
   platform::runOnMainSync([this] { draw_matAllPaintObjsLayer_toNSImageView(); });
 }
 
-void MainViewController::draw_myPaintingObj() {
+void DrawingController::draw_myPaintingObj() {
   if (!annotation.myPaintingObj) return;
   cv::Mat layer;
   renderShapeBeingDrawn(layer, *annotation.myPaintingObj, annotationViewGeometry());
@@ -42,7 +42,7 @@ void MainViewController::draw_myPaintingObj() {
   platform::runOnMainSync([this] { draw_matPaintingObj_to_NSImageView(); });
 }
 
-void MainViewController::drawLivePenStroke(long asKind) {
+void DrawingController::drawLivePenStroke(long asKind) {
   const MyPaintObjRef& stroke = annotation.myPenObj;
   if (!stroke || stroke->arrayPen.empty()) return;
   cv::Mat layer = matPaintingObj.get();
@@ -54,6 +54,6 @@ void MainViewController::drawLivePenStroke(long asKind) {
   platform::runOnMainSync([this] { draw_matPaintingObj_to_NSImageView(); });
 }
 
-void MainViewController::draw_SmoothPen_Painting_withSpline() { drawLivePenStroke(ObjType_SmoothPen); }
+void DrawingController::draw_SmoothPen_Painting_withSpline() { drawLivePenStroke(ObjType_SmoothPen); }
 
-void MainViewController::draw_HighlighterPen_Painting_withSpline() { drawLivePenStroke(ObjType_HighlighterPen); }
+void DrawingController::draw_HighlighterPen_Painting_withSpline() { drawLivePenStroke(ObjType_HighlighterPen); }

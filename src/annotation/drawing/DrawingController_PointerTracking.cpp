@@ -5,12 +5,11 @@
 #include "annotation/drawing/MouseDispatch.h"
 #include "annotation/drawing/PointerTracking.h"
 #include "state/GlobalVar.h"
-#include "app/MainViewController.h"
+#include "annotation/drawing/DrawingController.h"
 #include "platform/foundation/MainThread.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/ViewGeometry.h"
-#include "workspace/KWZRAnswerButton.h"
 
 using platform::frameOf;
 using platform::ViewRect;
@@ -30,36 +29,36 @@ bool overlayBoxContains(const MyPaintObjRef& box, QPointF p) {
 
 }  // namespace
 
-void MainViewController::mouseEntered(QPointF) {}
+void DrawingController::mouseEntered(QPointF) {}
 
-void MainViewController::mouseExited(QPointF) { setPointerCursor(PointerCursor::Arrow); }
+void DrawingController::mouseExited(QPointF) { setPointerCursor(PointerCursor::Arrow); }
 
-void MainViewController::pointerHitFlags(QPointF p, Point2D d, double canvasH) {
+void DrawingController::pointerHitFlags(QPointF p, Point2D d, double canvasH) {
   AnnotationState& a = annotation;
   a.isPosIn_RenderStream_Visualizer = isDocumentPointInPicture(d);
   a.isPosIn_RenderStream_VisualizerPIP =
-      isVisualizerPIP_ON && frameOf(ImageView_VisualizerPIP).contains(p);
+      m_Host.isVisualizerPIPShown() && frameOf(m_Views.ImageView_VisualizerPIP).contains(p);
 
-  const ViewRect bar = frameOf(View_USide);
+  const ViewRect bar = frameOf(m_Views.View_USide);
   a.isPosIn_USide = bar.contains(p);
   a.isPosIn_USideIn =
       ViewRect{bar.x, bar.y + bar.height * 0.5, bar.width, bar.height * 0.5}.contains(p);
   a.isPosIn_USideOut = bar.contains(p);
 
-  a.isPosIn_LSide = shownAndContains(View_LSide, p);
-  a.isPosIn_LSide_MaskExpand = shownAndContains(View_LSide_MaskExpand, p);
-  a.isPosIn_LSide_HighlightExpand = shownAndContains(View_LSide_HighlightExpand, p);
-  a.isPosIn_LSide_GridLinesExpand = shownAndContains(View_LSide_GridLinesExpand, p);
-  a.isPosIn_LSide_ShapeExpand = shownAndContains(View_LSide_ShapeExpand, p);
-  a.isPosIn_LSide_PenExpand = shownAndContains(View_LSide_PenExpand, p);
-  a.isPosIn_LSide_EraserExpand = shownAndContains(View_LSide_EraserExpand, p);
-  a.isPosIn_LSide_LineOptionExpand = shownAndContains(View_LSide_LineOptionExpand, p);
-  a.isPosIn_LSide_ArrowR = shownAndContains(Button_LSide_ArrowRight, p);
-  a.isPosIn_RSide = shownAndContains(View_RSide, p);
-  a.isPosIn_RSide_ArrowL = shownAndContains(Button_RSide_ArrowLeft, p);
+  a.isPosIn_LSide = shownAndContains(m_Views.View_LSide, p);
+  a.isPosIn_LSide_MaskExpand = shownAndContains(m_Views.View_LSide_MaskExpand, p);
+  a.isPosIn_LSide_HighlightExpand = shownAndContains(m_Views.View_LSide_HighlightExpand, p);
+  a.isPosIn_LSide_GridLinesExpand = shownAndContains(m_Views.View_LSide_GridLinesExpand, p);
+  a.isPosIn_LSide_ShapeExpand = shownAndContains(m_Views.View_LSide_ShapeExpand, p);
+  a.isPosIn_LSide_PenExpand = shownAndContains(m_Views.View_LSide_PenExpand, p);
+  a.isPosIn_LSide_EraserExpand = shownAndContains(m_Views.View_LSide_EraserExpand, p);
+  a.isPosIn_LSide_LineOptionExpand = shownAndContains(m_Views.View_LSide_LineOptionExpand, p);
+  a.isPosIn_LSide_ArrowR = shownAndContains(m_Views.Button_LSide_ArrowRight, p);
+  a.isPosIn_RSide = shownAndContains(m_Views.View_RSide, p);
+  a.isPosIn_RSide_ArrowL = shownAndContains(m_Views.Button_RSide_ArrowLeft, p);
   // The bottom bar and the camera-menu button count even while hidden.
-  a.isPosIn_BSide = frameOf(View_BSide).contains(p);
-  a.isPosIn_MenuVisualizer = frameOf(Button_Menu_Visualizer).contains(p);
+  a.isPosIn_BSide = frameOf(m_Views.View_BSide).contains(p);
+  a.isPosIn_MenuVisualizer = frameOf(m_Views.Button_Menu_Visualizer).contains(p);
 
   a.isPosIn_SelectedPaintObj = false;
   a.isPosIn_SelectedPaintObj_P1 = a.isPosIn_SelectedPaintObj_P2 = false;
@@ -76,7 +75,7 @@ void MainViewController::pointerHitFlags(QPointF p, Point2D d, double canvasH) {
   }
 }
 
-void MainViewController::mouseMoved(QPointF p) {
+void DrawingController::mouseMoved(QPointF p) {
   // While a button is held the button handlers own the pointer, and they read the flags of the
   // last movement before the press.
   if (m_IsMouseButtonHeld) return;
@@ -85,7 +84,7 @@ void MainViewController::mouseMoved(QPointF p) {
   pointerHitFlags(p, d, view.canvasH);
 
   // A shown (or kept) upper bar leaves the cursor as it is for this movement.
-  if (update_View_USideForPointer(p)) return;
+  if (m_Host.update_View_USideForPointer(p)) return;
 
   const AnnotationState& a = annotation;
   GlobalVar& g = GlobalVar::sharedInstance();
@@ -116,15 +115,15 @@ void MainViewController::mouseMoved(QPointF p) {
   s.eraserOn = g.isLSideSelected_Eraser;
 
   if (s.maskOrSpotlightOn && !s.overPanelOrMenuButton && !s.overPip && !s.insideOverlayBox) {
-    const bool overHandle = frameOf(ImageView_AdjScale_Visualizer).contains(p);
-    ImageView_AdjScale_Visualizer->setImage(
+    const bool overHandle = frameOf(m_Views.ImageView_AdjScale_Visualizer).contains(p);
+    m_Views.ImageView_AdjScale_Visualizer->setImage(
         platform::Image::named(overHandle ? "AdjMaskScale_Hover" : "AdjMaskScale_Normal"));
   }
   setPointerCursor(cursorFor(s));
   if (eraserOutlineWanted(s)) drawEraserOutlineAt(d);
 }
 
-void MainViewController::drawEraserOutlineAt(Point2D d) {
+void DrawingController::drawEraserOutlineAt(Point2D d) {
   const ViewGeometry view = annotationViewGeometry();
   const cv::Size canvas(static_cast<int>(view.canvasW), static_cast<int>(view.canvasH));
   cv::Mat layer = matPaintingObj.get();

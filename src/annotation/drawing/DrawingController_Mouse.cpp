@@ -1,14 +1,10 @@
 // The primary mouse button over the main view: press, drag and release dispatch, and the
 // gestures of the Shape, Pen (smooth, highlighter, disappearing ink) and Eraser tools.
-#include <QEvent>
-#include <QMouseEvent>
-
 #include "annotation/drawing/MouseDispatch.h"
 #include "annotation/model/ObjType.h"
 #include "annotation/model/PaintObjFactory.h"
 #include "state/GlobalVar.h"
-#include "app/MainViewController.h"
-#include "platform/ui/ViewGeometry.h"
+#include "annotation/drawing/DrawingController.h"
 
 namespace {
 
@@ -37,40 +33,28 @@ bool isStrokePen(long pen) { return pen == ObjType_SmoothPen || pen == ObjType_H
 
 }  // namespace
 
-// ---- Qt's events, turned into the three handlers ----
+// ---- The main view's button events, turned into the three handlers ----
 
-void MainViewController::mousePressEvent(QMouseEvent* event) {
-  if (event->button() != Qt::LeftButton) return QWidget::mousePressEvent(event);
-  event->accept();
+void DrawingController::primaryButtonPressed(QPointF point) {
   // A press while a gesture still waits for its release means that release was lost.
   mouseGestureLost();
   m_IsMouseButtonHeld = true;
-  m_LastButtonPoint = platform::viewPoint(this, event->position());
+  m_LastButtonPoint = point;
   mouseDown(m_LastButtonPoint);
 }
 
-void MainViewController::mouseMoveEvent(QMouseEvent* event) {
-  if (!m_IsMouseButtonHeld || !(event->buttons() & Qt::LeftButton)) return QWidget::mouseMoveEvent(event);
-  event->accept();
-  m_LastButtonPoint = platform::viewPoint(this, event->position());
+void DrawingController::primaryButtonDragged(QPointF point) {
+  m_LastButtonPoint = point;
   mouseDragged(m_LastButtonPoint);
 }
 
-void MainViewController::mouseReleaseEvent(QMouseEvent* event) {
-  if (event->button() != Qt::LeftButton || !m_IsMouseButtonHeld) return QWidget::mouseReleaseEvent(event);
-  event->accept();
+void DrawingController::primaryButtonReleased(QPointF point) {
   m_IsMouseButtonHeld = false;
-  m_LastButtonPoint = platform::viewPoint(this, event->position());
+  m_LastButtonPoint = point;
   mouseUp(m_LastButtonPoint);
 }
 
-void MainViewController::changeEvent(QEvent* event) {
-  QWidget::changeEvent(event);
-  // A window that stops being active during a drag never sees that drag's release.
-  if (event->type() == QEvent::ActivationChange && !isActiveWindow()) mouseGestureLost();
-}
-
-void MainViewController::mouseGestureLost() {
+void DrawingController::mouseGestureLost() {
   if (!m_IsMouseButtonHeld) return;
   m_IsMouseButtonHeld = false;
   mouseUp(m_LastButtonPoint);
@@ -78,7 +62,7 @@ void MainViewController::mouseGestureLost() {
 
 // ---- Dispatch ----
 
-void MainViewController::mouseDown(QPointF point) {
+void DrawingController::mouseDown(QPointF point) {
   const ViewGeometry view = annotationViewGeometry();
   const EventPoints e = eventPointsFor({point.x(), point.y()}, view.scrollOrigin);
   AnnotationState& a = annotation;
@@ -98,7 +82,7 @@ void MainViewController::mouseDown(QPointF point) {
   }
 }
 
-void MainViewController::mouseDragged(QPointF point) {
+void DrawingController::mouseDragged(QPointF point) {
   const ViewGeometry view = annotationViewGeometry();
   const EventPoints e = eventPointsFor({point.x(), point.y()}, view.scrollOrigin);
   AnnotationState& a = annotation;
@@ -111,7 +95,7 @@ void MainViewController::mouseDragged(QPointF point) {
   }
 }
 
-void MainViewController::mouseUp(QPointF point) {
+void DrawingController::mouseUp(QPointF point) {
   const ViewGeometry view = annotationViewGeometry();
   const EventPoints e = eventPointsFor({point.x(), point.y()}, view.scrollOrigin);
   AnnotationState& a = annotation;
@@ -126,7 +110,7 @@ void MainViewController::mouseUp(QPointF point) {
 
 // ---- Shape ----
 
-void MainViewController::shapeMouseDown(Point2D pressPoint) {
+void DrawingController::shapeMouseDown(Point2D pressPoint) {
   AnnotationState& a = annotation;
   if (a.isMouseDown_Shape_Visualizer) return;
   a.isMouseDown_Shape_Visualizer = true;
@@ -136,7 +120,7 @@ void MainViewController::shapeMouseDown(Point2D pressPoint) {
                                  a.isPosIn_RenderStream_Visualizer);
 }
 
-void MainViewController::shapeMouseDragged(Point2D point) {
+void DrawingController::shapeMouseDragged(Point2D point) {
   AnnotationState& a = annotation;
   if (!a.isMouseDown_Shape_Visualizer || !a.myPaintingObj) return;
   MyPaintObj& shape = *a.myPaintingObj;
@@ -161,7 +145,7 @@ void MainViewController::shapeMouseDragged(Point2D point) {
   }
 }
 
-void MainViewController::shapeMouseUp() {
+void DrawingController::shapeMouseUp() {
   AnnotationState& a = annotation;
   if (!a.isMouseDown_Shape_Visualizer) return;
   a.isMouseDown_Shape_Visualizer = false;
@@ -175,7 +159,7 @@ void MainViewController::shapeMouseUp() {
 
 // ---- Pen: smooth, highlighter, disappearing ink ----
 
-void MainViewController::penMouseDown(QPointF point, Point2D d) {
+void DrawingController::penMouseDown(QPointF point, Point2D d) {
   AnnotationState& a = annotation;
   if (a.isMouseDown_Pen_Visualizer) return;
   a.isMouseDown_Pen_Visualizer = true;
@@ -199,7 +183,7 @@ void MainViewController::penMouseDown(QPointF point, Point2D d) {
   }
 }
 
-void MainViewController::penMouseDragged(QPointF point, Point2D d) {
+void DrawingController::penMouseDragged(QPointF point, Point2D d) {
   AnnotationState& a = annotation;
   if (!a.isMouseDown_Pen_Visualizer || !a.isPosIn_RenderStream_Visualizer) return;
   const GlobalVar& g = GlobalVar::sharedInstance();
@@ -222,7 +206,7 @@ void MainViewController::penMouseDragged(QPointF point, Point2D d) {
   }
 }
 
-void MainViewController::penMouseUp(QPointF point, Point2D d) {
+void DrawingController::penMouseUp(QPointF point, Point2D d) {
   AnnotationState& a = annotation;
   // Without its press there is no gesture to end (the press was over a bar or panel).
   if (!a.isMouseDown_Pen_Visualizer) return;
@@ -258,21 +242,21 @@ void MainViewController::penMouseUp(QPointF point, Point2D d) {
 
 // ---- Eraser ----
 
-void MainViewController::eraserMouseDown(QPointF point) {
+void DrawingController::eraserMouseDown(QPointF point) {
   AnnotationState& a = annotation;
   if (!a.isPosIn_RenderStream_Visualizer) return;
   a.isMouseDown_Eraser_Visualizer = true;
   draw_Eraser_Painting_andSaveObj(point, true, false, false);
 }
 
-void MainViewController::eraserMouseDragged(QPointF point, Point2D d) {
+void DrawingController::eraserMouseDragged(QPointF point, Point2D d) {
   AnnotationState& a = annotation;
   if (!a.isMouseDown_Eraser_Visualizer || !a.isPosIn_RenderStream_Visualizer) return;
   drawEraserOutlineAt(d);
   draw_Eraser_Painting_andSaveObj(point, false, true, false);
 }
 
-void MainViewController::eraserMouseUp(QPointF point) {
+void DrawingController::eraserMouseUp(QPointF point) {
   AnnotationState& a = annotation;
   if (!a.isMouseDown_Eraser_Visualizer) return;
   draw_Eraser_Painting_andSaveObj(point, false, false, true);

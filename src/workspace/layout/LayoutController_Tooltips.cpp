@@ -2,7 +2,7 @@
 #include <utility>
 
 #include "state/GlobalVar.h"
-#include "app/MainViewController.h"
+#include "workspace/layout/LayoutController.h"
 #include "platform/foundation/LocalizedStrings.h"
 #include "platform/foundation/StringFormat.h"
 #include "workspace/KWZRAnswerButton.h"
@@ -11,7 +11,7 @@
 namespace {
 
 // The widgets with a tooltip, in the order they are set, with the key of each text.
-std::vector<std::pair<QWidget*, const char*>> tooltipTable(const MainViewController& v) {
+std::vector<std::pair<QWidget*, const char*>> tooltipTable(const LayoutController& v) {
   return {
       {v.Button_VisualizerMode, "Tooltip_Visualizer"},
       {v.Button_Settings, "Tooltip_Settings"},
@@ -56,19 +56,19 @@ std::vector<std::pair<QWidget*, const char*>> tooltipTable(const MainViewControl
 
 }  // namespace
 
-void MainViewController::setupTooltips() {
+void LayoutController::setupTooltips() {
   if (platform::intValue(GlobalVar::sharedInstance().strSettings_General_ShowTooltip_Current.get()) == 1)
     setupTooltips_Enable();
   else
     setupTooltips_Disable();
 }
 
-void MainViewController::setupTooltips_Enable() {
+void LayoutController::setupTooltips_Enable() {
   for (const auto& [widget, key] : tooltipTable(*this))
     if (widget) widget->setToolTip(QString::fromStdString(platform::localizedString(key, "")));
 }
 
-void MainViewController::setupTooltips_Disable() {
+void LayoutController::setupTooltips_Disable() {
   for (const auto& [widget, key] : tooltipTable(*this))
     if (widget) widget->setToolTip(QString());
 }

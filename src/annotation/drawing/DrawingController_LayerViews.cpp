@@ -1,0 +1,97 @@
+// The image layers' displayable images and their views: the canvas layers in scroll views that
+// scroll with the picture, the clip-view overlays fixed over the clip view, and the rebuild of
+// the canvas layers at the first picture after a view change.
+#include <QScrollArea>
+
+#include "annotation/layers/CanvasLayer.h"
+#include "annotation/layers/ImageLayers.h"
+#include "annotation/layers/LayerScroll.h"
+#include "annotation/drawing/DrawingController.h"
+#include "platform/foundation/MainThread.h"
+#include "platform/ui/ImageView.h"
+
+namespace {
+
+void showImage(platform::ImageView* view, const QImage& image) {
+  if (view) view->setImage(platform::Image(image));
+}
+
+}  // namespace
+
+// Committed annotations.
+void DrawingController::convert_matAllPaintObjsLayer_toNSImage() {
+  nsImage_AllObjsLayer_Visualizer = layerImage(matAllPaintObjsLayer);
+}
+void DrawingController::draw_matAllPaintObjsLayer_toNSImageView() {
+  showImage(m_Views.ImageView_AllObjsLayer_Visualizer, nsImage_AllObjsLayer_Visualizer);
+}
+void DrawingController::func_AllPaintObjsLayer_Visualizer_1by1Display() {
+  const QImage image = nsImage_AllObjsLayer_Visualizer;
+  showCanvasOneToOne(m_Views.ScrollView_AllObjsLayer_Visualizer, m_Views.ClipView_AllObjsLayer_Visualizer,
+                     m_Views.ImageView_AllObjsLayer_Visualizer, image.width(), image.height(), m_Host.clipViewWidth(),
+                     m_Host.clipViewHeight());
+}
+void DrawingController::funcUpdate_AllPaintObjsLayer_ClipViewPosWithDocumentViewSize() {
+  placeClipViewForDocument(m_Views.ScrollView_AllObjsLayer_Visualizer, m_Views.ClipView_AllObjsLayer_Visualizer);
+}
+
+// Disappearing ink.
+void DrawingController::convert_matDisappearInk_to_NSImage() {
+  nsImage_DisappearInkLayer_Visualizer = layerImage(matDisappearInk);
+}
+void DrawingController::draw_matDisappearInk_to_NSImageView() {
+  showImage(m_Views.ImageView_DisappearInkLayer_Visualizer, nsImage_DisappearInkLayer_Visualizer);
+}
+void DrawingController::func_DisappearInk_Visualizer_1by1Display() {
+  const QImage image = nsImage_DisappearInkLayer_Visualizer;
+  showCanvasOneToOne(m_Views.ScrollView_DisappearInkLayer_Visualizer, m_Views.ClipView_DisappearInkLayer_Visualizer,
+                     m_Views.ImageView_DisappearInkLayer_Visualizer, image.width(), image.height(),
+                     m_Host.clipViewWidth(), m_Host.clipViewHeight());
+}
+void DrawingController::funcUpdate_DisappearInk_ClipViewPosWithDocumentViewSize() {
+  placeClipViewForDocument(m_Views.ScrollView_DisappearInkLayer_Visualizer, m_Views.ClipView_DisappearInkLayer_Visualizer);
+}
+
+// Mask and spotlight, and grid lines: clip-view size, no scrolling.
+void DrawingController::convert_matMaskHighlightLayer_Visualizer_to_NSImage() {
+  nsImage_MaskHighlightLayer_Visualizer = layerImage(matMaskHighlightLayer_Visualizer);
+}
+void DrawingController::draw_MaskHighlightLayer_Visualizer() {
+  showImage(m_Views.ImageView_MaskHighlightLayer_Visualizer, nsImage_MaskHighlightLayer_Visualizer);
+}
+void DrawingController::convert_matGridLinesLayer_Visualizer_to_NSImage() {
+  nsImage_GridLinesLayer_Visualizer = layerImage(matGridLinesLayer_Visualizer);
+}
+void DrawingController::draw_GridLinesLayer_Visualizer() {
+  showImage(m_Views.ImageView_GridLinesLayer_Visualizer, nsImage_GridLinesLayer_Visualizer);
+}
+
+void DrawingController::rebuildCanvasLayers(int canvasWidth, int canvasHeight) {
+  // Each new layer is converted before it is published, so no other thread draws into pixels
+  // that are being copied.
+  cv::Mat allObjects = makeCanvasLayer(canvasWidth, canvasHeight);
+  nsImage_AllObjsLayer_Visualizer = layerImage(allObjects);
+  matAllPaintObjsLayer = allObjects;
+  platform::runOnMainSync([this] {
+    // The committed annotations come back on the new layer (drawn, converted and shown).
+    draw_AllPaintObjs();
+    draw_matAllPaintObjsLayer_toNSImageView();
+    func_AllPaintObjsLayer_Visualizer_1by1Display();
+  });
+
+  cv::Mat painting = makeCanvasLayer(canvasWidth, canvasHeight);
+  nsImage_PaintingObjLayer_Visualizer = layerImage(painting);
+  matPaintingObj = painting;
+  platform::runOnMainSync([this] {
+    draw_matPaintingObj_to_NSImageView();
+    func_PaintingObj_Visualizer_1by1Display();
+  });
+
+  cv::Mat ink = makeCanvasLayer(canvasWidth, canvasHeight);
+  nsImage_DisappearInkLayer_Visualizer = layerImage(ink);
+  matDisappearInk = ink;
+  platform::runOnMainSync([this] {
+    draw_matDisappearInk_to_NSImageView();
+    func_DisappearInk_Visualizer_1by1Display();
+  });
+}

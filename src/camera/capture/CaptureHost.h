@@ -1,0 +1,16 @@
+#pragma once
+
+// What capture asks of the views it cannot see: the preview's next frame redone in full, the
+// waiting spinner, and the left panel's connection indicator and PIP button. The main view
+// answers; each call but requestFirstRender is made on the main thread.
+class CaptureHost {
+ public:
+  virtual ~CaptureHost() = default;
+  // The next rendered frame redoes the first-render work; any thread.
+  virtual void requestFirstRender() = 0;
+  virtual void display_ProgressIndicator_Waiting() = 0;
+  virtual void display_LSide_DeviceConnect() = 0;
+  virtual void display_LSide_DeviceDisconnect() = 0;
+  virtual void enable_Button_LSide_PIP() = 0;
+  virtual void disable_Button_LSide_PIP() = 0;
+};

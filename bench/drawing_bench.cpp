@@ -8,11 +8,11 @@
 
 #include "annotation/layers/CanvasLayer.h"
 #include "annotation/layers/CommittedAnnotations.h"
-#include "annotation/raster/DisappearingInk.h"
 #include "annotation/layers/ImageLayers.h"
+#include "annotation/layers/PaintingLayerReuse.h"
 #include "annotation/model/ObjType.h"
 #include "annotation/model/PaintObjFactory.h"
-#include "annotation/layers/PaintingLayerReuse.h"
+#include "annotation/raster/DisappearingInk.h"
 #include "annotation/raster/ShapeGeometry.h"
 
 namespace {

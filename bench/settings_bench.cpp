@@ -4,9 +4,9 @@
 
 #include <filesystem>
 
+#include "platform/foundation/ResourceBundle.h"
 #include "state/GlobalVar.h"
 #include "state/SettingsStore.h"
-#include "platform/foundation/ResourceBundle.h"
 
 static void BM_PrefixKeystroke(benchmark::State& state) {
   const auto folder = std::filesystem::temp_directory_path() / "visualizer-bench-settings";

@@ -2,8 +2,6 @@
 
 #include <QScreen>
 
-#include "state/GlobalVar.h"
-#include "state/SettingsStore.h"
 #include "annotation/drawing/DrawingController.h"
 #include "app/ViewController.h"
 #include "camera/capture/CaptureController.h"
@@ -12,6 +10,8 @@
 #include "platform/foundation/SerialQueue.h"
 #include "platform/foundation/StringFormat.h"
 #include "platform/foundation/Thread.h"
+#include "state/GlobalVar.h"
+#include "state/SettingsStore.h"
 #include "workspace/KWZRAnswerButton.h"
 #include "workspace/layout/LayoutController.h"
 

@@ -1,8 +1,6 @@
 #pragma once
-// The main window's content and the hub of its controllers: it owns one controller per area,
-// runs the view's start-up, registers its observers and wires the controllers to each other.
-// Threads: made, started and destroyed on the main thread; the host answers run on the threads
-// their interfaces name.
+// Owns: the layout, capture, drawing and preview controllers; runs the view's start-up, observers and the wiring between them.
+// Threads: made, started and destroyed on the main thread; each host answer runs on the thread its interface names.
 #include <QWidget>
 #include <memory>
 #include <string>

@@ -1,8 +1,5 @@
 #include "app/ViewController.h"
 
-#include "state/GlobalVar.h"
-#include "state/OutputFolder.h"
-#include "state/SettingsStore.h"
 #include "platform/foundation/DateFormat.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/MainThread.h"
@@ -12,6 +9,9 @@
 #include "platform/foundation/Thread.h"
 #include "platform/media/Authorization.h"
 #include "platform/ui/Storyboard.h"
+#include "state/GlobalVar.h"
+#include "state/OutputFolder.h"
+#include "state/SettingsStore.h"
 
 using platform::media::AuthorizationStatus;
 using platform::media::MediaType;

@@ -2,9 +2,9 @@
 
 #include <mutex>
 
-#include "state/GlobalVar.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/StringFormat.h"
+#include "state/GlobalVar.h"
 
 void WriteLogFile(std::string_view text) {
   GlobalVar& g = GlobalVar::sharedInstance();

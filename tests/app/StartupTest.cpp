@@ -4,16 +4,16 @@
 #include <QTimer>
 #include <cstdlib>
 
-#include "state/GlobalVar.h"
 #include "app/MainViewController.h"
 #include "app/ViewController.h"
 #include "platform/foundation/DateFormat.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/Thread.h"
+#include "state/GlobalVar.h"
 #include "support/EventLoop.h"
-#include "support/ProgramStart.h"
 #include "support/LogCapture.h"
+#include "support/ProgramStart.h"
 
 using namespace platform;
 

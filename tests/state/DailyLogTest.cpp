@@ -3,10 +3,10 @@
 #include <string>
 #include <thread>
 
-#include "state/DailyLog.h"
-#include "state/GlobalVar.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/Paths.h"
+#include "state/DailyLog.h"
+#include "state/GlobalVar.h"
 
 using namespace platform;
 

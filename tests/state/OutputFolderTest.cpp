@@ -2,10 +2,10 @@
 
 #include <filesystem>
 
-#include "state/OutputFolder.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/UserDefaults.h"
+#include "state/OutputFolder.h"
 
 using namespace platform;
 

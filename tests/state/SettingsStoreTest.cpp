@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
-#include "state/GlobalVar.h"
-#include "state/SettingsStore.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/ResourceBundle.h"
+#include "state/GlobalVar.h"
+#include "state/SettingsStore.h"
 
 using namespace platform;
 

@@ -3,10 +3,10 @@
 #include <QApplication>
 
 #include "app/AppDelegate.h"
-#include "state/GlobalVar.h"
 #include "app/MainStoryboard.h"
 #include "platform/media/DeviceBackend.h"
 #include "platform/ui/Storyboard.h"
+#include "state/GlobalVar.h"
 #include "support/EventLoop.h"
 
 MainViewController* startProgram() {

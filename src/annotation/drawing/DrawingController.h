@@ -1,8 +1,6 @@
 #pragma once
-// Owns the annotation state, pointer tracking, the mouse gestures of the drawing tools, ink,
-// eraser, the redraw of the layers and their displayable images and views.
-// Threads: everything is main-thread state except the layer images (Guarded, converted on the
-// caller's thread, the render task's too) and rebuildCanvasLayers, which runs on the render task.
+// Owns: annotation state, pointer tracking, drawing gestures, ink, eraser, redraw, and the layers' images and views.
+// Threads: main thread, except the Guarded layer images (any thread) and rebuildCanvasLayers (the preview's render task).
 #include <QImage>
 #include <QPointF>
 

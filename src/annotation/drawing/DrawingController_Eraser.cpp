@@ -1,10 +1,10 @@
 // One event of an eraser stroke: transparent paint into the committed annotations, kept as a
 // sample in the list so that every later redraw replays it in its place.
-#include "annotation/raster/EraserPainting.h"
+#include "annotation/drawing/DrawingController.h"
 #include "annotation/layers/ImageLayers.h"
 #include "annotation/model/PaintObjFactory.h"
+#include "annotation/raster/EraserPainting.h"
 #include "state/GlobalVar.h"
-#include "annotation/drawing/DrawingController.h"
 
 void DrawingController::draw_Eraser_Painting_andSaveObj(QPointF point, bool mouseDown, bool mouseDragged,
                                                          bool mouseUp) {

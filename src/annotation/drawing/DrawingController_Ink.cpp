@@ -1,7 +1,7 @@
 // Disappearing ink: the stroke in progress, the fading step and the 0.2-second timer tick.
-#include "annotation/raster/DisappearingInk.h"
-#include "annotation/layers/ImageLayers.h"
 #include "annotation/drawing/DrawingController.h"
+#include "annotation/layers/ImageLayers.h"
+#include "annotation/raster/DisappearingInk.h"
 #include "platform/foundation/MainThread.h"
 #include "platform/foundation/SystemLog.h"
 

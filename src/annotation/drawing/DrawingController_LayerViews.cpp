@@ -3,10 +3,10 @@
 // the canvas layers at the first picture after a view change.
 #include <QScrollArea>
 
+#include "annotation/drawing/DrawingController.h"
 #include "annotation/layers/CanvasLayer.h"
 #include "annotation/layers/ImageLayers.h"
 #include "annotation/layers/LayerScroll.h"
-#include "annotation/drawing/DrawingController.h"
 #include "platform/foundation/MainThread.h"
 #include "platform/ui/ImageView.h"
 

@@ -1,10 +1,10 @@
 // The primary mouse button over the main view: press, drag and release dispatch, and the
 // gestures of the Shape, Pen (smooth, highlighter, disappearing ink) and Eraser tools.
+#include "annotation/drawing/DrawingController.h"
 #include "annotation/drawing/MouseDispatch.h"
 #include "annotation/model/ObjType.h"
 #include "annotation/model/PaintObjFactory.h"
 #include "state/GlobalVar.h"
-#include "annotation/drawing/DrawingController.h"
 
 namespace {
 

@@ -2,10 +2,10 @@
 // committed annotations in its own scroll view.
 #include <QScrollArea>
 
+#include "annotation/drawing/DrawingController.h"
 #include "annotation/layers/CanvasLayer.h"
 #include "annotation/layers/ImageLayers.h"
 #include "annotation/layers/LayerScroll.h"
-#include "annotation/drawing/DrawingController.h"
 #include "platform/foundation/MainThread.h"
 #include "platform/ui/ImageView.h"
 

@@ -1,15 +1,15 @@
 // Pointer tracking over the whole main view while no button is held: the hit flags, the upper
 // bar's reveal, the cursor by the active tool, and the eraser's outline under the pointer.
-#include "annotation/raster/EraserPainting.h"
-#include "annotation/layers/ImageLayers.h"
+#include "annotation/drawing/DrawingController.h"
 #include "annotation/drawing/MouseDispatch.h"
 #include "annotation/drawing/PointerTracking.h"
-#include "state/GlobalVar.h"
-#include "annotation/drawing/DrawingController.h"
+#include "annotation/layers/ImageLayers.h"
+#include "annotation/raster/EraserPainting.h"
 #include "platform/foundation/MainThread.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/ViewGeometry.h"
+#include "state/GlobalVar.h"
 
 using platform::frameOf;
 using platform::ViewRect;

@@ -1,10 +1,10 @@
 // The committed annotations on the all-objects layer, and what is being drawn on the
 // painting-object layer: the shape being dragged and the live smooth or highlighter stroke.
+#include "annotation/drawing/DrawingController.h"
 #include "annotation/layers/CommittedAnnotations.h"
 #include "annotation/layers/ImageLayers.h"
 #include "annotation/model/ObjType.h"
 #include "annotation/raster/ShapeDrawing.h"
-#include "annotation/drawing/DrawingController.h"
 #include "platform/foundation/MainThread.h"
 
 namespace {

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "annotation/layers/CanvasLayer.h"
-#include "annotation/raster/EraserPainting.h"
 #include "annotation/model/ObjType.h"
+#include "annotation/raster/EraserPainting.h"
 #include "annotation/raster/ShapeDrawing.h"
 #include "annotation/raster/SplineStroke.h"
 

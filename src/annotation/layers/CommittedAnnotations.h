@@ -4,9 +4,9 @@
 #include <opencv2/core.hpp>
 
 #include "annotation/model/AnnotationState.h"
-#include "annotation/raster/CatmullRomSpline.h"
 #include "annotation/model/MyPaintObj.h"
 #include "annotation/model/Point2D.h"
+#include "annotation/raster/CatmullRomSpline.h"
 
 // Drawing the committed annotations into the all-objects layer, in list order, so that a later
 // object lies over an earlier one and an eraser sample cuts only what lies before it.

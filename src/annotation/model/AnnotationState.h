@@ -7,7 +7,7 @@
 
 // The main view's annotation state: committed objects, the objects being made, the ink lists,
 // the selection, the overlay boxes, the previous pointer point and the gesture and pointer
-// flags. MainViewController holds one as a member. Main thread only: the snapshot thread takes
+// flags. The drawing controller holds one as a member. Main thread only: the snapshot thread takes
 // a copy of the committed objects (copyOfPaintObjs) on the main thread before it starts.
 struct AnnotationState {
   using PaintObjList = std::vector<MyPaintObjRef>;

@@ -2,7 +2,7 @@
 #include "annotation/model/Point2D.h"
 
 // What an annotation needs to know of the main view at the moment it is made or drawn. The
-// main view fills it from its clip view, its two canvas images and the renderer's orientation;
+// preview fills it from its clip view, its two canvas images and the renderer's orientation;
 // extents are as the images report them (0 while an image does not exist yet).
 struct ViewGeometry {
   int clipViewW = 0;  // preview clip view, points

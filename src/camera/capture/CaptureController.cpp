@@ -1,12 +1,12 @@
 // Capture start, the camera set-up, the main and PIP camera and format changes, and applying a
 // format on a camera's session queue.
-#include "state/GlobalVar.h"
 #include "camera/capture/CaptureController.h"
 #include "camera/devices/FindMyDevice.h"
 #include "camera/devices/MyVideoFormat.h"
 #include "camera/uvc/TQUVCController.h"
 #include "platform/foundation/MainThread.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "state/GlobalVar.h"
 
 using platform::media::CaptureDevicePtr;
 

@@ -1,9 +1,6 @@
 #pragma once
-// Owns the eight capture queues, the main and PIP sessions with their inputs and outputs, capture
-// start, camera and format changes, runtime-error recovery and the device-search threads.
-// Threads: sessions, inputs and outputs are replaced on the main thread only and run their tasks on
-// their session queue; the atomics are read by the frame queues; hasVideo and hasAudio are written
-// by the search's waiting thread before it hands capture start to the main thread.
+// Owns: capture queues, main and PIP sessions, capture start, camera and format changes, recovery, device-search threads.
+// Threads: sessions and their parts are replaced on the main thread and run on their session queue; atomics are read anywhere.
 #include <QWidget>
 #include <atomic>
 #include <functional>

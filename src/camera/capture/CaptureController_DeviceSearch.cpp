@@ -1,16 +1,16 @@
-// The main view's side of the device search: the thread that opens the search window, and the
+// Capture's side of the device search: the thread that opens the search window, and the
 // thread that waits for the search to end, chooses the cameras and the microphone and has the
 // main thread start capture.
 #include <chrono>
 #include <thread>
 
-#include "state/GlobalVar.h"
 #include "camera/capture/CaptureController.h"
 #include "camera/devices/DeviceSearchLoops.h"
 #include "camera/devices/FindMyDevice.h"
 #include "platform/foundation/MainThread.h"
 #include "platform/foundation/Thread.h"
 #include "platform/ui/Storyboard.h"
+#include "state/GlobalVar.h"
 
 namespace {
 

@@ -2,12 +2,12 @@
 // sends the main view back to the device search, whose hand-off starts capture again.
 #include <mutex>
 
-#include "state/DailyLog.h"
-#include "state/GlobalVar.h"
 #include "camera/capture/CaptureController.h"
 #include "platform/foundation/StringFormat.h"
 #include "platform/foundation/SystemLog.h"
 #include "platform/media/CaptureSession.h"
+#include "state/DailyLog.h"
+#include "state/GlobalVar.h"
 
 using namespace platform::media;
 

@@ -1,4 +1,4 @@
-// The main view's capture queues and the set-up of the main and PIP capture sessions.
+// The capture queues and the set-up of the main and PIP capture sessions.
 #include "camera/capture/CaptureController.h"
 #include "platform/media/FourCC.h"
 

@@ -8,8 +8,6 @@
 #include <chrono>
 #include <thread>
 
-#include "state/GlobalVar.h"
-#include "state/SettingsStore.h"
 #include "camera/devices/DeviceSearchLoops.h"
 #include "camera/devices/FindMyDevice.h"
 #include "platform/foundation/LocalizedStrings.h"
@@ -17,6 +15,8 @@
 #include "platform/foundation/StringFormat.h"
 #include "platform/foundation/Thread.h"
 #include "platform/ui/SpinningIndicator.h"
+#include "state/GlobalVar.h"
+#include "state/SettingsStore.h"
 
 namespace {
 

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cctype>
 
-#include "state/TQUVCKitStringAdditions.h"
 #include "camera/uvc/TQUVCController.h"
 #include "platform/foundation/StringFormat.h"
 #include "platform/media/CaptureDeviceDiscovery.h"
+#include "state/TQUVCKitStringAdditions.h"
 
 using platform::media::CaptureDeviceDiscoverySession;
 using platform::media::CaptureDeviceType;

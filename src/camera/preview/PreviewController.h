@@ -1,8 +1,6 @@
 #pragma once
-// Owns the main and PIP frame paths (latest-frame slots, render tasks, the frames they keep), the
-// camera menu's view commands and the geometry the annotations read of the shown picture.
-// Threads: the slots are guarded by m_Lock; render tasks run on the capture's preview queues;
-// the Guarded images are replaced whole from any thread; widgets are touched on the main thread.
+// Owns: the main and PIP frame paths and the frames they keep, the camera menu's view commands, the shown picture's geometry.
+// Threads: render tasks on the preview queues; slots under m_Lock; Guarded images from any thread; widgets on the main thread.
 #include <QImage>
 #include <atomic>
 #include <functional>

@@ -5,18 +5,18 @@
 #include <algorithm>
 #include <cstring>
 
-#include "annotation/layers/LayerScroll.h"
-#include "state/GlobalVar.h"
 #include "annotation/drawing/DrawingController.h"
+#include "annotation/layers/LayerScroll.h"
 #include "camera/capture/CaptureController.h"
-#include "camera/preview/PreviewController.h"
 #include "camera/devices/MyVideoFormat.h"
 #include "camera/preview/PipGeometry.h"
+#include "camera/preview/PreviewController.h"
 #include "platform/foundation/MainThread.h"
 #include "platform/foundation/StringFormat.h"
 #include "platform/foundation/SystemLog.h"
 #include "platform/media/DataOutput.h"
 #include "platform/media/PixelBuffer.h"
+#include "state/GlobalVar.h"
 
 using namespace platform::media;
 

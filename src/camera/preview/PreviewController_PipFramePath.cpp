@@ -2,16 +2,16 @@
 // keeps the full frame, a copy scaled for merging, and shows the frame in the floating PIP 
 #include <opencv2/imgproc.hpp>
 
-#include "state/GlobalVar.h"
 #include "annotation/drawing/DrawingController.h"
 #include "camera/capture/CaptureController.h"
-#include "camera/preview/PreviewController.h"
 #include "camera/devices/MyVideoFormat.h"
 #include "camera/preview/PipGeometry.h"
+#include "camera/preview/PreviewController.h"
 #include "platform/foundation/MainThread.h"
 #include "platform/media/PixelBuffer.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/ViewGeometry.h"
+#include "state/GlobalVar.h"
 
 using namespace platform::media;
 

@@ -2,14 +2,14 @@
 // state; the frame path applies it to the next frame.
 #include <string>
 
-#include "state/GlobalVar.h"
 #include "annotation/drawing/DrawingController.h"
 #include "camera/capture/CaptureController.h"
-#include "camera/preview/PreviewController.h"
 #include "camera/devices/MyVideo.h"
+#include "camera/preview/PreviewController.h"
 #include "camera/preview/PreviewGeometry.h"
 #include "camera/preview/ViewCommands.h"
 #include "platform/foundation/MainThread.h"
+#include "state/GlobalVar.h"
 
 namespace {
 

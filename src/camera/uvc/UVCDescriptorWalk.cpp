@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "state/TQUVCKitStringAdditions.h"
 #include "platform/foundation/StringFormat.h"
+#include "state/TQUVCKitStringAdditions.h"
 
 namespace {
 

@@ -1,7 +1,6 @@
 #pragma once
-// Owns the main view's widget tree (bars, panels, layer views), the tooltips, the waiting spinner
-// and the settled-resize handling. Threads: widgets and enabled states on the main thread only;
-// the clip-view size is written there and read by the render tasks (atomic).
+// Owns: the main view's widget tree, the upper bar, tool and output panels, tooltips, the waiting spinner and resize.
+// Threads: every widget and flag on the main thread; the clip-view size is written there and read anywhere (atomic).
 #include <QPointF>
 #include <atomic>
 #include <memory>

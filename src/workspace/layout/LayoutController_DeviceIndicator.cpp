@@ -1,9 +1,9 @@
 // The left tool panel's connection indicator and the enabled state of its PIP button, set by
 // the device search's hand-off.
-#include "state/GlobalVar.h"
-#include "workspace/layout/LayoutController.h"
 #include "platform/ui/ImageView.h"
+#include "state/GlobalVar.h"
 #include "workspace/KWZRAnswerButton.h"
+#include "workspace/layout/LayoutController.h"
 
 void LayoutController::display_LSide_DeviceConnect() {
   Button_DeviceDisconnect->hide();

@@ -9,18 +9,18 @@
 #include <QSlider>
 #include <QTableView>
 
-#include "workspace/layout/LayoutController.h"
 #include "camera/preview/PreviewCanvasView.h"
 #include "platform/foundation/LocalizedStrings.h"
-#include "platform/ui/TrackingArea.h"
-#include "state/GlobalVar.h"
 #include "platform/ui/Autoresizing.h"
 #include "platform/ui/ColorWell.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/SpinningIndicator.h"
+#include "platform/ui/TrackingArea.h"
 #include "platform/ui/ViewGeometry.h"
+#include "state/GlobalVar.h"
 #include "workspace/HexColor.h"
 #include "workspace/KWZRAnswerButton.h"
+#include "workspace/layout/LayoutController.h"
 #include "workspace/layout/MainViewLayoutMetrics.h"
 #include "workspace/output/OutputTableModel.h"
 

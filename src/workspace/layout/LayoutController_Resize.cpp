@@ -1,11 +1,11 @@
 // What the main view does once a resize of its window has settled.
-#include "state/GlobalVar.h"
-#include "workspace/layout/LayoutController.h"
 #include "platform/foundation/StringFormat.h"
 #include "platform/foundation/SystemLog.h"
 #include "platform/ui/SpinningIndicator.h"
 #include "platform/ui/TrackingArea.h"
 #include "platform/ui/ViewGeometry.h"
+#include "state/GlobalVar.h"
+#include "workspace/layout/LayoutController.h"
 #include "workspace/layout/MainViewLayoutMetrics.h"
 
 using platform::TrackingArea;

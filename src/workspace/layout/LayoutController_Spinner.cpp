@@ -1,9 +1,9 @@
 // The waiting spinner over capture start, which holds the PIP and tool buttons disabled.
 #include <QLabel>
 
-#include "workspace/layout/LayoutController.h"
 #include "platform/ui/SpinningIndicator.h"
 #include "workspace/KWZRAnswerButton.h"
+#include "workspace/layout/LayoutController.h"
 
 void LayoutController::display_ProgressIndicator_Waiting() {
   // A second show keeps the states saved by the first.

@@ -1,10 +1,10 @@
 // The tool column follows the clip-view height, centred on it.
 #include <QLabel>
 
-#include "workspace/layout/LayoutController.h"
 #include "platform/ui/ColorWell.h"
 #include "platform/ui/ViewGeometry.h"
 #include "workspace/KWZRAnswerButton.h"
+#include "workspace/layout/LayoutController.h"
 #include "workspace/layout/MainViewLayoutMetrics.h"
 
 using platform::frameOf;

@@ -1,12 +1,12 @@
 // Tooltips of the main window's controls, on or off by the Show Tooltip setting at start.
 #include <utility>
 
-#include "state/GlobalVar.h"
-#include "workspace/layout/LayoutController.h"
 #include "platform/foundation/LocalizedStrings.h"
 #include "platform/foundation/StringFormat.h"
-#include "workspace/KWZRAnswerButton.h"
 #include "platform/ui/ImageView.h"
+#include "state/GlobalVar.h"
+#include "workspace/KWZRAnswerButton.h"
+#include "workspace/layout/LayoutController.h"
 
 namespace {
 

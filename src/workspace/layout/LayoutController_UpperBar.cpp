@@ -1,9 +1,9 @@
 // The upper bar: the main-mode buttons, Settings, and showing and hiding with the pointer.
-#include "state/GlobalVar.h"
-#include "workspace/layout/LayoutController.h"
 #include "platform/ui/PushTransition.h"
 #include "platform/ui/ViewGeometry.h"
+#include "state/GlobalVar.h"
 #include "workspace/KWZRAnswerButton.h"
+#include "workspace/layout/LayoutController.h"
 #include "workspace/layout/MainViewLayoutMetrics.h"
 
 using platform::frameOf;

@@ -1,7 +1,7 @@
 // The controls over the live picture: the camera-menu button and the mask-adjust controls.
-#include "workspace/layout/LayoutController.h"
 #include "platform/ui/ImageView.h"
 #include "workspace/KWZRAnswerButton.h"
+#include "workspace/layout/LayoutController.h"
 
 void LayoutController::initializeUI_Visualizer() {
   Button_Menu_Visualizer->setCanSelected(true);

@@ -4,9 +4,9 @@
 #include <QIcon>
 #include <QPixmap>
 
+#include "platform/ui/Image.h"
 #include "state/GlobalVar.h"
 #include "state/TQUVCKitStringAdditions.h"
-#include "platform/ui/Image.h"
 #include "workspace/output/FindMyOutput.h"
 
 namespace {

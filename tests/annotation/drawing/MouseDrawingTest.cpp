@@ -7,18 +7,18 @@
 #include <QApplication>
 #include <QMouseEvent>
 
-#include "annotation/layers/ImageLayers.h"
 #include "annotation/drawing/DrawingController.h"
-#include "workspace/layout/LayoutController.h"
-#include "camera/preview/PreviewController.h"
+#include "annotation/layers/ImageLayers.h"
 #include "annotation/layers/LayerScroll.h"
 #include "annotation/model/ObjType.h"
-#include "state/GlobalVar.h"
 #include "app/MainViewController.h"
+#include "camera/preview/PreviewController.h"
 #include "platform/ui/ColorWell.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/ViewGeometry.h"
+#include "state/GlobalVar.h"
 #include "support/LogCapture.h"
+#include "workspace/layout/LayoutController.h"
 
 namespace {
 

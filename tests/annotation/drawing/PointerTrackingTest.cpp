@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "annotation/model/ObjType.h"
 #include "annotation/drawing/PointerTracking.h"
+#include "annotation/model/ObjType.h"
 
 namespace {
 

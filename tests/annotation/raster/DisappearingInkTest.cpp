@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "annotation/layers/CanvasLayer.h"
-#include "annotation/raster/DisappearingInk.h"
 #include "annotation/model/PaintObjFactory.h"
+#include "annotation/raster/DisappearingInk.h"
 
 namespace {
 

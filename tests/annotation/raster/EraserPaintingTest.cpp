@@ -3,8 +3,8 @@
 #include <opencv2/imgproc.hpp>
 
 #include "annotation/layers/CanvasLayer.h"
-#include "annotation/raster/EraserPainting.h"
 #include "annotation/model/PaintObjFactory.h"
+#include "annotation/raster/EraserPainting.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
-#include "camera/capture/CaptureFlowFixture.h"
 #include "camera/capture/CaptureController.h"
+#include "camera/capture/CaptureFlowFixture.h"
+#include "camera/devices/MyVideo.h"
 #include "camera/uvc/SimulatedUsbFixture.h"
 #include "state/GlobalVar.h"
-#include "camera/devices/MyVideo.h"
 
 namespace {
 

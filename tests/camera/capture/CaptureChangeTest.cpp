@@ -1,11 +1,11 @@
-#include "camera/capture/CaptureFlowFixture.h"
 #include "camera/capture/CaptureController.h"
-#include "camera/preview/PreviewController.h"
-#include "state/GlobalVar.h"
+#include "camera/capture/CaptureFlowFixture.h"
 #include "camera/devices/FindMyDevice.h"
 #include "camera/devices/MyVideoFormat.h"
+#include "camera/preview/PreviewController.h"
 #include "camera/uvc/TQUVCController.h"
 #include "platform/media/simulated/SimulatedDevices.h"
+#include "state/GlobalVar.h"
 
 using namespace platform::media;
 using simulated::SimulatedDevice;

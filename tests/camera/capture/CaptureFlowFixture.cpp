@@ -6,13 +6,13 @@
 #include <atomic>
 #include <thread>
 
-#include "state/GlobalVar.h"
 #include "app/MainStoryboard.h"
 #include "camera/devices/FindDevicesViewController.h"
 #include "platform/foundation/Thread.h"
 #include "platform/media/CaptureSession.h"
 #include "platform/media/DeviceBackend.h"
 #include "platform/media/simulated/SimulatedDevices.h"
+#include "state/GlobalVar.h"
 #include "support/EventLoop.h"
 
 using namespace platform::media;

@@ -3,9 +3,9 @@
 #include <condition_variable>
 #include <mutex>
 
-#include "camera/capture/CaptureFlowFixture.h"
-#include "camera/capture/CaptureController.h"
 #include "app/MainViewController.h"
+#include "camera/capture/CaptureController.h"
+#include "camera/capture/CaptureFlowFixture.h"
 #include "platform/media/DeviceBackend.h"
 #include "platform/media/FourCC.h"
 #include "platform/media/simulated/SimulatedDevices.h"

@@ -1,18 +1,18 @@
 #include <QPushButton>
 
-#include "camera/capture/CaptureFlowFixture.h"
 #include "camera/capture/CaptureController.h"
-#include "workspace/layout/LayoutController.h"
-#include "camera/preview/PreviewController.h"
-#include "state/GlobalVar.h"
+#include "camera/capture/CaptureFlowFixture.h"
 #include "camera/devices/FindDevicesViewController.h"
 #include "camera/devices/FindMyDevice.h"
 #include "camera/devices/MyVideoFormat.h"
+#include "camera/preview/PreviewController.h"
 #include "platform/media/simulated/SimulatedDevices.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/SpinningIndicator.h"
-#include "workspace/KWZRAnswerButton.h"
+#include "state/GlobalVar.h"
 #include "support/EventLoop.h"
+#include "workspace/KWZRAnswerButton.h"
+#include "workspace/layout/LayoutController.h"
 
 using namespace platform::media;
 using simulated::SimulatedDevice;

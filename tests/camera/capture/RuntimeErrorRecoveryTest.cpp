@@ -2,12 +2,12 @@
 #include <QFile>
 #include <algorithm>
 
-#include "camera/capture/CaptureFlowFixture.h"
 #include "camera/capture/CaptureController.h"
+#include "camera/capture/CaptureFlowFixture.h"
 #include "camera/preview/PreviewController.h"
-#include "state/GlobalVar.h"
 #include "platform/media/CaptureSession.h"
 #include "platform/media/simulated/SimulatedDevices.h"
+#include "state/GlobalVar.h"
 #include "support/LogCapture.h"
 
 using namespace platform::media;

@@ -1,15 +1,15 @@
 #include "camera/preview/FramePathFixture.h"
 #include "camera/capture/CaptureController.h"
-#include "workspace/layout/LayoutController.h"
 #include "camera/preview/PreviewController.h"
+#include "workspace/layout/LayoutController.h"
 
 #include "camera/capture/CaptureFlowFixture.h"
 
 #include "annotation/layers/ImageLayers.h"
-#include "state/GlobalVar.h"
 #include "camera/devices/MyVideoFormat.h"
 #include "platform/media/DataOutput.h"
 #include "platform/media/FourCC.h"
+#include "state/GlobalVar.h"
 #include "support/EventLoop.h"
 
 using namespace platform::media;

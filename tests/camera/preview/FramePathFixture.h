@@ -8,9 +8,9 @@
 #include "app/MainViewController.h"
 #include "camera/preview/PreviewController.h"
 #include "platform/foundation/SerialQueue.h"
-#include "workspace/layout/LayoutController.h"
 #include "platform/media/PixelBuffer.h"
 #include "platform/media/SampleBuffer.h"
+#include "workspace/layout/LayoutController.h"
 
 // The process's main view (never destroyed: that marks the application as quitting) with the
 // frame path installed, a preview of the given clip size and a main format; frames are handed in

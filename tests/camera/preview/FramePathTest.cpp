@@ -3,22 +3,22 @@
 #include <QScrollBar>
 #include <string>
 
-#include "camera/capture/CaptureFlowFixture.h"
-#include "camera/capture/CaptureController.h"
 #include "annotation/drawing/DrawingController.h"
-#include "workspace/layout/LayoutController.h"
-#include "camera/preview/PreviewController.h"
-#include "camera/preview/FramePathFixture.h"
 #include "annotation/layers/ImageLayers.h"
 #include "annotation/layers/LayerScroll.h"
-#include "platform/ui/ImageView.h"
-#include "state/GlobalVar.h"
+#include "camera/capture/CaptureController.h"
+#include "camera/capture/CaptureFlowFixture.h"
 #include "camera/devices/MyVideo.h"
+#include "camera/preview/FramePathFixture.h"
+#include "camera/preview/PreviewController.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/media/DeviceBackend.h"
 #include "platform/media/simulated/SimulatedDevices.h"
+#include "platform/ui/ImageView.h"
+#include "state/GlobalVar.h"
 #include "support/EventLoop.h"
 #include "support/LogCapture.h"
+#include "workspace/layout/LayoutController.h"
 
 namespace {
 

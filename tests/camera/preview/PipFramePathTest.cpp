@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "camera/preview/FramePathFixture.h"
-#include "workspace/layout/LayoutController.h"
 #include "camera/preview/PreviewController.h"
 #include "camera/preview/PreviewRenderer.h"
 #include "platform/ui/ImageView.h"
+#include "workspace/layout/LayoutController.h"
 
 namespace {
 const cv::Scalar kRed(0, 0, 255), kBlue(255, 0, 0);

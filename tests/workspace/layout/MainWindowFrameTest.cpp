@@ -7,26 +7,26 @@
 #include <QTimer>
 #include <fstream>
 
-#include "state/GlobalVar.h"
-#include "camera/capture/CaptureController.h"
-#include "workspace/layout/LayoutController.h"
-#include "camera/preview/PreviewController.h"
 #include "app/MainViewController.h"
 #include "app/MainWindowController.h"
+#include "camera/capture/CaptureController.h"
+#include "camera/preview/PreviewController.h"
 #include "platform/foundation/LocalizedStrings.h"
 #include "platform/foundation/MainThread.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/SerialQueue.h"
-#include "platform/foundation/Thread.h"
 #include "platform/foundation/StringFormat.h"
+#include "platform/foundation/Thread.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/SpinningIndicator.h"
 #include "platform/ui/ViewGeometry.h"
+#include "state/GlobalVar.h"
 #include "support/EventLoop.h"
-#include "support/ProgramStart.h"
 #include "support/LogCapture.h"
-#include "workspace/output/FindMyOutput.h"
+#include "support/ProgramStart.h"
 #include "workspace/KWZRAnswerButton.h"
+#include "workspace/layout/LayoutController.h"
+#include "workspace/output/FindMyOutput.h"
 
 using namespace platform;
 

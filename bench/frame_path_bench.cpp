@@ -6,7 +6,6 @@
 #include <QImage>
 #include <cstring>
 
-#include "app/MainViewController.h"
 #include "camera/preview/PreviewController.h"
 #include "camera/preview/PreviewRenderer.h"
 #include "platform/media/FourCC.h"

@@ -95,6 +95,17 @@ class CaptureController {
   std::shared_ptr<platform::media::VideoDataOutput> m_VideoDataOutput_VisualizerPIP;
   std::shared_ptr<platform::media::PhotoOutput> m_CapturePhotoOutput_VisualizerPIP;
 
+  // ---- What the frame paths ask, on their queues: which output a sample came from, where its
+  // render task goes (null before initializeDispatchQueue) ----
+  bool isMainVideoOutput(const platform::media::CaptureOutput& output) const {
+    return &output == m_VideoDataOutput_Visualizer.get();
+  }
+  bool isPipVideoOutput(const platform::media::CaptureOutput& output) const {
+    return &output == m_VideoDataOutput_VisualizerPIP.get();
+  }
+  platform::SerialQueue* previewQueue_Visualizer() const { return m_PreviewRaw2NSImageQueue_Visualizer.get(); }
+  platform::SerialQueue* previewQueue_VisualizerPIP() const { return m_PreviewRaw2NSImageQueue_VisualizerPIP.get(); }
+
   // ---- Device search: the opener and waiting threads' bodies; the opener's step on the main thread ----
   void threadFunc_FindDevices();
   void func_EnterFindDevices();

@@ -32,9 +32,9 @@ void PreviewController::captureOutput(CaptureOutput& output, const std::shared_p
     return;
   }
   if (GlobalVar::sharedInstance().nMainMode != 0) return;
-  if (&output == m_Capture.m_VideoDataOutput_Visualizer.get())
+  if (m_Capture.isMainVideoOutput(output))
     renderVideoSampleBuffer(sampleBuffer);
-  else if (&output == m_Capture.m_VideoDataOutput_VisualizerPIP.get())
+  else if (m_Capture.isPipVideoOutput(output))
     renderVideoSampleBuffer_VisualizerPIP(sampleBuffer);
 }
 
@@ -73,7 +73,7 @@ void PreviewController::outputPreviewPixelBuffer(std::shared_ptr<PixelBuffer> pi
 }
 
 void PreviewController::invokeDelegateCallbackAsync_Visualizer(std::function<void()> task) {
-  if (m_Capture.m_PreviewRaw2NSImageQueue_Visualizer) m_Capture.m_PreviewRaw2NSImageQueue_Visualizer->async(std::move(task));
+  if (platform::SerialQueue* queue = m_Capture.previewQueue_Visualizer()) queue->async(std::move(task));
 }
 
 void PreviewController::detectFirstRender() {

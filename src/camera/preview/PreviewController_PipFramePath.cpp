@@ -30,7 +30,7 @@ void PreviewController::outputPreviewPixelBuffer_VisualizerPIP(std::shared_ptr<P
 }
 
 void PreviewController::invokeDelegateCallbackAsync_VisualizerPIP(std::function<void()> task) {
-  if (m_Capture.m_PreviewRaw2NSImageQueue_VisualizerPIP) m_Capture.m_PreviewRaw2NSImageQueue_VisualizerPIP->async(std::move(task));
+  if (platform::SerialQueue* queue = m_Capture.previewQueue_VisualizerPIP()) queue->async(std::move(task));
 }
 
 void PreviewController::func_RenderPreview_VisualizerPIP() {

@@ -131,7 +131,8 @@ LayoutController::~LayoutController() {
 void LayoutController::buildWidgetTree() {
   m_View.resize(static_cast<int>(kDesignWidth), static_cast<int>(kDesignHeight));
   m_View.setAttribute(Qt::WA_StyledBackground);
-  m_View.setStyleSheet("MainViewController { background: black; }");
+  // The view's own background only, not its children's.
+  m_View.setStyleSheet(QStringLiteral("%1 { background: black; }").arg(m_View.metaObject()->className()));
   const ViewRect whole{0, 0, kDesignWidth, kDesignHeight};
 
   // The picture and the layers over it.

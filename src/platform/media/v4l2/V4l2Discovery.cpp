@@ -58,6 +58,7 @@ CaptureDevicePtr probe(const std::string& node) {
     identity.modelID = usbCameraModelID(usb->vendor, usb->product);
     identity.deviceType =
         usb->fixed ? CaptureDeviceType::BuiltInWideAngleCamera : CaptureDeviceType::ExternalUnknown;
+    identity.usbDevicePath = usb->devicePath;
   } else {
     identity.uniqueID = "v4l2:" + std::string(reinterpret_cast<const char*>(capability.bus_info));
     identity.modelID = std::string(reinterpret_cast<const char*>(capability.driver));

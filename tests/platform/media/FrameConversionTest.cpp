@@ -135,6 +135,30 @@ TEST(FrameConversion, ACameraJpegOfAPageDecodesToThePagesPixels) {
   EXPECT_EQ(lowestAlpha, 255);
 }
 
+TEST(FrameConversion, AFrameWithoutHuffmanTablesDecodesWithTheStandardOnes) {
+  // Many UVC cameras leave the tables out of every MJPEG frame and rely on the standard ones,
+  // which is what the encoder of the fixture used.
+  const auto jpeg = readFile("page_320x180.jpg");
+  std::vector<std::uint8_t> bare(jpeg.begin(), jpeg.begin() + 2);
+  std::size_t at = 2;
+  while (at + 4 <= jpeg.size() && jpeg[at] == 0xFF && jpeg[at + 1] != 0xDA) {
+    const std::size_t length = 2 + (jpeg[at + 2] << 8 | jpeg[at + 3]);
+    if (jpeg[at + 1] != 0xC4) bare.insert(bare.end(), jpeg.begin() + static_cast<std::ptrdiff_t>(at),
+                                          jpeg.begin() + static_cast<std::ptrdiff_t>(at + length));
+    at += length;
+  }
+  bare.insert(bare.end(), jpeg.begin() + static_cast<std::ptrdiff_t>(at), jpeg.end());
+  ASSERT_LT(bare.size(), jpeg.size());  // the tables were there and are gone
+
+  auto withTables = PixelBuffer::create(320, 180, kPixelFormatBGRA);
+  auto withoutTables = PixelBuffer::create(320, 180, kPixelFormatBGRA);
+  FrameDecoder decoder;
+  ASSERT_EQ(decoder.decode(kMediaSubtypeMJPEG, jpeg.data(), jpeg.size(), 0, *withTables), FrameDecodeResult::Decoded);
+  ASSERT_EQ(decoder.decode(kMediaSubtypeMJPEG, bare.data(), bare.size(), 0, *withoutTables),
+            FrameDecodeResult::Decoded);
+  EXPECT_EQ(largestDifference(bgrOf(*withTables), bgrOf(*withoutTables)), 0);
+}
+
 TEST(FrameConversion, ATruncatedOrCorruptJpegIsDamaged) {
   const auto truncated = readFile("page_320x180_truncated.jpg");
   ASSERT_FALSE(truncated.empty());

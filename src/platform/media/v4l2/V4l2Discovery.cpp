@@ -51,7 +51,7 @@ CaptureDevicePtr probe(const std::string& node) {
   const std::string name(reinterpret_cast<const char*>(capability.card));
   const auto usb = sysfsUsbDevice("/sys/class/video4linux/" + node.substr(node.rfind('/') + 1));
   CaptureDeviceIdentity identity{"", name, "", CaptureDeviceType::BuiltInWideAngleCamera,
-                                 MediaType::Video};
+                                 MediaType::Video, ""};
   const auto location = usb ? usbLocationId(usb->busNumber, usb->portPath) : std::nullopt;
   if (usb && location) {
     identity.uniqueID = usbCameraUniqueID(*location, usb->vendor, usb->product);

@@ -10,6 +10,7 @@
 #include "app/MainViewController.h"
 #include "camera/MyVideoFormat.h"
 #include "camera/PipGeometry.h"
+#include "camera/ViewCommands.h"
 #include "platform/foundation/MainThread.h"
 #include "platform/foundation/StringFormat.h"
 #include "platform/foundation/SystemLog.h"
@@ -137,7 +138,7 @@ void MainViewController::func_RenderPreview_Visualizer() {
   state.clipHeight = nCurrent_ClipViewH_Visualizer;
   PreviewFrameResult rendered = m_PreviewRenderer.render(picture, state);
   g.fFitValue_Visualizer = rendered.fit;
-  g.fZoomValue_Visualizer = rendered.zoom;
+  storeDrawnZoom(g.fZoomValue_Visualizer, state.storedZoom, rendered.zoom);
 
   const CanvasGeometry canvas = rendered.picture.canvas;
   ciImageV_RenderPreviewCombineBlack = canvas;

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <QScrollBar>
+#include <chrono>
+#include <random>
 #include <string>
 
 #include "CaptureFlowFixture.h"
@@ -131,6 +133,46 @@ TEST_F(FramePath, ZoomStepsAreClampedByTheNextFrame) {
   post("event_MenuV_ZoomOut");
   deliver(frame(2000, 1200, kRed));
   EXPECT_FLOAT_EQ(g.fZoomValue_Visualizer, 0.5f);
+}
+
+TEST_F(FramePath, EveryZoomStepCountsWhileFramesRender) {
+  configure(1000, 600, 2000, 1500);  // fit 0.4; a picture drawn below its size is scaled
+  GlobalVar& g = GlobalVar::sharedInstance();
+  g.nPreviewStatus_Visualizer = PreviewStatus_Zoom;
+  g.fZoomValue_Visualizer = 0.7f;
+  const auto sample = frame(2000, 1500, kRed);
+  deliver(sample);
+  ASSERT_FLOAT_EQ(g.fZoomValue_Visualizer, 0.7f);
+
+  // Frames keep the render task busy while the commands come at random moments of its cycle.
+  // Within [0.5, 0.9] the clamp never changes the value, so only a lost step can.
+  std::mt19937 random(std::random_device{}());
+  std::atomic<bool> arriving{false};
+  int position = 0, lost = 0;
+  float expected = 0.7f;
+  for (int command = 0; command < 40; ++command) {
+    const auto until = std::chrono::steady_clock::now() +
+                       std::chrono::microseconds(std::uniform_int_distribution<int>(0, 20000)(random));
+    runEventLoopUntil([&] {
+      if (!arriving.exchange(true))
+        view->m_VideoDataOutputQueue_Visualizer->async([&, sample] {
+          view->captureOutput(*view->m_VideoDataOutput_Visualizer, sample);
+          arriving = false;
+        });
+      return std::chrono::steady_clock::now() >= until;
+    });
+    if (std::abs(g.fZoomValue_Visualizer - expected) > 1e-3f) {
+      ++lost;
+      expected = g.fZoomValue_Visualizer;
+    }
+    const int direction = position >= 1 ? -1 : position <= -1 ? +1 : (random() % 2 ? +1 : -1);
+    post(direction > 0 ? "event_MenuV_ZoomIn" : "event_MenuV_ZoomOut");
+    position += direction;
+    expected += 0.2f * direction;
+  }
+  deliver(sample);
+  if (std::abs(g.fZoomValue_Visualizer - expected) > 1e-3f) ++lost;
+  EXPECT_EQ(lost, 0) << "of 40 zoom commands";
 }
 
 TEST_F(FramePath, ZoomIsHeldAtSixAndAtOneForASmallPicture) {

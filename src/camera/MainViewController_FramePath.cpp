@@ -31,9 +31,14 @@ void MainViewController::captureOutput(CaptureOutput& output, const std::shared_
     return;
   }
   if (GlobalVar::sharedInstance().nMainMode != 0) return;
-  if (&output == m_VideoDataOutput_Visualizer.get())
+  // The main thread replaces the output objects during a camera or format change; the queue an
+  // output delivers on is made once, so it tells the outputs apart without reading those fields.
+  const auto* dataOutput = dynamic_cast<const DataOutput*>(&output);
+  const auto queue = dataOutput ? dataOutput->sampleBufferCallbackQueue() : nullptr;
+  if (!queue) return;
+  if (queue == m_VideoDataOutputQueue_Visualizer)
     renderVideoSampleBuffer(sampleBuffer);
-  else if (&output == m_VideoDataOutput_VisualizerPIP.get())
+  else if (queue == m_VideoDataOutputQueue_VisualizerPIP)
     renderVideoSampleBuffer_VisualizerPIP(sampleBuffer);
 }
 

@@ -13,6 +13,7 @@
 #include "app/GlobalVar.h"
 #include "camera/MyVideo.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/media/DataOutput.h"
 #include "platform/media/DeviceBackend.h"
 #include "platform/media/simulated/SimulatedDevices.h"
 #include "support/EventLoop.h"
@@ -79,6 +80,27 @@ TEST_F(FramePath, AnEmptySampleIsLogged) {
   LogCapture log;
   deliver(nullptr);
   EXPECT_TRUE(log.contains("<* empty sample buffer *>"));
+}
+
+TEST_F(FramePath, FramesAreSortedByTheQueueTheirOutputDeliversOn) {
+  configure(1001, 601, 640, 480);
+  // Outputs as a camera or format change makes them, while the stored fields still hold others.
+  auto mainOutput = platform::media::VideoDataOutput::create();
+  mainOutput->setSampleBufferDelegate(&view->m_SampleBufferDelegate, view->m_VideoDataOutputQueue_Visualizer);
+  auto pipOutput = platform::media::VideoDataOutput::create();
+  pipOutput->setSampleBufferDelegate(&view->m_SampleBufferDelegate, view->m_VideoDataOutputQueue_VisualizerPIP);
+  auto unattached = platform::media::VideoDataOutput::create();
+
+  const auto red = frame(640, 480, kRed);
+  view->m_VideoDataOutputQueue_VisualizerPIP->async([&] { view->captureOutput(*unattached, red); });
+  view->m_VideoDataOutputQueue_VisualizerPIP->async([&] { view->captureOutput(*pipOutput, red); });
+  ASSERT_TRUE(runEventLoopUntil([&] { return view->ciImageVPIP_Stream.get() != nullptr; }));
+  view->m_VideoDataOutputQueue_Visualizer->async([&] { view->captureOutput(*unattached, red); });
+  deliver(frame(640, 480, kBlue));
+  EXPECT_EQ(shownColour(), kBlue);  // the frame of the output without a queue was not shown
+
+  view->m_VideoDataOutputQueue_Visualizer->async([&] { view->captureOutput(*mainOutput, red); });
+  EXPECT_TRUE(runEventLoopUntil([&] { return shownColour() == kRed; }));
 }
 
 TEST_F(FramePath, FramesWaitingBehindABusyRenderLeaveOnlyTheNewest) {

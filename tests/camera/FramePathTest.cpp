@@ -115,8 +115,17 @@ TEST_F(FramePath, FramesWaitingBehindABusyRenderLeaveOnlyTheNewest) {
         [&] { view->captureOutput(*view->m_VideoDataOutput_Visualizer, sample); });
   }
   release = true;
-  deliver(frame(640, 480, kBlue));
-  EXPECT_EQ(shownColour(), kBlue);
+  // The first frame rendered waits for the main thread to show it, which does not turn here
+  // until the frame is seen: it must already be the newest.
+  std::shared_ptr<const platform::media::PixelBuffer> first;
+  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (!(first = view->ciImageV_Stream.get()) && std::chrono::steady_clock::now() < limit)
+    std::this_thread::yield();
+  ASSERT_TRUE(first);
+  const std::uint8_t* pixel = first->baseAddress();
+  EXPECT_EQ(cv::Scalar(pixel[0], pixel[1], pixel[2]), kBlue);
+  deliver(frame(640, 480, kGreen));
+  EXPECT_EQ(shownColour(), kGreen);
 }
 
 TEST_F(FramePath, OneToOneShowsThePictureAtItsTakenSize) {

@@ -208,8 +208,9 @@ TEST_F(MainWindowFrame, TheEndOfAResizeReachesTheViewOnceTheSizeSettles) {
   main->window()->resize(1024, 720);
   longestGap = std::max(longestGap, Clock::now() - last);
   // A machine that stalled longer than the settling time between two changes has truly settled.
-  if (longestGap < std::chrono::milliseconds(MainWindowController::kResizeSettleMs))
+  if (longestGap < std::chrono::milliseconds(MainWindowController::kResizeSettleMs)) {
     EXPECT_EQ(reportsWhileChanging, 0) << "nothing while the size still changes";
+  }
   reports = 0;
   ASSERT_TRUE(runEventLoopUntil([&] { return reports > 0; }));
   runEventLoopUntil([] { return false; }, std::chrono::milliseconds(2 * MainWindowController::kResizeSettleMs));

@@ -124,6 +124,10 @@ void MainViewController::func_RenderPreview_Visualizer() {
   if (!g.isEnable_FreezeLiveVideo_Visualizer) ciImageV_Stream = std::shared_ptr<const PixelBuffer>(frame);
   const std::shared_ptr<const PixelBuffer> picture = ciImageV_Stream;
   if (!picture) return;
+  // Taken before the view state is read: a command that comes later (its state is changed
+  // before the flag is raised) raises it again for the next frame, so no change loses its
+  // first-render work to a frame drawn with the state before it.
+  const bool firstRender = is1stRenderPreview.exchange(false);
 
   const long rotate = isSupportSWRotate_Visualizer ? g.indexOfSelectedRotate_Visualizer_backup.load() : 0;
 
@@ -151,12 +155,11 @@ void MainViewController::func_RenderPreview_Visualizer() {
   nsImage_RenderPreview_Visualizer = std::move(rendered.picture);
   platform::runOnMainSync([this] { func_DisplayPreview_Visualizer(); });
 
-  if (is1stRenderPreview) {
+  if (firstRender) {
     platform::runOnMainSync([this] {
       hidden_ProgressIndicator_Waiting();
       func_1stRenderPreview_1by1DisplayCenter();
     });
-    is1stRenderPreview = false;
     if (g.nFuncExpandSelected == 1) rebuildCanvasLayers(canvas);
   }
 }

@@ -206,6 +206,40 @@ TEST_F(FramePath, EveryZoomStepCountsWhileFramesRender) {
   EXPECT_EQ(lost, 0) << "of 40 zoom commands";
 }
 
+TEST_F(FramePath, EveryZoomStepGetsTheFirstRenderWorkAtItsOwnZoom) {
+  configure(250, 150, 500, 375);  // fit 0.4
+  GlobalVar& g = GlobalVar::sharedInstance();
+  g.nPreviewStatus_Visualizer = PreviewStatus_Zoom;
+  g.fZoomValue_Visualizer = 0.7f;
+  const auto sample = frame(500, 375, kRed);
+  deliver(sample);
+
+  // A step that lands while a frame of the previous zoom renders must still have the canvas
+  // layers rebuilt for the canvas of its own zoom.
+  std::mt19937 random(std::random_device{}());
+  std::atomic<bool> arriving{false};
+  int position = 0, missed = 0;
+  for (int command = 0; command < 40; ++command) {
+    const auto until = std::chrono::steady_clock::now() +
+                       std::chrono::microseconds(std::uniform_int_distribution<int>(0, 20000)(random));
+    runEventLoopUntil([&] {
+      if (!arriving.exchange(true))
+        view->m_VideoDataOutputQueue_Visualizer->async([&, sample] {
+          view->captureOutput(*view->m_VideoDataOutput_Visualizer, sample);
+          arriving = false;
+        });
+      return std::chrono::steady_clock::now() >= until;
+    });
+    const int direction = position >= 1 ? -1 : position <= -1 ? +1 : (random() % 2 ? +1 : -1);
+    post(direction > 0 ? "event_MenuV_ZoomIn" : "event_MenuV_ZoomOut");
+    position += direction;
+    deliver(sample);
+    const cv::Mat layer = matAllPaintObjsLayer.get();
+    if (layer.cols != shownCanvas().width || layer.rows != shownCanvas().height) ++missed;
+  }
+  EXPECT_EQ(missed, 0) << "of 40 zoom commands left the layers at another canvas";
+}
+
 TEST_F(FramePath, ZoomIsHeldAtSixAndAtOneForASmallPicture) {
   configure(1000, 600, 640, 480);  // fit 1.25
   deliver(frame(640, 480, kRed));

@@ -6,6 +6,7 @@
 #include <QTableView>
 #include <QTimer>
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <fstream>
 
@@ -221,6 +222,15 @@ TEST_F(MainWindowFrame, TheEndOfAResizeReachesTheViewOnceTheSizeSettles) {
   EXPECT_EQ(frameOf(main->Button_PIP).y, main->height() - (main->height() - 718) / 2 - 158);
   // The spinner is centred.
   EXPECT_EQ(frameOf(main->ProgressIndicator_Waiting).x, (main->width() - main->ProgressIndicator_Waiting->width()) / 2);
+
+  // The camera has long been running: no frame may still be on its way when the process ends.
+  std::atomic<bool> drained{false};
+  main->m_CaptureSessionQueue_Visualizer->async([&, view = main] {
+    if (view->m_CaptureSession_Visualizer) view->m_CaptureSession_Visualizer->stopRunning();
+    view->m_VideoDataOutputQueue_Visualizer->async(
+        [&, view] { view->m_PreviewRaw2NSImageQueue_Visualizer->async([&] { drained = true; }); });
+  });
+  ASSERT_TRUE(runEventLoopUntil([&] { return drained.load(); }));
 }
 
 TEST_F(MainWindowFrame, TheEightCaptureQueuesExistWithTheirNames) {

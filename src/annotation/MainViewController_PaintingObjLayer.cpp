@@ -10,9 +10,10 @@
 #include "platform/ui/ImageView.h"
 
 void MainViewController::draw_Clear_myPaintingObj() {
+  const cv::Mat taken = matPaintingObj.get();
   const CanvasGeometry canvas = ciImageV_RenderPreviewCombineBlack;
   cv::Mat cleared = makeCanvasLayer(canvas.width, canvas.height);
-  matPaintingObj = cleared;
+  putBackLayer(matPaintingObj, taken, cleared);
   convert_matPaintingObj_to_NSImage();
   platform::runOnMainSync([this] { draw_matPaintingObj_to_NSImageView(); });
 }

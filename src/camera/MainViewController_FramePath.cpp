@@ -10,6 +10,7 @@
 #include "app/MainViewController.h"
 #include "camera/MyVideoFormat.h"
 #include "camera/PipGeometry.h"
+#include "camera/ViewCommands.h"
 #include "platform/foundation/MainThread.h"
 #include "platform/foundation/StringFormat.h"
 #include "platform/foundation/SystemLog.h"
@@ -30,9 +31,14 @@ void MainViewController::captureOutput(CaptureOutput& output, const std::shared_
     return;
   }
   if (GlobalVar::sharedInstance().nMainMode != 0) return;
-  if (&output == m_VideoDataOutput_Visualizer.get())
+  // The main thread replaces the output objects during a camera or format change; the queue an
+  // output delivers on is made once, so it tells the outputs apart without reading those fields.
+  const auto* dataOutput = dynamic_cast<const DataOutput*>(&output);
+  const auto queue = dataOutput ? dataOutput->sampleBufferCallbackQueue() : nullptr;
+  if (!queue) return;
+  if (queue == m_VideoDataOutputQueue_Visualizer)
     renderVideoSampleBuffer(sampleBuffer);
-  else if (&output == m_VideoDataOutput_VisualizerPIP.get())
+  else if (queue == m_VideoDataOutputQueue_VisualizerPIP)
     renderVideoSampleBuffer_VisualizerPIP(sampleBuffer);
 }
 
@@ -118,6 +124,10 @@ void MainViewController::func_RenderPreview_Visualizer() {
   if (!g.isEnable_FreezeLiveVideo_Visualizer) ciImageV_Stream = std::shared_ptr<const PixelBuffer>(frame);
   const std::shared_ptr<const PixelBuffer> picture = ciImageV_Stream;
   if (!picture) return;
+  // Taken before the view state is read: a command that comes later (its state is changed
+  // before the flag is raised) raises it again for the next frame, so no change loses its
+  // first-render work to a frame drawn with the state before it.
+  const bool firstRender = is1stRenderPreview.exchange(false);
 
   const long rotate = isSupportSWRotate_Visualizer ? g.indexOfSelectedRotate_Visualizer_backup.load() : 0;
 
@@ -137,7 +147,7 @@ void MainViewController::func_RenderPreview_Visualizer() {
   state.clipHeight = nCurrent_ClipViewH_Visualizer;
   PreviewFrameResult rendered = m_PreviewRenderer.render(picture, state);
   g.fFitValue_Visualizer = rendered.fit;
-  g.fZoomValue_Visualizer = rendered.zoom;
+  storeDrawnZoom(g.fZoomValue_Visualizer, state.storedZoom, rendered.zoom);
 
   const CanvasGeometry canvas = rendered.picture.canvas;
   ciImageV_RenderPreviewCombineBlack = canvas;
@@ -145,12 +155,11 @@ void MainViewController::func_RenderPreview_Visualizer() {
   nsImage_RenderPreview_Visualizer = std::move(rendered.picture);
   platform::runOnMainSync([this] { func_DisplayPreview_Visualizer(); });
 
-  if (is1stRenderPreview) {
+  if (firstRender) {
     platform::runOnMainSync([this] {
       hidden_ProgressIndicator_Waiting();
       func_1stRenderPreview_1by1DisplayCenter();
     });
-    is1stRenderPreview = false;
     if (g.nFuncExpandSelected == 1) rebuildCanvasLayers(canvas);
   }
 }

@@ -49,15 +49,15 @@ void MainViewController::func_MenuV_Fit() {
 void MainViewController::notify_MenuV_ZoomIn(const platform::Notification&) {
   GlobalVar& g = GlobalVar::sharedInstance();
   g.nPreviewStatus_Visualizer = PreviewStatus_Zoom;
+  stepZoom(g.fZoomValue_Visualizer, +1);
   is1stRenderPreview = true;
-  g.fZoomValue_Visualizer = zoomAfterStep(g.fZoomValue_Visualizer, +1);
 }
 
 void MainViewController::notify_MenuV_ZoomOut(const platform::Notification&) {
   GlobalVar& g = GlobalVar::sharedInstance();
   g.nPreviewStatus_Visualizer = PreviewStatus_Zoom;
+  stepZoom(g.fZoomValue_Visualizer, -1);
   is1stRenderPreview = true;
-  g.fZoomValue_Visualizer = zoomAfterStep(g.fZoomValue_Visualizer, -1);
 }
 
 void MainViewController::notify_MenuV_Freeze(const platform::Notification& notification) {

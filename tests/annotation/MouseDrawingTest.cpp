@@ -322,13 +322,23 @@ TEST_F(MouseDrawing, PressesOverTheUpperBarsFrameOrAShownPanelAreIgnored) {
   main->mouseDown(inLowerHalf);
   EXPECT_FALSE(main->annotation.isMouseDown_Shape_Visualizer);
 
+  const bool panelWasHidden = main->View_LSide->isHidden();
   const platform::ViewRect panel = platform::frameOf(main->View_LSide);
   const QPointF overPanel(panel.x + 5, panel.y + panel.height / 2);
+  main->View_LSide->show();
   main->mouseMoved(overPanel);
-  EXPECT_EQ(main->annotation.isPosIn_LSide, !main->View_LSide->isHidden());
+  EXPECT_TRUE(main->annotation.isPosIn_LSide);
   EXPECT_EQ(main->cursor().shape(), Qt::ArrowCursor);
   main->mouseDown(overPanel);
-  EXPECT_EQ(main->annotation.isMouseDown_Shape_Visualizer, main->View_LSide->isHidden());
+  EXPECT_FALSE(main->annotation.isMouseDown_Shape_Visualizer) << "a press over the shown panel";
+
+  // The same point with the panel hidden lies on the picture.
+  main->View_LSide->hide();
+  main->mouseMoved(overPanel);
+  EXPECT_FALSE(main->annotation.isPosIn_LSide);
+  main->mouseDown(overPanel);
+  EXPECT_TRUE(main->annotation.isMouseDown_Shape_Visualizer) << "a press where the hidden panel was";
+  main->View_LSide->setHidden(panelWasHidden);
 }
 
 TEST_F(MouseDrawing, CommittedAnnotationsAreDrawnAgainOnRebuiltLayers) {

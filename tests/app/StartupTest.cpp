@@ -10,6 +10,8 @@
 #include "platform/foundation/DateFormat.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/Paths.h"
+#include "platform/foundation/PropertyList.h"
+#include "platform/foundation/ResourceBundle.h"
 #include "platform/foundation/Thread.h"
 #include "support/EventLoop.h"
 #include "support/ProgramStart.h"
@@ -49,6 +51,18 @@ TEST(Startup, EmptyHomeGetsItsFoldersLogAndSettingsThenTheMainWindowOpensAndClos
   EXPECT_EQ(QApplication::exec(), 0);
   Thread::joinAll();
   EXPECT_TRUE(log.contains("<* applicationShouldTerminateAfterLastWindowClosed *>"));
+}
+
+TEST(Startup, StartValuesComeFromTheUsersSettingsFile) {
+  // The user's copy: the built-in file with a start connection type other than the default.
+  const std::string builtIn = ResourceBundle::pathForResource("Settings", "plist").value();
+  PlistValue tree = *parsePropertyList(*ResourceBundle::readResource(builtIn));
+  (*tree.find({"App", "StartConnectionType"})->asDict())["Current"] = std::string("1");
+  ASSERT_TRUE(createDirectories(publicFolder()));
+  ASSERT_TRUE(writePropertyList(tree, publicFolder() + "/Settings.plist"));
+
+  ASSERT_NE(startProgram(), nullptr);
+  EXPECT_EQ(GlobalVar::sharedInstance().nConnectionType, 1);
 }
 
 TEST(Startup, AnExistingLogFileOfTheSameDateIsLeftUntouched) {

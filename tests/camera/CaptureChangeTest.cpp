@@ -3,6 +3,7 @@
 #include "camera/FindMyDevice.h"
 #include "camera/MyVideoFormat.h"
 #include "camera/TQUVCController.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/media/simulated/SimulatedDevices.h"
 
 using namespace platform::media;
@@ -10,7 +11,23 @@ using simulated::SimulatedDevice;
 
 namespace {
 
-using CaptureChange = CaptureFlow;
+// The commands reach the view as the other windows send them: by name, through the observers
+// the view registers itself.
+class CaptureChange : public CaptureFlow {
+ protected:
+  void SetUp() override {
+    CaptureFlow::SetUp();
+    observers.clear();  // the view's own set below has the runtime-error observer too
+    view.observers.clear();
+    view.registerNotificationObservers();
+  }
+  void TearDown() override {
+    view.observers.clear();
+    CaptureFlow::TearDown();
+  }
+};
+
+void post(const char* name) { platform::NotificationCenter::defaultCenter().post(name); }
 
 long indexOfSize(const std::vector<std::shared_ptr<MyVideoFormat>>& formats, int width, int height) {
   for (std::size_t i = 0; i < formats.size(); ++i)
@@ -31,7 +48,7 @@ TEST_F(CaptureChange, AFormatChangeRestartsTheSameSessionWithTheNewFormat) {
   g.indexOfSelectedVideoFormat_Visualizer = index;
   view.is1stRenderPreview = false;
 
-  view.notify_ChangeDeviceFormat_Visualizer();
+  post("event_ChangeDeviceFormat_Visualizer");
   EXPECT_TRUE(view.is1stRenderPreview);
   EXPECT_TRUE(waitForFramesOfWidth(640));
   EXPECT_EQ(view.m_CaptureSession_Visualizer, session);
@@ -48,7 +65,7 @@ TEST_F(CaptureChange, ACameraChangeSetsTheCameraUpAgainAndRestarts) {
   const auto input = view.m_VideoDeviceInput_Visualizer;
   g.indexOfSelectedRotate_Visualizer = 3;
 
-  view.notify_ChangeDevice_Visualizer();
+  post("event_ChangeDevice_Visualizer");
   EXPECT_NE(g.uvcSelectedVideo_Visualizer.get(), controller);
   EXPECT_NE(view.m_VideoDeviceInput_Visualizer, input);
   EXPECT_EQ(g.indexOfSelectedRotate_Visualizer, 0);
@@ -94,7 +111,7 @@ TEST_F(CaptureChange, APipCameraChangeWhilePipIsOffRebuildsWithoutStarting) {
   const auto input = view.m_VideoDeviceInput_VisualizerPIP;
   g.indexOfSelectedVideo_VisualizerPIP = 0;
 
-  view.notify_Update_PIPSetting_Device();
+  post("event_Update_PIPSetting_Device");
   EXPECT_EQ(refills, 1);
   EXPECT_NE(view.m_VideoDeviceInput_VisualizerPIP, input);
   EXPECT_EQ(view.m_CaptureSession_VisualizerPIP->inputs().size(), 1u);
@@ -111,7 +128,7 @@ TEST_F(CaptureChange, PipChangesWhilePipIsOnRestartItWithTheChosenFormat) {
   ASSERT_TRUE(waitFor([&] { return frames().pip >= 2; }));
 
   g.indexOfSelectedVideo_VisualizerPIP = 0;
-  view.notify_Update_PIPSetting_Device();
+  post("event_Update_PIPSetting_Device");
   clearFrames();
   EXPECT_TRUE(waitFor([&] { return frames().pip >= 2; }));
 
@@ -119,7 +136,7 @@ TEST_F(CaptureChange, PipChangesWhilePipIsOnRestartItWithTheChosenFormat) {
   const long index = indexOfSize(formats, 1280, 720);
   ASSERT_GE(index, 0);
   g.indexOfSelectedVideoFormat_VisualizerPIP = index;
-  view.notify_Update_PIPSetting_Resolution();
+  post("event_Update_PIPSetting_Resolution");
   const auto webcam = simulated::simulatedDevice(SimulatedDevice::Webcam);
   EXPECT_TRUE(waitFor([&] { return webcam->activeFormat() == formats[index]->format; }));
   EXPECT_EQ(g.mySelectedVideoFormat_VisualizerPIP.get(), formats[index]);

@@ -17,7 +17,11 @@ void FramePathFixture::SetUp() {
   view->m_ViewCommandObservers.clear();
   view->registerViewCommandObservers();
   view->m_VideoDataOutput_Visualizer = VideoDataOutput::create();
+  view->m_VideoDataOutput_Visualizer->setSampleBufferDelegate(&view->m_SampleBufferDelegate,
+                                                              view->m_VideoDataOutputQueue_Visualizer);
   view->m_VideoDataOutput_VisualizerPIP = VideoDataOutput::create();
+  view->m_VideoDataOutput_VisualizerPIP->setSampleBufferDelegate(&view->m_SampleBufferDelegate,
+                                                                 view->m_VideoDataOutputQueue_VisualizerPIP);
   // What earlier tests left: no picture, no first-render work pending, no clip size seen.
   view->ciImageV_Stream = nullptr;
   view->ciImageVPIP_Stream = nullptr;

@@ -10,6 +10,7 @@
 #include <climits>
 
 #include "platform/foundation/DateFormat.h"
+#include "platform/foundation/FileManager.h"
 #include "platform/foundation/StringFormat.h"
 #include "platform/foundation/SystemLog.h"
 
@@ -166,6 +167,8 @@ std::optional<std::string> createNextCaptureFile(const CaptureFileRequest& reque
   if (prefix.changed)
     platform::systemLog(platform::format("<* Capture file name: prefix \"%s\" used as \"%s\" *>",
                                          std::string(request.prefix.c_str()).c_str(), prefix.text.c_str()));
+  // A capture must not be lost because the output folder was never made or was removed.
+  if (!platform::isDirectory(request.folder)) platform::createDirectories(request.folder);
   const bool bySerial = request.namedBy == CaptureNamedBy::SerialNumber;
   const int firstSerial = bySerial ? funcFindSerialNumberWithPrefix(request.folder, prefix.text) : 0;
   const std::string dateTime = bySerial ? std::string() : funcFindDateTimeWithPrefix();

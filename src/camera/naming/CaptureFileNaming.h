@@ -48,7 +48,8 @@ std::string nextCaptureFilePath(const CaptureFileRequest& request);
 
 // Creates the next capture file, empty, and returns its path; it never replaces an existing
 // file or link. A name taken meanwhile moves on: the next serial, or the date-time name with
-// "_2", "_3", ... added. No path when the folder cannot take a new file.
+// "_2", "_3", ... added. A missing output folder is made first. No path when the folder
+// cannot take a new file.
 std::optional<std::string> createNextCaptureFile(const CaptureFileRequest& request);
 
 // Creates `path` as a new empty file; false when anything (a file, a link) is already there.

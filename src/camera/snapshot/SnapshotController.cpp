@@ -1,55 +1,13 @@
 #include "camera/snapshot/SnapshotController.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
-
-#include <opencv2/imgcodecs.hpp>
-#include <opencv2/imgproc.hpp>
-
-#include "annotation/snapshot/SnapshotAnnotations.h"
 #include "app/GlobalVar.h"
 #include "camera/naming/CaptureFileNaming.h"
-#include "camera/snapshot/SnapshotPicture.h"
-#include "platform/foundation/FileManager.h"
+#include "camera/snapshot/SnapshotOutput.h"
 #include "platform/foundation/MainThread.h"
 #include "platform/foundation/StringFormat.h"
 #include "platform/foundation/SystemLog.h"
 #include "platform/foundation/Thread.h"
 
-namespace {
-
-// Writes into the file the naming has just created for us; a link put in its place is not
-// followed.
-bool writeIntoReservedFile(const std::string& path, const std::vector<unsigned char>& bytes) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_NOFOLLOW | O_CLOEXEC);
-  if (fd < 0) return false;
-  const unsigned char* at = bytes.data();
-  std::size_t left = bytes.size();
-  bool ok = true;
-  while (left > 0) {
-    const ssize_t n = ::write(fd, at, left);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      ok = false;
-      break;
-    }
-    at += n;
-    left -= static_cast<std::size_t>(n);
-  }
-  return ::close(fd) == 0 && ok;
-}
-
-cv::Mat readPhoto(const std::string& path) {
-  try {
-    return cv::imread(path, cv::IMREAD_COLOR);
-  } catch (const cv::Exception&) {
-    return {};
-  }
-}
-
-}  // namespace
 
 SnapshotController::SnapshotController(Sources sources, Controls controls)
     : sources_(std::move(sources)),
@@ -131,53 +89,24 @@ void SnapshotController::threadFunc_Snapshot(const std::string& dateTimeText, st
   const bool mainTaken =
       photoOutput_Visualizer_ && photoTaker_Visualizer_->takePhoto(*photoOutput_Visualizer_, mainPath, photoTimeLimit);
 
-  std::string outputPath;
-  try {
-    cv::Mat matSnapshotAnnotations;
-    if (withAnnotations && !frame.empty()) {
-      matSnapshotAnnotations = cv::Mat::zeros(snapshotAnnotationLayerSize(frame.width, frame.height, swRotate, r), CV_8UC4);
-      draw_SnapshotAnnotations_fromAllObjs(matSnapshotAnnotations, paintObjs, nSpline_int);
-      cv::cvtColor(matSnapshotAnnotations, matSnapshotAnnotations, cv::COLOR_RGBA2BGRA);
-    }
-    const cv::Mat pipPhoto = pipTaken ? readPhoto(pipPath) : cv::Mat();
-    if (pipTaken && pipPhoto.empty()) platform::systemLog("<* Snapshot: the PIP photo could not be read *>");
-
-    const int outputFormat = platform::intValue(g.strSettings_Snapshot_OutputFormat_Current.get());
-    const int quality = platform::intValue(g.strSettings_Snapshot_Quality_Current.get());
-    CaptureFileRequest request;
-    request.folder = g.stringOfPath_Output.get();
-    request.prefix = g.strSettings_Snapshot_FileNameSettings_Prefix_Current.get();
-    request.namedBy = platform::intValue(g.strSettings_Snapshot_FileNameSettings_NamedBy_Current.get()) == 0
-                          ? CaptureNamedBy::SerialNumber
-                          : CaptureNamedBy::DateTime;
-    request.extension = funcGetSnapshotSubFileTypeFromOutputFormat(g.strSettings_Snapshot_OutputFormat_Current.get());
-
-    const cv::Mat mainPhoto = mainTaken ? readPhoto(mainPath) : cv::Mat();
-    if (mainTaken && mainPhoto.empty()) platform::systemLog("<* Snapshot: the photo could not be read *>");
-    const cv::Mat picture = composeSnapshotPicture(mainPhoto, matSnapshotAnnotations, pipPhoto, composition);
-    const std::optional<SnapshotEncoding> encoding = snapshotEncoding(outputFormat, quality);
-    if (picture.empty()) {
-      platform::systemLog("<* Snapshot: no photo, nothing written *>");
-    } else if (!encoding) {
-      platform::systemLog(platform::format("<* Snapshot: output format %d is not known, nothing written *>", outputFormat));
-    } else {
-      const std::vector<unsigned char> bytes = encodeSnapshotPicture(picture, *encoding);
-      if (bytes.empty()) {
-        platform::systemLog("<* Snapshot: the picture could not be encoded *>");
-      } else if (const std::optional<std::string> path = createNextCaptureFile(request)) {
-        if (writeIntoReservedFile(*path, bytes)) {
-          outputPath = *path;
-        } else {
-          platform::removeFile(*path);
-          platform::systemLog(platform::format("<* Snapshot: could not write \"%s\" *>", path->c_str()));
-        }
-      }
-    }
-    if (!pipPhoto.empty()) platform::removeFile(pipPath);
-    if (!mainPhoto.empty()) platform::removeFile(mainPath);
-  } catch (const cv::Exception& e) {
-    platform::systemLog(platform::format("<* Snapshot: %s *>", e.what()));
-  }
+  SnapshotJob job;
+  job.mainPhotoPath = mainTaken ? mainPath : std::string();
+  job.pipPhotoPath = pipTaken ? pipPath : std::string();
+  job.frame = frame;
+  job.composition = composition;
+  job.withAnnotations = withAnnotations;
+  job.paintObjs = std::move(paintObjs);
+  job.nSpline_int = nSpline_int;
+  // The file settings are read once the photos are in.
+  job.outputFormat = platform::intValue(g.strSettings_Snapshot_OutputFormat_Current.get());
+  job.quality = platform::intValue(g.strSettings_Snapshot_Quality_Current.get());
+  job.file.folder = g.stringOfPath_Output.get();
+  job.file.prefix = g.strSettings_Snapshot_FileNameSettings_Prefix_Current.get();
+  job.file.namedBy = platform::intValue(g.strSettings_Snapshot_FileNameSettings_NamedBy_Current.get()) == 0
+                         ? CaptureNamedBy::SerialNumber
+                         : CaptureNamedBy::DateTime;
+  job.file.extension = funcGetSnapshotSubFileTypeFromOutputFormat(g.strSettings_Snapshot_OutputFormat_Current.get());
+  const std::string outputPath = writeSnapshot(job);
 
   {
     std::lock_guard lock(stateMutex_);

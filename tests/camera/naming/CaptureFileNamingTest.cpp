@@ -188,3 +188,10 @@ TEST(CaptureFileNaming, PrefixSanitizingReportsChanges) {
   EXPECT_EQ(cut.text.size() % 2, 0u);
   EXPECT_LT(cut.text.size(), 255u);
 }
+
+TEST(CaptureFileNaming, AMissingOutputFolderIsMadeForTheFirstCapture) {
+  const std::string folder = std::string(std::getenv("HOME")) + "/Documents/Captures";
+  ASSERT_FALSE(fs::exists(folder));
+  EXPECT_EQ(createNextCaptureFile({folder, "Snap", false, CaptureNamedBy::SerialNumber, ".jpg"}), folder + "/Snap0000.jpg");
+  EXPECT_TRUE(fs::is_regular_file(folder + "/Snap0000.jpg"));
+}

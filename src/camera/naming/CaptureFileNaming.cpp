@@ -166,7 +166,7 @@ std::optional<std::string> createNextCaptureFile(const CaptureFileRequest& reque
   const CapturePrefix prefix = sanitizeCapturePrefix(request.prefix);
   if (prefix.changed)
     platform::systemLog(platform::format("<* Capture file name: prefix \"%s\" used as \"%s\" *>",
-                                         std::string(request.prefix.c_str()).c_str(), prefix.text.c_str()));
+                                         request.prefix.c_str(), prefix.text.c_str()));
   // A capture must not be lost because the output folder was never made or was removed.
   if (!platform::isDirectory(request.folder)) platform::createDirectories(request.folder);
   const bool bySerial = request.namedBy == CaptureNamedBy::SerialNumber;

@@ -169,3 +169,36 @@ TEST(SnapshotPicture, EncodedFilesMatchThePlainLibraryCall) {
       }
     }
 }
+
+TEST(SnapshotPicture, WithoutAPipFrameSizeThePipPhotoKeepsItsOwnProportion) {
+  const cv::Mat photo = gradient(64, 36, 3);
+  const cv::Mat pipPhoto = gradient(40, 30, 3);
+  SnapshotComposition composition;
+  composition.frameH = 0;  // no frame either: the photo's own height stands in
+  composition.mergePosition = 3;
+  const cv::Mat picture = composeSnapshotPicture(photo, cv::Mat(), pipPhoto, composition);
+  ASSERT_EQ(picture.size(), cv::Size(64, 36));
+  // 36 / 4 = 9 high, 40 * 9 / 30 = 12 wide, top right.
+  cv::Mat pip;
+  cv::cvtColor(pipPhoto, pip, cv::COLOR_BGR2BGRA);
+  cv::resize(pip, pip, {12, 9}, 0, 0, cv::INTER_LINEAR);
+  EXPECT_TRUE(identical(picture(cv::Rect(52, 0, 12, 9)), pip));
+  EXPECT_EQ(picture.at<cv::Vec4b>(9, 52), cv::Vec4b(photo.at<cv::Vec3b>(9, 52)[0], photo.at<cv::Vec3b>(9, 52)[1],
+                                                    photo.at<cv::Vec3b>(9, 52)[2], 255));
+}
+
+TEST(SnapshotPicture, APipTallerThanThePictureIsScaledInsideIt) {
+  // A picture only 20 rows high from a frame 1080 high: the 270-row PIP is scaled down whole.
+  const cv::Mat photo = gradient(100, 20, 3);
+  const cv::Mat pipPhoto = gradient(64, 48, 3);
+  SnapshotComposition composition;
+  composition.frameH = 1080;
+  composition.pipFrame = {640, 480};
+  composition.mergePosition = 4;
+  const cv::Mat picture = composeSnapshotPicture(photo, cv::Mat(), pipPhoto, composition);
+  ASSERT_EQ(picture.size(), cv::Size(100, 20));
+  const cv::Size pip = snapshotPipSize(1080, 640, 480, {100, 20});
+  EXPECT_LE(pip.width, 100);
+  EXPECT_EQ(pip.height, 20);
+  EXPECT_EQ(pip.width, 26);  // 360 x 270 scaled by 20 / 270
+}

@@ -17,6 +17,9 @@
 #include "platform/ui/SpinningIndicator.h"
 #include "workspace/FindMyOutput.h"
 #include "workspace/OutputTableModel.h"
+// Bottom bar and snapshot
+#include "camera/snapshot/SnapshotController.h"
+#include "workspace/BottomBarController.h"
 
 namespace {
 
@@ -112,6 +115,8 @@ void MainViewController::viewDidLoad() {
   initializeUI_Visualizer();
 
   View_RecordingDuration->hide();
+  // Bottom bar and snapshot
+  setUpBottomBarAndSnapshot();
 
   ProgressIndicator_Waiting->setTint(kSpinnerTint);
   ProgressIndicator_Waiting->startAnimation();

@@ -7,6 +7,11 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/TrackingArea.h"
 
+// Bottom bar and snapshot
+class BottomBarController;
+class SnapshotController;
+// End of bottom bar and snapshot
+
 class KWZRAnswerButton;
 class QComboBox;
 class QLabel;
@@ -575,4 +580,13 @@ class MainViewController : public QWidget {
 
  private:
   bool hasAppeared_ = false;
+
+ public:
+  // Bottom bar and snapshot ------------------------------------------------------------------
+  // Made by viewDidLoad once the widgets exist. Declared last so that they go first: a running
+  // snapshot is waited for while everything it reads still exists.
+  void setUpBottomBarAndSnapshot();
+  std::unique_ptr<SnapshotController> m_SnapshotController;
+  std::unique_ptr<BottomBarController> m_BottomBarController;
+  // End of bottom bar and snapshot ------------------------------------------------------------
 };

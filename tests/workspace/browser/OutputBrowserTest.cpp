@@ -13,6 +13,7 @@
 #include <QTableView>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <opencv2/imgcodecs.hpp>
 
@@ -362,6 +363,34 @@ TEST_F(OutputBrowser, ThumbnailsReplaceTheIconsAndAFileThatDoesNotDecodeKeepsIts
   const QColor centre = frame.pixelColor(frame.width() / 2, frame.height() / 2);
   EXPECT_GT(centre.red(), 230);
   EXPECT_LT(centre.green(), 30);
+}
+
+TEST_F(OutputBrowser, AThousandFilesListAtOnceAndOnlyTheRowsOnScreenAreDecoded) {
+  const cv::Mat tiny(6, 8, CV_8UC3, cv::Scalar(0, 0, 255));
+  for (int i = 0; i < 1000; ++i) {
+    const QString path = folder + QString("/Snapshot_%1.png").arg(i, 4, 10, QChar('0'));
+    ASSERT_TRUE(cv::imwrite(path.toStdString(), tiny));
+    date(path, 2000 - i);
+  }
+  controller->update_TableView_Output();
+  ASSERT_EQ(model()->rowCount(), 1000);
+  table->scrollToTop();
+  // The view draws its rows, as it does on screen.
+  table->viewport()->grab();
+  ASSERT_TRUE(runEventLoopUntil([&] { return controller->thumbnails().idle(); }));
+  QApplication::processEvents();
+
+  // Asking every row for its decoration here would have it decoded from now on; the rows
+  // decoded so far show a picture of their own, the others share the icon.
+  std::map<qint64, int> rowsPerDecoration;
+  for (int row = 0; row < 1000; ++row)
+    ++rowsPerDecoration[model()->index(row).data(Qt::DecorationRole).value<QIcon>().cacheKey()];
+  const auto icon = std::max_element(rowsPerDecoration.begin(), rowsPerDecoration.end(),
+                                     [](const auto& a, const auto& b) { return a.second < b.second; });
+  const int decoded = 1000 - icon->second;
+  const int rowsOnScreen = table->rowAt(table->viewport()->height() - 1) + 1;
+  EXPECT_GT(decoded, 0);
+  EXPECT_LE(decoded, rowsOnScreen + 1) << "rows at the top and bottom of the view are decoded, not the whole list";
 }
 
 TEST_F(OutputBrowser, DoubleClickAndOpenOpenTheSelectedFilesInRowOrder) {

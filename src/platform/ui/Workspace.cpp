@@ -28,8 +28,12 @@ bool Workspace::openURL(const std::string& path) {
 }
 
 bool Workspace::trashItem(const std::string& path) {
-  // Qt makes the Trash folder but not the data folder above it, which a new account may lack.
-  QDir().mkpath(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation));
+  // Qt makes the Trash folder but not the data folder above it, which a new account may lack;
+  // and when it finds no trash at all it moves the file into the current folder instead. So
+  // the user's trash is made here, and without one nothing is moved.
+  const QString trash = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + "/Trash";
+  if (!QDir().mkpath(trash + "/files") || !QDir().mkpath(trash + "/info")) return false;
+  QFile::setPermissions(trash, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
   return QFile::moveToTrash(QString::fromStdString(path));
 }
 

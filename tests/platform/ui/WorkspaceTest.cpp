@@ -59,6 +59,24 @@ TEST(Workspace, TrashingTwoFilesOfOneNameKeepsBoth) {
   EXPECT_EQ(files.entryList(QDir::Files).size(), 2);
 }
 
+TEST(Workspace, WithoutATrashTheFileStaysWhereItIs) {
+  const QString home = QString::fromStdString(platform::homeFolder());
+  const QString file = makeFile(home + "/out/keep.jpg", "picture bytes");
+  // A data folder that cannot be made: its parent is a plain file.
+  makeFile(home + "/blocked", "");
+  const QByteArray dataHome = qgetenv("XDG_DATA_HOME");
+  qputenv("XDG_DATA_HOME", (home + "/blocked/share").toLocal8Bit());
+  const QString workingFolder = QDir::currentPath();
+  QDir::setCurrent(home + "/out");
+
+  EXPECT_FALSE(Workspace::trashItem(file.toStdString()));
+
+  QDir::setCurrent(workingFolder);
+  qputenv("XDG_DATA_HOME", dataHome);
+  EXPECT_TRUE(QFileInfo::exists(file));
+  EXPECT_FALSE(QFileInfo::exists(home + "/out/files")) << "nothing is moved into the working folder";
+}
+
 TEST(Workspace, TrashOfAMissingFileFails) {
   EXPECT_FALSE(Workspace::trashItem(platform::homeFolder() + "/nothing.jpg"));
 }

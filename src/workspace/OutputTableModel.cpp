@@ -7,16 +7,14 @@
 #include "platform/ui/Image.h"
 #include "workspace/FindMyOutput.h"
 
-namespace {
-
-// The icons shown until a thumbnail is there, drawn once at a size that stays sharp.
-const QIcon& kindIcon(OutputFileKind kind) {
-  static const QIcon picture(QPixmap::fromImage(platform::Image::named("FilePicture").toImage(QSize(128, 96))));
-  static const QIcon movie(QPixmap::fromImage(platform::Image::named("FileVideo").toImage(QSize(128, 96))));
-  return kind == OutputFileKind::Movie ? movie : picture;
+const QIcon& OutputTableModel::kindIcon(OutputFileKind kind) const {
+  // Drawn once per model, at a size that stays sharp in the row.
+  QIcon& icon = kind == OutputFileKind::Movie ? movieIcon_ : pictureIcon_;
+  if (icon.isNull())
+    icon = QIcon(QPixmap::fromImage(
+        platform::Image::named(kind == OutputFileKind::Movie ? "FileVideo" : "FilePicture").toImage(QSize(128, 96))));
+  return icon;
 }
-
-}  // namespace
 
 void OutputTableModel::reloadData() {
   beginResetModel();

@@ -38,6 +38,10 @@ class OutputTableModel : public QAbstractListModel {
     // Thumbnails are asked for lazily, as rows come into view (data is const).
     mutable bool thumbnailAsked = false;
   };
+  // The "FilePicture" and "FileVideo" icons shown until a row has its thumbnail.
+  const QIcon& kindIcon(OutputFileKind kind) const;
+  mutable QIcon pictureIcon_;
+  mutable QIcon movieIcon_;
   std::vector<Row> rows_;
   int generation_ = 0;
 };

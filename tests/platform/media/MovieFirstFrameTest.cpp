@@ -26,6 +26,10 @@ struct FittedSize {
   int width, height;
 };
 
+void PrintTo(const FittedSize& c, std::ostream* out) {
+  *out << c.source << " in " << c.maxWidth << "x" << c.maxHeight;
+}
+
 class MovieFirstFrameSize : public ::testing::TestWithParam<FittedSize> {};
 
 TEST_P(MovieFirstFrameSize, FitsTheBoxWithTheShapeKeptAndNeverEnlarges) {

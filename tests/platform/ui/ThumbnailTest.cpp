@@ -36,6 +36,10 @@ struct PictureCase {
   QSize expected;
 };
 
+void PrintTo(const PictureCase& c, std::ostream* out) {
+  *out << c.name << " " << c.width << "x" << c.height << " in " << c.maxSize.width() << "x" << c.maxSize.height();
+}
+
 class PictureThumbnail : public ::testing::TestWithParam<PictureCase> {};
 
 TEST_P(PictureThumbnail, IsThePictureFittedIntoTheSizeShown) {

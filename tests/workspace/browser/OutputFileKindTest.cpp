@@ -7,6 +7,8 @@ struct KindCase {
   OutputFileKind kind;
 };
 
+void PrintTo(const KindCase& c, std::ostream* out) { *out << '"' << c.name << '"'; }
+
 class OutputFileKindOf : public ::testing::TestWithParam<KindCase> {};
 
 TEST_P(OutputFileKindOf, IsToldByTheLowerCasedNameContainingATextAnywhere) {

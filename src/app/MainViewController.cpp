@@ -16,7 +16,7 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/SpinningIndicator.h"
 #include "workspace/FindMyOutput.h"
-#include "workspace/OutputTableModel.h"
+#include "workspace/browser/OutputBrowserController.h"
 // Bottom bar and snapshot
 #include "camera/snapshot/SnapshotController.h"
 #include "workspace/BottomBarController.h"
@@ -124,14 +124,11 @@ void MainViewController::viewDidLoad() {
 
   if (!g.myOutput.get()) g.myOutput = std::make_shared<FindMyOutput>();
   g.myOutput.get()->findFilesIn(g.stringOfPath_Output.get());
-  tableModel_Output->reloadData();
-  menuTableView_Output_rightClick = std::make_unique<QMenu>();
-  TableView_Output->setContextMenuPolicy(Qt::CustomContextMenu);
-  // The menu is filled as it opens; an empty menu is not shown.
-  connect(TableView_Output, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
-    if (!menuTableView_Output_rightClick->isEmpty())
-      menuTableView_Output_rightClick->popup(TableView_Output->viewport()->mapToGlobal(at));
-  });
+  // Output browser wiring
+  outputBrowser = std::make_unique<OutputBrowserController>(OutputBrowserController::Outlets{
+      View_RSide, TableView_Output, Button_Output, Button_Open, Button_RSide_ArrowLeft, Button_RSide_ArrowRight});
+  outputBrowser->initializeUI_View_RSide();
+  // End of output browser wiring
 
   isCanWrite = false;
   strRecordingTempMP4FilePath = platform::format("%s/movie.mp4", g.stringOfPath_SharedPublicTemp.get().c_str());

@@ -20,7 +20,7 @@ class QScrollArea;
 class QSlider;
 class QTableView;
 class QTimer;
-class OutputTableModel;
+class OutputBrowserController;
 namespace platform {
 class ColorWell;
 class ImageView;
@@ -229,11 +229,11 @@ class MainViewController : public QWidget {
   KWZRAnswerButton* Button_Open = nullptr;
   KWZRAnswerButton* Button_RSide_ArrowRight = nullptr;
   KWZRAnswerButton* Button_RSide_ArrowLeft = nullptr;
-  // The table's rows: the entries of the shared output list.
-  OutputTableModel* tableModel_Output = nullptr;
-  // The output table's context menu, filled each time it opens.
-  std::unique_ptr<QMenu> menuTableView_Output_rightClick;
+  // Output browser wiring: the panel's list, thumbnails, context menu and buttons.
+  std::unique_ptr<OutputBrowserController> outputBrowser;
   void notify_Update_GeneralSetting_Output();
+  void update_TableView_Output();
+  // End of output browser wiring
 
   // ---- Bottom bar ----
   QWidget* View_BSide = nullptr;

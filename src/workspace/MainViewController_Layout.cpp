@@ -18,7 +18,6 @@
 #include "workspace/HexColor.h"
 #include "workspace/KWZRAnswerButton.h"
 #include "workspace/MainViewLayoutMetrics.h"
-#include "workspace/OutputTableModel.h"
 
 using namespace platform;
 using hexcolor::colorWithRGB;
@@ -316,7 +315,4 @@ void MainViewController::buildWidgetTree() {
 
   ProgressIndicator_Waiting = new SpinningIndicator(this);
   setFrame(ProgressIndicator_Waiting, {(kDesignWidth - 64) / 2, (kDesignHeight - 64) / 2, 64, 64});
-
-  tableModel_Output = new OutputTableModel(this);
-  TableView_Output->setModel(tableModel_Output);
 }

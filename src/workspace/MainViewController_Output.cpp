@@ -1,7 +1,7 @@
-// The output list of the right panel.
-#include <QTableView>
-
+// The output list of the right panel: the main view forwards to its output browser.
 #include "app/MainViewController.h"
-#include "workspace/OutputTableModel.h"
+#include "workspace/browser/OutputBrowserController.h"
 
-void MainViewController::notify_Update_GeneralSetting_Output() { tableModel_Output->reloadData(); }
+void MainViewController::notify_Update_GeneralSetting_Output() { outputBrowser->notify_Update_GeneralSetting_Output(); }
+
+void MainViewController::update_TableView_Output() { outputBrowser->update_TableView_Output(); }

@@ -246,6 +246,26 @@ TEST_F(MainWindowFrame, TheEightCaptureQueuesExistWithTheirNames) {
   EXPECT_TRUE(main->m_WritingQueue->sync([] {}));
 }
 
+TEST_F(MainWindowFrame, TheOutputPanelStartsHiddenAndItsRefreshListsTheOutputFolder) {
+  EXPECT_TRUE(main->View_RSide->isHidden());
+  EXPECT_FALSE(main->Button_RSide_ArrowLeft->isHidden());
+  EXPECT_TRUE(main->Button_RSide_ArrowRight->isHidden());
+  EXPECT_EQ(main->Button_Output->title(), "Output");
+  EXPECT_EQ(main->Button_Open->title(), "Open");
+
+  const std::string folder = GlobalVar::sharedInstance().stringOfPath_Output.get();
+  ASSERT_TRUE(QDir().mkpath(QString::fromStdString(folder)));
+  std::ofstream(folder + "/Snapshot_0001.jpg") << "x";
+  main->update_TableView_Output();
+  QAbstractItemModel* rows = main->TableView_Output->model();
+  ASSERT_NE(rows, nullptr);
+  bool listed = false;
+  for (int row = 0; row < rows->rowCount(); ++row)
+    listed = listed || rows->index(row, 0).data().toString() == "Snapshot_0001.jpg";
+  EXPECT_TRUE(listed);
+  EXPECT_EQ(main->TableView_Output->selectionModel()->selectedRows().size(), 1);
+}
+
 TEST_F(MainWindowFrame, ClosingTheWindowQuitsWithEveryThreadEndedAndNoObserverLeft) {
   int delivered = 0;
   // A frame task that waits for the main thread just as the window closes.

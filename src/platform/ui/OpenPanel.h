@@ -1,0 +1,34 @@
+#pragma once
+#include <functional>
+#include <string>
+#include <vector>
+
+class QWidget;
+
+namespace platform {
+
+// The file and folder chooser, run modally on the main thread.
+class OpenPanel {
+ public:
+  static constexpr int kOK = 1;
+  static constexpr int kCancel = 0;
+
+  bool canChooseFiles = true;
+  bool canChooseDirectories = false;
+  bool allowsMultipleSelection = false;
+  bool canCreateDirectories = false;
+
+  // kOK once the user has chosen; the choice is then in paths().
+  int runModal(QWidget* parent = nullptr);
+  const std::vector<std::string>& paths() const { return paths_; }
+
+  // While set, runModal shows nothing: the responder's paths are the choice, and no paths
+  // mean Cancel. Main thread only.
+  using Responder = std::function<std::vector<std::string>(const OpenPanel&)>;
+  static void setResponder(Responder responder);
+
+ private:
+  std::vector<std::string> paths_;
+};
+
+}  // namespace platform

@@ -27,8 +27,10 @@ std::optional<std::string> textOf(plist_t node) {
   return value;
 }
 
-// Recursion is bounded: the bytes were checked for nesting before libplist saw them.
-std::optional<PlistValue> fromNode(plist_t node) {
+// `nesting` counts the containers down to this node, the root being 1. The bytes were checked
+// for nesting before libplist saw them, which bounds this recursion; the exact limit is kept
+// here, where only containers count.
+std::optional<PlistValue> fromNode(plist_t node, int nesting) {
   switch (plist_get_node_type(node)) {
     case PLIST_STRING: {
       auto text = textOf(node);
@@ -53,10 +55,11 @@ std::optional<PlistValue> fromNode(plist_t node) {
       return PlistValue(flag != 0);
     }
     case PLIST_ARRAY: {
+      if (nesting > kPropertyListMaxNesting) return std::nullopt;
       PlistArray items;
       const uint32_t count = plist_array_get_size(node);
       for (uint32_t i = 0; i < count; ++i) {
-        auto item = fromNode(plist_array_get_item(node, i));
+        auto item = fromNode(plist_array_get_item(node, i), nesting + 1);
         if (!item) return std::nullopt;
         items.push_back(std::move(*item));
       }
@@ -64,6 +67,7 @@ std::optional<PlistValue> fromNode(plist_t node) {
     }
     case PLIST_DICT: {
       // Keys of the XML form are made with strlen, so their getter cannot abort.
+      if (nesting > kPropertyListMaxNesting) return std::nullopt;
       PlistDict entries;
       plist_dict_iter iter = nullptr;
       plist_dict_new_iter(node, &iter);
@@ -74,7 +78,7 @@ std::optional<PlistValue> fromNode(plist_t node) {
         if (!key) break;
         std::string name(key);
         std::free(key);
-        auto item = fromNode(child);
+        auto item = fromNode(child, nesting + 1);
         if (!item) {
           std::free(iter);
           return std::nullopt;
@@ -144,7 +148,7 @@ std::optional<PlistValue> parsePropertyList(const std::string& bytes) {
   plist_from_xml(bytes.data(), static_cast<uint32_t>(bytes.size()), &root);
   if (!root) return std::nullopt;
   PlistHandle owner(root, &plist_free);
-  return fromNode(root);
+  return fromNode(root, 1);
 }
 
 std::optional<PlistValue> readPropertyList(const std::string& path) {

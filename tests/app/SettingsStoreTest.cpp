@@ -9,56 +9,13 @@
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/ResourceBundle.h"
-#include "support/BinaryPlistBuilder.h"
+#include "support/DamagedSettingsFiles.h"
 #include "support/LogCapture.h"
 
 using namespace platform;
 namespace fs = std::filesystem;
 
 namespace {
-
-// Settings files that would be kept by their version alone (99 is above the built-in copy's),
-// each damaged in one way.
-std::string binaryWithText(const std::u16string& key, const std::u16string& value) {
-  BinaryPlistBuilder list;
-  const int versionKey = list.ascii("Version");
-  const int version = list.integer(99);
-  const int k = list.utf16(key);
-  const int v = list.utf16(value);
-  return list.bytes(list.dict({{versionKey, version}, {k, v}}));
-}
-
-std::string binaryNested(int levels) {
-  BinaryPlistBuilder list;
-  for (int i = 0; i + 1 < levels; ++i) list.array({i + 1});
-  list.array({});
-  const int versionKey = list.ascii("Version");
-  const int version = list.integer(99);
-  const int deepKey = list.ascii("Deep");
-  return list.bytes(list.dict({{versionKey, version}, {deepKey, 0}}));
-}
-
-std::string xmlNested(int levels) {
-  std::string xml = "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>Version</key>"
-                    "<integer>99</integer><key>Deep</key>";
-  for (int i = 0; i < levels; ++i) xml += "<array>";
-  for (int i = 0; i < levels; ++i) xml += "</array>";
-  return xml + "</dict></plist>";
-}
-
-struct DamagedFile {
-  const char* name;
-  std::string bytes;
-};
-
-std::vector<DamagedFile> damagedFiles() {
-  return {
-      {"binary, zero inside a string", binaryWithText(u"Prefix", std::u16string(u"a\0", 2))},
-      {"binary, zero inside a key", binaryWithText(std::u16string(u"a\0", 2), u"text")},
-      {"XML nested 50,000 levels", xmlNested(50000)},
-      {"binary nested 60,000 levels", binaryNested(60000)},
-  };
-}
 
 struct SettingsFixture : ::testing::Test {
   std::string folder = publicFolder();
@@ -210,7 +167,7 @@ TEST_F(SettingsFixture, DamagedUserCopyIsReplacedByTheDefaultAndTheLogsSayWhy) {
   g.stringOfPath_LogFile = logFile;
   ASSERT_TRUE(writeFileAtomically(folder + "/Other.txt", "keep me"));
   const std::string defaultBytes = *ResourceBundle::readResource(builtIn);
-  for (const auto& damaged : damagedFiles()) {
+  for (const auto& damaged : damagedSettingsFiles()) {
     ASSERT_TRUE(writeFileAtomically(userPath, damaged.bytes));
     ASSERT_TRUE(writeFileAtomically(logFile, ""));
     LogCapture log;

@@ -62,6 +62,8 @@ TEST(PropertyList, XmlNestedBeyondTheLimitIsUnreadableAtAnyDepth) {
   EXPECT_TRUE(parsePropertyList(nestedXmlArrays(kPropertyListMaxNesting)));
   EXPECT_FALSE(parsePropertyList(nestedXmlArrays(kPropertyListMaxNesting + 1)));
   EXPECT_FALSE(parsePropertyList(nestedXmlArrays(50000)));
+  // libplist parses this deep without recursion, but freeing what it built would not be.
+  EXPECT_FALSE(parsePropertyList(nestedXmlArrays(1000000)));
   // Levels hidden from a careless count still count: empty elements, comments holding
   // closing tags, and closing tags with nothing open before them.
   std::string tricky = "</array></array><plist>";

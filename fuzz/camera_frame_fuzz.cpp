@@ -13,7 +13,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::uint32_t subtype = (data[0] & 1) ? kMediaSubtypeMJPEG : kMediaSubtypeYUYV;
   const int width = 2 * (1 + data[1] % 64);
   const int height = 1 + data[2] % 64;
-  const std::size_t bytesPerLine = data[3] == 0 ? 0 : static_cast<std::size_t>(width) * 2 + data[3] % 16;
+  const std::size_t bytesPerLine =
+      data[3] == 0 ? 0 : static_cast<std::size_t>(width) * 2 + data[3] % 16;
   auto picture = PixelBuffer::create(width, height, kPixelFormatBGRA);
   if (!picture) return 0;
   convertFrameToBGRA(subtype, data + 4, size - 4, bytesPerLine, *picture);

@@ -193,7 +193,8 @@ void installAndLoadSettings(const std::string& builtInPath, const std::string& u
   if (damaged) {
     platform::systemLog("<* settings file was damaged: " + userPath + " *>");
     // Said after the setting above is in place, so the daily log follows the new file's choice.
-    if (installed) WriteLogFile("Settings.plist could not be read and was replaced by the default settings.\n");
+    if (installed)
+      WriteLogFile("Settings.plist could not be read and was replaced by the default settings.\n");
   }
 }
 

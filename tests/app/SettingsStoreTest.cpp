@@ -234,5 +234,6 @@ TEST_F(SettingsFixture, ALinkedUserCopyStaysALinkWhenReplacedOrChanged) {
   storeSettingChange(SettingKey::SnapshotPrefix, &GlobalVar::strSnapshotSetting_Prefix, "Lesson");
   EXPECT_TRUE(fs::is_symlink(userPath));
   EXPECT_EQ(userPrefixOnDisk(), "Lesson");
-  EXPECT_EQ(std::distance(fs::directory_iterator(folder + "/elsewhere"), fs::directory_iterator()), 1);
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder + "/elsewhere"), fs::directory_iterator()),
+            1);
 }

@@ -102,13 +102,15 @@ TEST_P(StartupWithDamagedSettings, TheWindowOpensAndTheFileIsReplacedByTheDefaul
   ASSERT_NE(main, nullptr);
   EXPECT_TRUE(main->window()->isVisible());
   EXPECT_EQ(readFile(settings), ResourceBundle::readResource(":/Settings.plist"));
-  EXPECT_EQ(GlobalVar::sharedInstance().strSettings_Snapshot_FileNameSettings_Prefix_Current.get(), "Snap");
+  EXPECT_EQ(GlobalVar::sharedInstance().strSettings_Snapshot_FileNameSettings_Prefix_Current.get(),
+            "Snap");
   EXPECT_EQ(readFile(todaysLog()),
             "Settings.plist could not be read and was replaced by the default settings.\n");
   expectNeighboursUntouched();
 }
 
-INSTANTIATE_TEST_SUITE_P(Shapes, StartupWithDamagedSettings, ::testing::ValuesIn(damagedSettingsFiles()),
+INSTANTIATE_TEST_SUITE_P(Shapes, StartupWithDamagedSettings,
+                         ::testing::ValuesIn(damagedSettingsFiles()),
                          [](const auto& info) { return info.param.name; });
 
 TEST(Startup, ATempThatIsAFileIsReportedAndLeftAsItIs) {
@@ -134,5 +136,7 @@ TEST(Startup, ATodaysLogThatIsAFolderIsReportedAndNeverWrittenInto) {
   WriteLogFile("some text\n");
   EXPECT_TRUE(isDirectory(todaysLog()));
   EXPECT_EQ(readFile(todaysLog() + "/inside.txt"), "keep me");
-  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(todaysLog()), std::filesystem::directory_iterator()), 1);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(todaysLog()),
+                          std::filesystem::directory_iterator()),
+            1);
 }

@@ -26,7 +26,9 @@ int BinaryPlistBuilder::raw(std::string bytes) {
   return count() - 1;
 }
 
-int BinaryPlistBuilder::ascii(const std::string& text) { return raw(marker(0x5, text.size()) + text); }
+int BinaryPlistBuilder::ascii(const std::string& text) {
+  return raw(marker(0x5, text.size()) + text);
+}
 
 int BinaryPlistBuilder::utf16(const std::u16string& text) {
   std::string out = marker(0x6, text.size());
@@ -48,8 +50,8 @@ int BinaryPlistBuilder::array(const std::vector<int>& items) {
 
 int BinaryPlistBuilder::dict(const std::vector<std::pair<int, int>>& entries) {
   std::string out = marker(0xD, entries.size());
-  for (const auto& entry : entries) appendBigEndian(out, static_cast<std::uint64_t>(entry.first), 4);
-  for (const auto& entry : entries) appendBigEndian(out, static_cast<std::uint64_t>(entry.second), 4);
+  for (const auto& [key, value] : entries) appendBigEndian(out, static_cast<std::uint64_t>(key), 4);
+  for (const auto& [key, value] : entries) appendBigEndian(out, static_cast<std::uint64_t>(value), 4);
   return raw(out);
 }
 

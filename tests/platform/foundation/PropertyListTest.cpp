@@ -72,8 +72,9 @@ TEST(PropertyList, XmlNestedBeyondTheLimitIsUnreadableAtAnyDepth) {
 }
 
 TEST(PropertyList, AZeroCharacterInsideAnXmlStringMakesTheListUnreadable) {
-  const std::string xml = std::string("<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>Prefix</key><string>a") +
-                          std::string(1, '\0') + "b</string></dict></plist>";
+  const std::string xml =
+      std::string("<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>Prefix</key><string>a") +
+      std::string(1, '\0') + "b</string></dict></plist>";
   EXPECT_FALSE(parsePropertyList(xml));
   // The same file without the zero reads.
   std::string clean = xml;

@@ -29,11 +29,7 @@ void MainViewController::setUpBottomBarAndSnapshot() {
   sources.isSupportSWRotate_Visualizer = [this] { return isSupportSWRotate_Visualizer.load(); };
   sources.copyOfPaintObjs = [this] { return annotation.copyOfPaintObjs(); };
   sources.nSpline_int = [this] { return annotation.nSpline_int; };
-  sources.update_TableView_Output = [this] {
-    GlobalVar& g = GlobalVar::sharedInstance();
-    if (std::shared_ptr<FindMyOutput> output = g.myOutput.get()) output->findFilesIn(g.stringOfPath_Output.get());
-    tableModel_Output->reloadData();
-  };
+  sources.update_TableView_Output = [this] { update_TableView_Output(); };
   SnapshotController::Controls held;
   held.controls = {Button_VisualizerMode, Button_SplitScreenMode, Button_WhiteboardMode, Button_Settings,
                    Button_DeviceConnect,  Button_DeviceDisconnect, Button_PIP,          Button_Mask,

@@ -19,6 +19,7 @@ void fadeDisappearInk(AnnotationState::PaintObjList& fading);
 
 // Every finished stroke of the fading list, drawn when its release sample is reached, in the
 // alpha and thickness of that sample; a spent stroke (alpha exactly 0) is drawn 4 pixels wider
-// at alpha 0, which clears what strokes before it left where they cross.
-void drawFadingInk(cv::Mat& layer, const AnnotationState::PaintObjList& fading,
+// at alpha 0, which clears what strokes before it left where they cross. Gives the area the
+// strokes can have reached.
+cv::Rect drawFadingInk(cv::Mat& layer, const AnnotationState::PaintObjList& fading,
                    CatmullRomSpline& spline, int segments);

@@ -43,8 +43,8 @@ void MainViewController::draw_All_DisappearingInk_Painting_onDisappearInkLayer_w
   cv::Mat layer = matDisappearInk.get();
   m_DisappearInkLayerReuse.clearForDrawing(layer, canvas);
   fadeDisappearInk(annotation.arrayDisappearInkObjs);
-  drawFadingInk(layer, annotation.arrayDisappearInkObjs, m_StrokeSpline, annotation.nSpline_int);
-  m_DisappearInkLayerReuse.drewWithin(cv::Rect(cv::Point(0, 0), canvas));
+  m_DisappearInkLayerReuse.drewWithin(
+      drawFadingInk(layer, annotation.arrayDisappearInkObjs, m_StrokeSpline, annotation.nSpline_int));
   matDisappearInk = layer;
   convert_matDisappearInk_to_NSImage();
   platform::runOnMainSync([this] { draw_matDisappearInk_to_NSImageView(); });

@@ -11,6 +11,7 @@ void PaintingLayerReuse::clearForDrawing(cv::Mat& layer, cv::Size canvasSize) {
   if (reusable) {
     const cv::Rect area = dirty_ & cv::Rect(cv::Point(0, 0), canvasSize);
     if (!area.empty()) layer(area).setTo(cv::Scalar::all(0));
+    changedSinceImage_ |= area;
   } else {
     layer = makeCanvasLayer(canvasSize.width, canvasSize.height);
     given_ = layer.empty() ? cv::Mat() : layer;
@@ -18,7 +19,17 @@ void PaintingLayerReuse::clearForDrawing(cv::Mat& layer, cv::Size canvasSize) {
   dirty_ = cv::Rect();
 }
 
-void PaintingLayerReuse::drewWithin(cv::Rect area) { dirty_ |= area; }
+void PaintingLayerReuse::drewWithin(cv::Rect area) {
+  dirty_ |= area;
+  changedSinceImage_ |= area;
+}
+
+QImage PaintingLayerReuse::image(const cv::Mat& layer) {
+  // A layer this did not hand out is copied whole by shown_, whatever it is told.
+  const cv::Rect changed = changedSinceImage_;
+  changedSinceImage_ = cv::Rect();
+  return shown_.update(layer, changed);
+}
 
 cv::Rect splineStrokeBounds(const CatmullRomSpline& spline, int segments, int thickness) {
   if (spline.size() == 0) return {};

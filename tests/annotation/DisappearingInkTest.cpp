@@ -114,3 +114,17 @@ TEST(InkDrawing, StrokeInProgressUsesItsLastSample) {
   drawInkInProgress(untouched, {}, spline, 5000);
   EXPECT_EQ(cv::countNonZero(untouched.reshape(1)), 0);
 }
+
+TEST(InkDrawing, EverythingDrawnLiesInTheAreaItGives) {
+  auto fading = inkStroke({{30, 40}, {90, 160}, {200, 30}}, 0, 20);
+  auto second = inkStroke({{250, 180}, {260, 120}}, 0, 6);
+  fading.insert(fading.end(), second.begin(), second.end());
+  cv::Mat layer = makeCanvasLayer(300, 200);
+  CatmullRomSpline spline;
+  const cv::Rect reached = drawFadingInk(layer, fading, spline, 5000);
+  cv::Mat outside = layer.clone();
+  outside(reached & cv::Rect(0, 0, 300, 200)).setTo(cv::Scalar::all(0));
+  EXPECT_EQ(cv::countNonZero(outside.reshape(1)), 0);
+  EXPECT_GT(cv::countNonZero(layer.reshape(1)), 0);
+  EXPECT_LT(reached.area(), 300 * 200);  // not the whole canvas
+}

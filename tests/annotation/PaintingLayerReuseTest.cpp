@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "annotation/CanvasLayer.h"
+#include "annotation/ImageLayers.h"
 #include "annotation/PaintingLayerReuse.h"
 #include "annotation/RasterPrimitives.h"
 #include "annotation/SplineStroke.h"
@@ -29,4 +30,21 @@ TEST(PaintingLayerReuse, ALayerReplacedElsewhereOrResizedGetsANewBuffer) {
   EXPECT_EQ(cv::countNonZero(other.reshape(1)), 0);
   reuse.clearForDrawing(other, {310, 200});
   EXPECT_EQ(other.size(), cv::Size(310, 200));
+}
+
+TEST(PaintingLayerReuse, ItsImageFollowsEveryClearAndDrawing) {
+  PaintingLayerReuse reuse;
+  cv::Mat layer;
+  CatmullRomSpline spline;
+  QImage shown;  // held as a view holds it
+  const std::vector<std::vector<cv::Point>> strokes = {
+      {{20, 20}, {150, 180}}, {{200, 30}, {280, 190}, {100, 100}}, {{10, 190}}, {{290, 10}, {250, 60}}};
+  for (const auto& points : strokes) {
+    reuse.clearForDrawing(layer, {300, 200});
+    drawStrokeThroughSpline(layer, spline, points, 5000, cv::Scalar(255, 0, 0, 255), 12,
+                            StrokeLineType::AntiAliased);
+    reuse.drewWithin(splineStrokeBounds(spline, 5000, 12));
+    shown = reuse.image(layer);
+    EXPECT_EQ(shown, layerImage(layer));
+  }
 }

@@ -23,7 +23,9 @@
 // The table's columns are probed lazily, one probe image per old value met.
 //
 // A pointer that stands still gives runs of zero-length segments on one pixel, each a dot drawn
-// over the last; a run is recorded and replayed as one stamp, drawn that many times.
+// over the last; a run is recorded and replayed as one stamp, drawn that many times. In a chain
+// of lines, where each line starts where the last ended, a line leaves out the pixels the next
+// one will set whatever lies beneath: most of a short segment of a thick stroke.
 //
 // Segments whose probe area would cross the layer's edge, very thick or very long segments, and
 // layers other than 8-bit four-channel ones go to cv::line itself.
@@ -38,6 +40,15 @@ class LineStampCache {
   // range (1 and up). The line is drawn `times` times over itself.
   void drawLine(cv::Mat& layer, cv::Point p1, cv::Point p2, const cv::Scalar& color,
                 int thickness, int lineType, int times = 1);
+
+  // One line of a chain: from -> to, drawn `times` times over itself.
+  struct Link {
+    cv::Point from, to;
+    int times = 1;
+  };
+  // The links drawn in order, with the pixels of drawing each with cv::line.
+  void drawChain(cv::Mat& layer, const std::vector<Link>& links, const cv::Scalar& color,
+                 int thickness, int lineType);
 
   // Bytes held by recorded stamps.
   std::size_t bytesHeld() const { return bytesHeld_; }
@@ -57,7 +68,11 @@ class LineStampCache {
     std::size_t operator()(const Key& k) const;
   };
 
-  Stamp& stampFor(const Key& key, const cv::Scalar& color);
+  // The stamp of the link, or null when it goes to cv::line: not stampable, or too close to the
+  // layer's edge.
+  Stamp* stampFor(const cv::Mat& layer, const Link& link, const cv::Scalar& color, int thickness,
+                  int lineType, Key& key);
+  void keepWithinBudget();
 
   std::unordered_map<Key, std::unique_ptr<Stamp>, KeyHash> stamps_;
   std::size_t bytesHeld_ = 0;

@@ -1,5 +1,7 @@
 #include "annotation/SplineStroke.h"
 
+#include <algorithm>
+
 #include <opencv2/imgproc.hpp>
 
 #include "annotation/LineStampCache.h"
@@ -13,14 +15,17 @@ void drawStrokeThroughSpline(cv::Mat& layer, CatmullRomSpline& spline,
   for (const auto& p : points) splineAddPoint(spline, p.x, p.y);
   if (layer.empty()) return;
   // Thousands of short segments of a few shapes: replayed from recorded stamps, same pixels.
-  LineStampCache& stamps = lineStampCacheOfThisThread();
-  const int lineTypeCode = lineType == StrokeLineType::AntiAliased ? cv::LINE_AA : cv::LINE_8;
-  const int width = lineThicknessInRange(thickness);
+  // Zero-length segments on one pixel are dots drawn over each other: one link drawn that many
+  // times, just before the segment that leaves the pixel, which keeps the drawing order.
+  std::vector<LineStampCache::Link> links;
+  links.reserve(static_cast<std::size_t>(std::max(segments, 0)));
   cv::Point prev;
   splineGetPoint(spline, 0, prev.x, prev.y);
-  // Zero-length segments on one pixel are dots drawn over each other: counted, then drawn as
-  // one run just before the segment that leaves the pixel, which keeps the drawing order.
   int dotsAtPrev = 0;
+  const auto addDots = [&] {
+    if (dotsAtPrev > 0) links.push_back({prev, prev, dotsAtPrev});
+    dotsAtPrev = 0;
+  };
   for (int i = 0; i < segments; ++i) {
     const float t = static_cast<float>(i) / static_cast<float>(segments);
     cv::Point next;
@@ -29,10 +34,12 @@ void drawStrokeThroughSpline(cv::Mat& layer, CatmullRomSpline& spline,
       ++dotsAtPrev;
       continue;
     }
-    stamps.drawLine(layer, prev, prev, color, width, lineTypeCode, dotsAtPrev);
-    dotsAtPrev = 0;
-    stamps.drawLine(layer, prev, next, color, width, lineTypeCode);
+    addDots();
+    links.push_back({prev, next, 1});
     prev = next;
   }
-  stamps.drawLine(layer, prev, prev, color, width, lineTypeCode, dotsAtPrev);
+  addDots();
+  lineStampCacheOfThisThread().drawChain(
+      layer, links, color, lineThicknessInRange(thickness),
+      lineType == StrokeLineType::AntiAliased ? cv::LINE_AA : cv::LINE_8);
 }

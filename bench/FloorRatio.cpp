@@ -1,0 +1,119 @@
+#include "FloorRatio.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <map>
+#include <vector>
+
+namespace bench {
+namespace {
+
+struct Row {
+  std::string floorName;
+  Cost figure, floor;
+  double goalRatio = 0, goalMs = 0;
+  bool cpuGoal = false;
+};
+
+std::vector<std::pair<std::string, Row>>& rows() {
+  static std::vector<std::pair<std::string, Row>> recorded;
+  return recorded;
+}
+
+std::vector<std::string>& notes() {
+  static std::vector<std::string> kept;
+  return kept;
+}
+
+double wallSeconds() {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+}  // namespace
+
+double processCpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+Cost measure(const std::function<void()>& op, double batchSeconds, int batches) {
+  op();  // warm: first-touch page faults and caches are not the floor
+  Cost best{1e300, 1e300};
+  for (int b = 0; b < batches; ++b) {
+    int runs = 0;
+    const double wall0 = wallSeconds(), cpu0 = processCpuSeconds();
+    double wall1 = wall0;
+    while (wall1 - wall0 < batchSeconds || runs < 3) {
+      op();
+      ++runs;
+      wall1 = wallSeconds();
+    }
+    const double cpu1 = processCpuSeconds();
+    best.wallMs = std::min(best.wallMs, (wall1 - wall0) * 1e3 / runs);
+    best.cpuMs = std::min(best.cpuMs, (cpu1 - cpu0) * 1e3 / runs);
+  }
+  return best;
+}
+
+Cost floorOf(const std::string& name, const std::function<void()>& op) {
+  static std::map<std::string, Cost> floors;
+  auto found = floors.find(name);
+  if (found == floors.end()) found = floors.emplace(name, measure(op)).first;
+  return found->second;
+}
+
+void runAgainstFloor(benchmark::State& state, const std::string& row, const std::string& floorName,
+                     Cost floor, const std::function<void()>& iteration, double goalRatio,
+                     double goalMs, bool cpuGoal) {
+  const double wall0 = wallSeconds(), cpu0 = processCpuSeconds();
+  for (auto _ : state) iteration();
+  const double n = static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
+  const Cost figure{(wallSeconds() - wall0) * 1e3 / n, (processCpuSeconds() - cpu0) * 1e3 / n};
+  state.counters["floor_ms"] = floor.wallMs;
+  state.counters["x_floor"] = figure.wallMs / floor.wallMs;
+  state.counters["cpu_x_floor"] = figure.cpuMs / floor.wallMs;
+  Row r{floorName, figure, floor, goalRatio, goalMs, cpuGoal};
+  for (auto& [name, kept] : rows())
+    if (name == row) {
+      kept = r;  // the benchmark's last, longest run
+      return;
+    }
+  rows().emplace_back(row, r);
+}
+
+void printRows();
+
+void addNote(const std::string& line) {
+  if (std::find(notes().begin(), notes().end(), line) == notes().end()) notes().push_back(line);
+}
+
+void printSummary() {
+  if (!rows().empty()) printRows();
+  for (const auto& line : notes()) std::printf("%s\n", line.c_str());
+}
+
+void printRows() {
+  std::printf("\n%-44s %9s %9s  %-34s %9s %8s %7s  %-22s %s\n", "measure", "ms", "cpu ms", "floor", "floor ms",
+              "x floor", "cpu x", "goal", "inside");
+  for (const auto& [name, r] : rows()) {
+    const double ratio = r.figure.wallMs / r.floor.wallMs, cpuRatio = r.figure.cpuMs / r.floor.wallMs;
+    bool inside = true;
+    char goal[64] = "-";
+    if (r.goalRatio > 0) {
+      inside = inside && ratio <= r.goalRatio && (!r.cpuGoal || cpuRatio <= r.goalRatio);
+      std::snprintf(goal, sizeof goal, "<= %.3gx floor%s", r.goalRatio, r.cpuGoal ? ", cpu too" : "");
+    }
+    if (r.goalMs > 0) {
+      inside = inside && r.figure.wallMs <= r.goalMs;
+      std::snprintf(goal, sizeof goal, "< %.4g ms", r.goalMs);
+    }
+    std::printf("%-44s %9.2f %9.2f  %-34s %9.3f %8.2f %7.2f  %-22s %s\n", name.c_str(), r.figure.wallMs,
+                r.figure.cpuMs, r.floorName.c_str(), r.floor.wallMs, ratio, cpuRatio, goal,
+                (r.goalRatio > 0 || r.goalMs > 0) ? (inside ? "yes" : "NO") : "");
+  }
+}
+
+}  // namespace bench

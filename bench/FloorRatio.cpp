@@ -27,6 +27,12 @@ std::vector<std::string>& notes() {
   return kept;
 }
 
+// The middle of the runs: a shared machine stalls some runs, never speeds one up.
+double median(std::vector<double> values) {
+  std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
+  return values[values.size() / 2];
+}
+
 double wallSeconds() {
   return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
@@ -41,21 +47,15 @@ double processCpuSeconds() {
 
 Cost measure(const std::function<void()>& op, double batchSeconds, int batches) {
   op();  // warm: first-touch page faults and caches are not the floor
-  Cost best{1e300, 1e300};
-  for (int b = 0; b < batches; ++b) {
-    int runs = 0;
+  std::vector<double> walls, cpus;
+  const double end = wallSeconds() + batchSeconds * batches;
+  while (wallSeconds() < end || walls.size() < 5) {
     const double wall0 = wallSeconds(), cpu0 = processCpuSeconds();
-    double wall1 = wall0;
-    while (wall1 - wall0 < batchSeconds || runs < 3) {
-      op();
-      ++runs;
-      wall1 = wallSeconds();
-    }
-    const double cpu1 = processCpuSeconds();
-    best.wallMs = std::min(best.wallMs, (wall1 - wall0) * 1e3 / runs);
-    best.cpuMs = std::min(best.cpuMs, (cpu1 - cpu0) * 1e3 / runs);
+    op();
+    cpus.push_back((processCpuSeconds() - cpu0) * 1e3);
+    walls.push_back((wallSeconds() - wall0) * 1e3);
   }
-  return best;
+  return {median(walls), median(cpus)};
 }
 
 Cost floorOf(const std::string& name, const std::function<void()>& op) {
@@ -68,10 +68,15 @@ Cost floorOf(const std::string& name, const std::function<void()>& op) {
 void runAgainstFloor(benchmark::State& state, const std::string& row, const std::string& floorName,
                      Cost floor, const std::function<void()>& iteration, double goalRatio,
                      double goalMs, bool cpuGoal) {
-  const double wall0 = wallSeconds(), cpu0 = processCpuSeconds();
-  for (auto _ : state) iteration();
-  const double n = static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
-  const Cost figure{(wallSeconds() - wall0) * 1e3 / n, (processCpuSeconds() - cpu0) * 1e3 / n};
+  std::vector<double> walls, cpus;
+  for (auto _ : state) {
+    const double wall0 = wallSeconds(), cpu0 = processCpuSeconds();
+    iteration();
+    cpus.push_back((processCpuSeconds() - cpu0) * 1e3);
+    walls.push_back((wallSeconds() - wall0) * 1e3);
+  }
+  if (walls.empty()) return;
+  const Cost figure{median(walls), median(cpus)};
   state.counters["floor_ms"] = floor.wallMs;
   state.counters["x_floor"] = figure.wallMs / floor.wallMs;
   state.counters["cpu_x_floor"] = figure.cpuMs / floor.wallMs;

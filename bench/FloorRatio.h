@@ -16,14 +16,14 @@ struct Cost {
 // Seconds of CPU used so far by every thread of the process.
 double processCpuSeconds();
 
-// The cost of one run of op: the lowest mean over a few batches of runs, each batch at least
-// `batchSeconds` long (the lowest, because a shared machine only ever adds time).
+// The cost of one run of op: the median of runs over batches x batchSeconds (at least 5 runs),
+// each run timed alone, as the benchmark loops are.
 Cost measure(const std::function<void()>& op, double batchSeconds = 0.15, int batches = 5);
 
 // The floor of that name, measured once per run by `op` the first time it is asked for.
 Cost floorOf(const std::string& name, const std::function<void()>& op);
 
-// Times the benchmark loop around `iteration` with both clocks, sets the counters (the figure,
+// Times each run of `iteration` in the benchmark loop with both clocks (the figure: the median), sets the counters (the figure,
 // the floor, and their ratio, wall and CPU) and records a row for the summary. goalRatio: the
 // figure's largest allowed multiple of the floor (0: none); goalMs: its largest allowed time
 // (0: none). cpuGoal: the CPU time is held to goalRatio too.

@@ -82,14 +82,17 @@ bench::Cost canvasFloor() {
   });
 }
 
-// What a pen step cannot do without: clearing the stroke's area and copying it into the image.
-bench::Cost strokeAreaFloor(cv::Rect area, const std::string& name) {
-  return bench::floorOf(name, [area] {
+// What a pen step cannot do without: clearing the band the stroke runs through and copying it
+// into the image.
+bench::Cost strokeAreaFloor(const std::vector<cv::Rect>& band, const std::string& name) {
+  return bench::floorOf(name, [band] {
     static cv::Mat layer(kCanvas, CV_8UC4, cv::Scalar::all(0));
     static QImage image(kCanvas.width, kCanvas.height, QImage::Format_RGBA8888);
-    layer(area).setTo(cv::Scalar::all(0));
-    for (int y = area.y; y < area.y + area.height; ++y)
-      std::memcpy(image.scanLine(y) + area.x * 4, layer.ptr(y) + area.x * 4, static_cast<std::size_t>(area.width) * 4);
+    for (const cv::Rect& area : band) {
+      layer(area).setTo(cv::Scalar::all(0));
+      for (int y = area.y; y < area.y + area.height; ++y)
+        std::memcpy(image.scanLine(y) + area.x * 4, layer.ptr(y) + area.x * 4, static_cast<std::size_t>(area.width) * 4);
+    }
     benchmark::DoNotOptimize(image.constBits());
   });
 }
@@ -106,15 +109,15 @@ void BM_LivePenDragStep(benchmark::State& state) {
   const auto step = [&] {
     reuse.clearForDrawing(layer, kCanvas);
     drawPenStroke(layer, *stroke, spline, kSegments);
-    reuse.drewWithin(splineStrokeBounds(spline, kSegments, stroke->nThickness));
+    reuse.drewWithin(splineStrokeArea(spline, kSegments, stroke->nThickness));
     shown = reuse.image(layer);
     benchmark::DoNotOptimize(shown.constBits());
   };
   step();  // the first step of a stroke in a new colour records its line stamps
-  const cv::Rect area = splineStrokeBounds(spline, kSegments, thickness) & cv::Rect(cv::Point(0, 0), kCanvas);
-  const std::string row = "pen drag step, " + std::to_string(points) + " points, thickness " + std::to_string(thickness);
-  bench::runAgainstFloor(state, row, "clear + copy of the stroke's area, " + std::to_string(thickness),
-                         strokeAreaFloor(area, "stroke area " + std::to_string(points) + "/" + std::to_string(thickness)),
+  const auto band = splineStrokeArea(spline, kSegments, thickness).rects(kCanvas);
+  const std::string shape = std::to_string(points) + " points, thickness " + std::to_string(thickness);
+  bench::runAgainstFloor(state, "pen drag step, " + shape, "clear + copy of the stroke's band",
+                         strokeAreaFloor(band, shape),
                          step, 0, points == 250 ? 8.0 : 0);
 }
 BENCHMARK(BM_LivePenDragStep)->Args({50, 6})->Args({250, 6})->Args({250, 33})->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();

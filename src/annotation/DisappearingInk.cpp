@@ -45,9 +45,9 @@ void fadeDisappearInk(AnnotationState::PaintObjList& fading) {
   fading = std::move(kept);
 }
 
-cv::Rect drawFadingInk(cv::Mat& layer, const AnnotationState::PaintObjList& fading,
-                       CatmullRomSpline& spline, int segments) {
-  cv::Rect reached;
+LayerRegion drawFadingInk(cv::Mat& layer, const AnnotationState::PaintObjList& fading,
+                          CatmullRomSpline& spline, int segments) {
+  LayerRegion reached;
   std::vector<cv::Point> stroke;
   for (const MyPaintObjRef& sample : fading) {
     const bool down = sample->isMouseDown_Pen, dragged = sample->isMouseDragged_Pen,
@@ -68,7 +68,7 @@ cv::Rect drawFadingInk(cv::Mat& layer, const AnnotationState::PaintObjList& fadi
         color[3] = sample->fAlphaChannel;
       }
       drawInkStroke(layer, stroke, spline, segments, color, thickness);
-      reached |= splineStrokeBounds(spline, segments, thickness);
+      reached.add(splineStrokeArea(spline, segments, thickness));
       stroke.clear();
     }
   }

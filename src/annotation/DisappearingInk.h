@@ -3,6 +3,7 @@
 
 #include "annotation/AnnotationState.h"
 #include "annotation/CatmullRomSpline.h"
+#include "annotation/LayerRegion.h"
 
 // Disappearing ink: one sample per mouse event, strokes rebuilt from the samples' press, drag
 // and release flags, drawn with 8-connected lines through the spline.
@@ -21,5 +22,5 @@ void fadeDisappearInk(AnnotationState::PaintObjList& fading);
 // alpha and thickness of that sample; a spent stroke (alpha exactly 0) is drawn 4 pixels wider
 // at alpha 0, which clears what strokes before it left where they cross. Gives the area the
 // strokes can have reached.
-cv::Rect drawFadingInk(cv::Mat& layer, const AnnotationState::PaintObjList& fading,
+LayerRegion drawFadingInk(cv::Mat& layer, const AnnotationState::PaintObjList& fading,
                    CatmullRomSpline& spline, int segments);

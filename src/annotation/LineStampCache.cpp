@@ -60,6 +60,9 @@ struct LineStampCache::Stamp {
   // times (its colour, thickness and line type are this one's).
   std::unordered_map<std::uint32_t, Part> before;
   std::size_t extraBytes = 0;
+  // For a line drawn several times: the same line drawn once, whose tables are applied that many
+  // times instead of probing with as many draws.
+  Stamp* once = nullptr;
 
   std::size_t bytes() const {
     return tables.size() + soft.size() * (sizeof(cv::Point) + sizeof(std::ptrdiff_t)) +
@@ -83,8 +86,44 @@ struct LineStampCache::Stamp {
   }
 
   void probe(int background) {
+    if (once) {
+      composeColumn(background);
+      return;
+    }
     drawProbe(background);
     fillColumn(background);
+  }
+
+  void composeColumn(int background) {
+    for (std::size_t i = 0; i < soft.size(); ++i) {
+      std::uint8_t* table = tables.data() + i * kTableBytes;
+      const std::uint8_t* onceTable = once->tables.data() + i * kTableBytes;
+      for (int c = 0; c < kChannels; ++c) {
+        int value = background;
+        for (int n = 0; n < times; ++n) {
+          if (!once->probed[static_cast<std::size_t>(value)]) once->probe(value);
+          value = onceTable[c * kValues + value];
+        }
+        table[c * kValues + background] = static_cast<std::uint8_t>(value);
+      }
+    }
+    probed[static_cast<std::size_t>(background)] = 1;
+  }
+
+  // The line of `single` drawn `times` times: a pixel it sets stays set, one it leaves alone
+  // stays alone, and the soft edge moves further toward the colour with every draw.
+  void composeFrom(Stamp& single) {
+    once = &single;
+    reach = single.reach;
+    from = single.from;
+    to = single.to;
+    solid = single.solid;
+    soft = single.soft;
+    tables.assign(soft.size() * kTableBytes, 0);
+    probed.fill(0);
+    offsetsStep = 0;
+    whole = single.whole;
+    before.clear();
   }
 
   // Records the segment p1 -> p1 + delta with its probe area `margin` pixels around it. False
@@ -247,13 +286,23 @@ LineStampCache::Stamp* LineStampCache::stampFor(const cv::Mat& layer, const Link
   if (const auto found = stamps_.find(key); found != stamps_.end()) {
     stamp = found->second.get();
   } else {
+    Stamp* single = nullptr;
+    if (link.times > 1) {
+      Key singleKey{};
+      single = stampFor(layer, Link{link.from, link.to, 1}, color, thickness, lineType, singleKey);
+      if (!single) return nullptr;
+    }
     auto made = std::make_unique<Stamp>();
     made->color = color;
     made->thickness = thickness;
     made->lineType = lineType;
     made->times = link.times;
     made->packedColor = key.color;
-    for (int margin = thickness / 2 + 4; !made->record(delta, margin); margin *= 2) {
+    if (single) {
+      made->composeFrom(*single);
+    } else {
+      for (int margin = thickness / 2 + 4; !made->record(delta, margin); margin *= 2) {
+      }
     }
     bytesHeld_ += made->bytes();
     stamp = stamps_.emplace(key, std::move(made)).first->second.get();

@@ -32,7 +32,7 @@ void MainViewController::draw_DisappearingInk_DraggedPainting_withSpline() {
   drawInkInProgress(layer, dragged, m_StrokeSpline, annotation.nSpline_int);
   if (!dragged.empty())
     m_PaintingLayerReuse.drewWithin(
-        splineStrokeBounds(m_StrokeSpline, annotation.nSpline_int, dragged.back()->nThickness));
+        splineStrokeArea(m_StrokeSpline, annotation.nSpline_int, dragged.back()->nThickness));
   matPaintingObj = layer;
   convert_matPaintingObj_to_NSImage();
   platform::runOnMainSync([this] { draw_matPaintingObj_to_NSImageView(); });

@@ -3,6 +3,7 @@
 #include <opencv2/core.hpp>
 
 #include "annotation/CatmullRomSpline.h"
+#include "annotation/LayerRegion.h"
 #include "annotation/ShownLayerImage.h"
 
 // The painting-object layer is cleared and drawn again at every pointer event of a drawing
@@ -16,18 +17,20 @@ class PaintingLayerReuse {
   // this handed it out last; otherwise `layer` becomes a new image.
   void clearForDrawing(cv::Mat& layer, cv::Size canvasSize);
   // Where the drawing just made on the layer lies; nothing outside it was touched.
-  void drewWithin(cv::Rect area);
+  void drewWithin(const LayerRegion& area);
   // The displayable image of `layer` (the pixels of layerImage).
   QImage image(const cv::Mat& layer);
 
  private:
   // Held so that its address identifies it: no other image can be given the same pixels.
   cv::Mat given_;
-  cv::Rect dirty_;
-  cv::Rect changedSinceImage_;
+  LayerRegion dirty_;
+  LayerRegion changedSinceImage_;
   ShownLayerImage shown_;
 };
 
 // The pixels that a stroke drawn through `spline` (control points already added) with
 // `segments` segments of the given thickness can reach, anti-aliased edges included.
 cv::Rect splineStrokeBounds(const CatmullRomSpline& spline, int segments, int thickness);
+// The same pixels, as the band of tiles the stroke runs through.
+LayerRegion splineStrokeArea(const CatmullRomSpline& spline, int segments, int thickness);

@@ -4,7 +4,7 @@
 
 #include "annotation/ImageLayers.h"
 
-QImage ShownLayerImage::update(const cv::Mat& layer, cv::Rect changed) {
+QImage ShownLayerImage::update(const cv::Mat& layer, const LayerRegion& changed) {
   if (layer.empty() || layer.type() != CV_8UC4) {
     layer_ = cv::Mat();
     images_[0] = images_[1] = QImage();
@@ -15,25 +15,25 @@ QImage ShownLayerImage::update(const cv::Mat& layer, cv::Rect changed) {
   if (!sameLayer) {
     layer_ = layer;
     images_[0] = images_[1] = QImage();
-    behind_[0] = behind_[1] = cv::Rect();
+    behind_[0].clear();
+    behind_[1].clear();
   }
-  changed &= cv::Rect(0, 0, layer.cols, layer.rows);
-  behind_[0] |= changed;
-  behind_[1] |= changed;
+  behind_[0].add(changed);
+  behind_[1].add(changed);
 
   QImage& image = images_[next_];
-  cv::Rect& behind = behind_[next_];
+  LayerRegion& behind = behind_[next_];
   next_ ^= 1;
   if (image.isNull() || !image.isDetached()) {
     image = layerImage(layer);
-    behind = cv::Rect();
+    behind.clear();
     return image;
   }
-  if (!behind.empty()) {
-    const std::size_t rowBytes = static_cast<std::size_t>(behind.width) * 4;
-    for (int y = behind.y; y < behind.y + behind.height; ++y)
-      std::memcpy(image.scanLine(y) + behind.x * 4, layer.ptr(y) + behind.x * 4, rowBytes);
-    behind = cv::Rect();
+  for (const cv::Rect& area : behind.rects(layer.size())) {
+    const std::size_t rowBytes = static_cast<std::size_t>(area.width) * 4;
+    for (int y = area.y; y < area.y + area.height; ++y)
+      std::memcpy(image.scanLine(y) + area.x * 4, layer.ptr(y) + area.x * 4, rowBytes);
   }
+  behind.clear();
   return image;
 }

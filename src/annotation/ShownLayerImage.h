@@ -4,6 +4,8 @@
 #include <QImage>
 #include <opencv2/core.hpp>
 
+#include "annotation/LayerRegion.h"
+
 // The displayable image of a layer (the pixels of layerImage), kept up to date by copying only
 // what changed. Two images take turns: the view still shows the one handed out last while the
 // other is brought up to date, so neither changes under its reader. An image is written in
@@ -13,12 +15,12 @@ class ShownLayerImage {
  public:
   // `changed`: everything drawn or cleared on `layer` since the last call (outside the layer
   // is ignored).
-  QImage update(const cv::Mat& layer, cv::Rect changed);
+  QImage update(const cv::Mat& layer, const LayerRegion& changed);
 
  private:
   // Held so that its address identifies it: no other layer can be given the same pixels.
   cv::Mat layer_;
   QImage images_[2];
-  cv::Rect behind_[2];  // where each image still differs from the layer
+  LayerRegion behind_[2];  // where each image still differs from the layer
   int next_ = 0;
 };

@@ -121,10 +121,14 @@ TEST(InkDrawing, EverythingDrawnLiesInTheAreaItGives) {
   fading.insert(fading.end(), second.begin(), second.end());
   cv::Mat layer = makeCanvasLayer(300, 200);
   CatmullRomSpline spline;
-  const cv::Rect reached = drawFadingInk(layer, fading, spline, 5000);
+  const LayerRegion reached = drawFadingInk(layer, fading, spline, 5000);
   cv::Mat outside = layer.clone();
-  outside(reached & cv::Rect(0, 0, 300, 200)).setTo(cv::Scalar::all(0));
+  int area = 0;
+  for (const cv::Rect& r : reached.rects(layer.size())) {
+    outside(r).setTo(cv::Scalar::all(0));
+    area += r.area();
+  }
   EXPECT_EQ(cv::countNonZero(outside.reshape(1)), 0);
   EXPECT_GT(cv::countNonZero(layer.reshape(1)), 0);
-  EXPECT_LT(reached.area(), 300 * 200);  // not the whole canvas
+  EXPECT_LT(area, 300 * 200);  // not the whole canvas
 }

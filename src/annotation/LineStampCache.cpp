@@ -17,7 +17,6 @@ constexpr std::size_t kBudgetBytes = 64u << 20;
 
 constexpr int kChannels = 4;
 constexpr int kValues = 256;
-constexpr int kTableBytes = kChannels * kValues;
 
 std::uint32_t colorBytes(const cv::Scalar& color) {
   std::uint8_t bytes[kChannels];
@@ -51,23 +50,32 @@ struct LineStampCache::Stamp {
 
   std::vector<Run> solid;
   std::vector<cv::Point> soft;         // pixels on the soft edge, relative to p1
-  std::vector<std::uint8_t> tables;    // per soft pixel: [channel][old value] -> new value
+  // Per old value, once met: the new value of each soft pixel's four channels, [pixel][channel].
+  std::array<std::unique_ptr<std::uint8_t[]>, kValues> columns;
+  std::size_t* held = nullptr;  // the cache's count of bytes, which columns add to
+  std::size_t columnBytes = 0;
   std::array<std::uint8_t, kValues> probed{};  // 1 for the table columns filled so far
   std::vector<std::ptrdiff_t> softOffsets;
   std::size_t offsetsStep = 0;
   Part whole;
   // The part left when a given stamp follows from this one's end, by the follower's shape and
   // times (its colour, thickness and line type are this one's).
-  std::unordered_map<std::uint32_t, Part> before;
+  std::unordered_map<std::uint64_t, Part> before;
   std::size_t extraBytes = 0;
   // For a line drawn several times: the same line drawn once, whose tables are applied that many
   // times instead of probing with as many draws.
   Stamp* once = nullptr;
+  // For two lines drawn one after the other: the two stamps, and for each soft pixel its index
+  // in each (-1 where that line leaves it alone).
+  Stamp* first = nullptr;
+  Stamp* second = nullptr;
+  std::vector<std::int32_t> firstIndex, secondIndex;
 
   std::size_t bytes() const {
-    return tables.size() + soft.size() * (sizeof(cv::Point) + sizeof(std::ptrdiff_t)) +
+    return soft.size() * (sizeof(cv::Point) + sizeof(std::ptrdiff_t)) +
            2 * solid.size() * sizeof(Run) + soft.size() * sizeof(std::uint32_t) +
-           probeImage.total() * probeImage.elemSize() + sizeof(*this);
+           probeImage.total() * probeImage.elemSize() + (firstIndex.size() + secondIndex.size()) * 4 +
+           sizeof(*this);
   }
 
   void drawProbe(int background) {
@@ -75,14 +83,36 @@ struct LineStampCache::Stamp {
     for (int i = 0; i < times; ++i) cv::line(probeImage, from, to, color, thickness, lineType, 0);
   }
 
+  std::uint8_t* newColumn(int background) {
+    auto& column = columns[static_cast<std::size_t>(background)];
+    column = std::make_unique<std::uint8_t[]>(soft.size() * kChannels);
+    columnBytes += soft.size() * kChannels;
+    if (held) *held += soft.size() * kChannels;
+    probed[static_cast<std::size_t>(background)] = 1;
+    return column.get();
+  }
+
+  void resetColumns() {
+    for (auto& column : columns) column.reset();
+    probed.fill(0);
+    columnBytes = 0;
+  }
+
+  std::size_t footprint() const { return bytes() + columnBytes + extraBytes; }
+
+  // The new value of channel c of soft pixel i over the old value v, probing when first met.
+  std::uint8_t lookup(std::size_t i, int c, int v) {
+    if (!probed[static_cast<std::size_t>(v)]) probe(v);
+    return columns[static_cast<std::size_t>(v)][i * kChannels + c];
+  }
+
   void fillColumn(int background) {
+    std::uint8_t* column = newColumn(background);
     for (std::size_t i = 0; i < soft.size(); ++i) {
       const cv::Point at = soft[i] - reach.tl();
       const std::uint8_t* px = probeImage.ptr<std::uint8_t>(at.y) + at.x * kChannels;
-      std::uint8_t* table = tables.data() + i * kTableBytes;
-      for (int c = 0; c < kChannels; ++c) table[c * kValues + background] = px[c];
+      for (int c = 0; c < kChannels; ++c) column[i * kChannels + c] = px[c];
     }
-    probed[static_cast<std::size_t>(background)] = 1;
   }
 
   void probe(int background) {
@@ -90,24 +120,78 @@ struct LineStampCache::Stamp {
       composeColumn(background);
       return;
     }
+    if (first) {
+      composePairColumn(background);
+      return;
+    }
     drawProbe(background);
     fillColumn(background);
   }
 
   void composeColumn(int background) {
-    for (std::size_t i = 0; i < soft.size(); ++i) {
-      std::uint8_t* table = tables.data() + i * kTableBytes;
-      const std::uint8_t* onceTable = once->tables.data() + i * kTableBytes;
+    std::uint8_t* column = newColumn(background);
+    for (std::size_t i = 0; i < soft.size(); ++i)
       for (int c = 0; c < kChannels; ++c) {
         int value = background;
-        for (int n = 0; n < times; ++n) {
-          if (!once->probed[static_cast<std::size_t>(value)]) once->probe(value);
-          value = onceTable[c * kValues + value];
-        }
-        table[c * kValues + background] = static_cast<std::uint8_t>(value);
+        for (int n = 0; n < times; ++n) value = once->lookup(i, c, value);
+        column[i * kChannels + c] = static_cast<std::uint8_t>(value);
       }
-    }
-    probed[static_cast<std::size_t>(background)] = 1;
+  }
+
+  void composePairColumn(int background) {
+    std::uint8_t* column = newColumn(background);
+    for (std::size_t i = 0; i < soft.size(); ++i)
+      for (int c = 0; c < kChannels; ++c) {
+        int value = background;
+        if (firstIndex[i] >= 0) value = first->lookup(static_cast<std::size_t>(firstIndex[i]), c, value);
+        if (secondIndex[i] >= 0) value = second->lookup(static_cast<std::size_t>(secondIndex[i]), c, value);
+        column[i * kChannels + c] = static_cast<std::uint8_t>(value);
+      }
+  }
+
+  // Two stamps, the second drawn `secondAt` from the first. A pixel either sets stays set: the
+  // second line's soft edge leaves the colour itself as it is.
+  void composePair(Stamp& a, Stamp& b, cv::Point secondAt) {
+    first = &a;
+    second = &b;
+    reach = a.reach | (b.reach + secondAt);
+    constexpr int kUntouched = -2, kSet = -1;
+    cv::Mat inA(reach.size(), CV_32S, cv::Scalar(kUntouched)), inB = inA.clone();
+    const auto mark = [&](cv::Mat& grid, const Stamp& stamp, cv::Point at) {
+      for (const Run& run : stamp.solid)
+        for (int x = run.dx; x < run.dx + run.length; ++x)
+          grid.at<std::int32_t>(cv::Point(x, run.dy) + at - reach.tl()) = kSet;
+      for (std::size_t i = 0; i < stamp.soft.size(); ++i)
+        grid.at<std::int32_t>(stamp.soft[i] + at - reach.tl()) = static_cast<std::int32_t>(i);
+    };
+    mark(inA, a, {0, 0});
+    mark(inB, b, secondAt);
+    solid.clear();
+    soft.clear();
+    firstIndex.clear();
+    secondIndex.clear();
+    for (int y = 0; y < reach.height; ++y)
+      for (int x = 0; x < reach.width; ++x) {
+        const std::int32_t ia = inA.at<std::int32_t>(y, x), ib = inB.at<std::int32_t>(y, x);
+        if (ia == kUntouched && ib == kUntouched) continue;
+        const cv::Point at = cv::Point(x, y) + reach.tl();
+        if (ib == kSet || ia == kSet) {
+          if (!solid.empty() && solid.back().dy == at.y && solid.back().dx + solid.back().length == at.x)
+            ++solid.back().length;
+          else
+            solid.push_back({at.y, at.x, 1});
+          continue;
+        }
+        soft.push_back(at);
+        firstIndex.push_back(ia >= 0 ? ia : -1);
+        secondIndex.push_back(ib >= 0 ? ib : -1);
+      }
+    resetColumns();
+    offsetsStep = 0;
+    whole.solid = solid;
+    whole.soft.resize(soft.size());
+    for (std::uint32_t i = 0; i < soft.size(); ++i) whole.soft[i] = i;
+    before.clear();
   }
 
   // The line of `single` drawn `times` times: a pixel it sets stays set, one it leaves alone
@@ -119,8 +203,7 @@ struct LineStampCache::Stamp {
     to = single.to;
     solid = single.solid;
     soft = single.soft;
-    tables.assign(soft.size() * kTableBytes, 0);
-    probed.fill(0);
+    resetColumns();
     offsetsStep = 0;
     whole = single.whole;
     before.clear();
@@ -131,7 +214,7 @@ struct LineStampCache::Stamp {
   bool record(cv::Point delta, int margin);
 
   void replay(cv::Mat& layer, cv::Point p1, const Part& part);
-  const Part& partBefore(const Stamp& next, cv::Point nextStart, std::uint32_t nextKey);
+  const Part& partBefore(const Stamp& next, cv::Point nextStart, std::uint64_t nextKey);
 };
 
 bool LineStampCache::Stamp::record(cv::Point delta, int margin) {
@@ -176,8 +259,7 @@ bool LineStampCache::Stamp::record(cv::Point delta, int margin) {
       }
     }
   }
-  tables.assign(soft.size() * kTableBytes, 0);
-  probed.fill(0);
+  resetColumns();
   fillColumn(255);
   probeImage = fromBlack.clone();
   fillColumn(0);
@@ -211,16 +293,16 @@ void LineStampCache::Stamp::replay(cv::Mat& layer, cv::Point p1, const Part& par
     if (!(probed[v0] & probed[v1] & probed[v2] & probed[v3]))
       for (const std::uint8_t v : {v0, v1, v2, v3})
         if (!probed[v]) probe(v);
-    const std::uint8_t* table = tables.data() + static_cast<std::size_t>(i) * kTableBytes;
-    px[0] = table[v0];
-    px[1] = table[kValues + v1];
-    px[2] = table[2 * kValues + v2];
-    px[3] = table[3 * kValues + v3];
+    const std::size_t at = static_cast<std::size_t>(i) * kChannels;
+    px[0] = columns[v0][at];
+    px[1] = columns[v1][at + 1];
+    px[2] = columns[v2][at + 2];
+    px[3] = columns[v3][at + 3];
   }
 }
 
 const LineStampCache::Stamp::Part& LineStampCache::Stamp::partBefore(const Stamp& next, cv::Point nextStart,
-                                                                  std::uint32_t nextKey) {
+                                                                  std::uint64_t nextKey) {
   const auto found = before.find(nextKey);
   if (found != before.end()) return found->second;
   // Where the next stamp sets pixels, in this stamp's probe area.
@@ -253,6 +335,9 @@ std::size_t LineStampCache::KeyHash::operator()(const Key& k) const {
   h = h * 0x9E3779B97F4A7C15ull ^ static_cast<std::uint16_t>(k.thickness);
   h = h * 0x9E3779B97F4A7C15ull ^ static_cast<std::uint8_t>(k.lineType);
   h = h * 0x9E3779B97F4A7C15ull ^
+      (static_cast<std::uint32_t>(k.times2) << 16 | static_cast<std::uint32_t>(static_cast<std::uint8_t>(k.dx2)) << 8 |
+       static_cast<std::uint8_t>(k.dy2));
+  h = h * 0x9E3779B97F4A7C15ull ^
       (static_cast<std::uint32_t>(k.times) << 16 | static_cast<std::uint32_t>(static_cast<std::uint8_t>(k.dx)) << 8 |
        static_cast<std::uint8_t>(k.dy));
   return static_cast<std::size_t>(h ^ (h >> 29));
@@ -267,7 +352,19 @@ void LineStampCache::clear() {
 }
 
 void LineStampCache::keepWithinBudget() {
-  if (bytesHeld_ > kBudgetBytes) clear();
+  if (bytesHeld_ <= kBudgetBytes) return;
+  // Pairs go first: nothing refers to them, and they are remade from their halves' tables
+  // without drawing. The single lines' tables cost a probe drawing per old value.
+  bytesHeld_ = 0;
+  for (auto it = stamps_.begin(); it != stamps_.end();) {
+    if (it->first.times2 != 0) {
+      it = stamps_.erase(it);
+    } else {
+      bytesHeld_ += it->second->footprint();
+      ++it;
+    }
+  }
+  if (bytesHeld_ > kBudgetBytes / 2) clear();
 }
 
 LineStampCache::Stamp* LineStampCache::stampFor(const cv::Mat& layer, const Link& link, const cv::Scalar& color,
@@ -298,6 +395,7 @@ LineStampCache::Stamp* LineStampCache::stampFor(const cv::Mat& layer, const Link
     made->lineType = lineType;
     made->times = link.times;
     made->packedColor = key.color;
+    made->held = &bytesHeld_;
     if (single) {
       made->composeFrom(*single);
     } else {
@@ -309,6 +407,28 @@ LineStampCache::Stamp* LineStampCache::stampFor(const cv::Mat& layer, const Link
   }
   const cv::Rect area = stamp->reach + link.from;
   return (area & cv::Rect(0, 0, layer.cols, layer.rows)) == area ? stamp : nullptr;
+}
+
+LineStampCache::Stamp* LineStampCache::pairFor(const cv::Mat& layer, const Link& first, const Link& second,
+                                               const cv::Scalar& color, int thickness, int lineType, Key& key) {
+  Key secondKey{};
+  Stamp* a = stampFor(layer, first, color, thickness, lineType, key);
+  Stamp* b = a ? stampFor(layer, second, color, thickness, lineType, secondKey) : nullptr;
+  if (!b) return nullptr;
+  key.dx2 = secondKey.dx;
+  key.dy2 = secondKey.dy;
+  key.times2 = secondKey.times;
+  if (const auto found = stamps_.find(key); found != stamps_.end()) return found->second.get();
+  auto made = std::make_unique<Stamp>();
+  made->color = color;
+  made->thickness = thickness;
+  made->lineType = lineType;
+  made->packedColor = key.color;
+  made->held = &bytesHeld_;
+  made->composePair(*a, *b, first.to - first.from);
+  bytesHeld_ += made->bytes();
+  // Both halves lie within the layer, so their union does.
+  return stamps_.emplace(key, std::move(made)).first->second.get();
 }
 
 void LineStampCache::drawChain(cv::Mat& layer, const std::vector<Link>& links, const cv::Scalar& color,
@@ -324,28 +444,57 @@ void LineStampCache::drawChain(cv::Mat& layer, const std::vector<Link>& links, c
     }
     chain = &split;
   }
-  for (std::size_t i = 0; i < chain->size(); ++i) {
-    keepWithinBudget();
+  // Stamps are dropped only here, before any is looked up for this chain.
+  keepWithinBudget();
+
+  // One or two links replayed from one stamp, or one link drawn by the image library.
+  struct Group {
+    Stamp* stamp;
+    Key key;
+    cv::Point from, end;
+    std::size_t link;
+  };
+  std::vector<Group> groups;
+  groups.reserve(chain->size());
+  for (std::size_t i = 0; i < chain->size();) {
     const Link& link = (*chain)[i];
-    Key key{}, nextKey{};
-    Stamp* stamp = stampFor(layer, link, color, thickness, lineType, key);
-    if (!stamp) {
+    Key key{};
+    if (i + 1 < chain->size() && (*chain)[i + 1].from == link.to) {
+      const Link& second = (*chain)[i + 1];
+      if (Stamp* pair = pairFor(layer, link, second, color, thickness, lineType, key)) {
+        groups.push_back({pair, key, link.from, second.to, i});
+        i += 2;
+        continue;
+      }
+    }
+    groups.push_back({stampFor(layer, link, color, thickness, lineType, key), key, link.from, link.to, i});
+    ++i;
+  }
+
+  for (std::size_t g = 0; g < groups.size(); ++g) {
+    const Group& group = groups[g];
+    if (!group.stamp) {
+      const Link& link = (*chain)[group.link];
       for (int n = 0; n < link.times; ++n) cv::line(layer, link.from, link.to, color, thickness, lineType, 0);
       continue;
     }
-    const Link* next = i + 1 < chain->size() && (*chain)[i + 1].from == link.to ? &(*chain)[i + 1] : nullptr;
-    Stamp* nextStamp = next ? stampFor(layer, *next, color, thickness, lineType, nextKey) : nullptr;
-    if (nextStamp) {
-      const std::uint32_t follower = static_cast<std::uint32_t>(static_cast<std::uint8_t>(nextKey.dx)) << 16 |
-                                     static_cast<std::uint32_t>(static_cast<std::uint8_t>(nextKey.dy)) << 8 |
-                                     nextKey.times;
-      const std::size_t before = stamp->extraBytes;
-      const Stamp::Part& part = stamp->partBefore(*nextStamp, link.to - link.from, follower);
-      bytesHeld_ += stamp->extraBytes - before;
-      stamp->replay(layer, link.from, part);
-    } else {
-      stamp->replay(layer, link.from, stamp->whole);
+    const Group* next = g + 1 < groups.size() && groups[g + 1].stamp && groups[g + 1].from == group.end
+                            ? &groups[g + 1]
+                            : nullptr;
+    if (!next) {
+      group.stamp->replay(layer, group.from, group.stamp->whole);
+      continue;
     }
+    const Key& k = next->key;
+    const std::uint64_t follower =
+        static_cast<std::uint64_t>(static_cast<std::uint8_t>(k.dx)) << 40 |
+        static_cast<std::uint64_t>(static_cast<std::uint8_t>(k.dy)) << 32 | static_cast<std::uint64_t>(k.times) << 24 |
+        static_cast<std::uint64_t>(static_cast<std::uint8_t>(k.dx2)) << 16 |
+        static_cast<std::uint64_t>(static_cast<std::uint8_t>(k.dy2)) << 8 | k.times2;
+    const std::size_t before = group.stamp->extraBytes;
+    const Stamp::Part& part = group.stamp->partBefore(*next->stamp, group.end - group.from, follower);
+    bytesHeld_ += group.stamp->extraBytes - before;
+    group.stamp->replay(layer, group.from, part);
   }
 }
 

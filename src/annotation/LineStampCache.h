@@ -25,7 +25,9 @@
 // A pointer that stands still gives runs of zero-length segments on one pixel, each a dot drawn
 // over the last; a run is recorded and replayed as one stamp, drawn that many times. In a chain
 // of lines, where each line starts where the last ended, a line leaves out the pixels the next
-// one will set whatever lies beneath: most of a short segment of a thick stroke.
+// one will set whatever lies beneath: most of a short segment of a thick stroke. Links are
+// replayed two by two, from stamps composed of the two links' tables, so that the soft edge they
+// share is looked up once.
 //
 // Segments whose probe area would cross the layer's edge, very thick or very long segments, and
 // layers other than 8-bit four-channel ones go to cv::line itself.
@@ -62,6 +64,9 @@ class LineStampCache {
     std::int8_t lineType;
     std::int8_t dx, dy;
     std::uint8_t times;
+    // A second line from the first one's end, drawn after it; times2 0 when there is none.
+    std::int8_t dx2 = 0, dy2 = 0;
+    std::uint8_t times2 = 0;
     bool operator==(const Key&) const = default;
   };
   struct KeyHash {
@@ -72,6 +77,9 @@ class LineStampCache {
   // layer's edge.
   Stamp* stampFor(const cv::Mat& layer, const Link& link, const cv::Scalar& color, int thickness,
                   int lineType, Key& key);
+  // The stamp of two links drawn one after the other, the second from the first one's end.
+  Stamp* pairFor(const cv::Mat& layer, const Link& first, const Link& second, const cv::Scalar& color,
+                 int thickness, int lineType, Key& key);
   void keepWithinBudget();
 
   std::unordered_map<Key, std::unique_ptr<Stamp>, KeyHash> stamps_;

@@ -23,7 +23,8 @@
 // The table's columns are probed lazily, one probe image per old value met.
 //
 // A pointer that stands still gives runs of zero-length segments on one pixel, each a dot drawn
-// over the last; a run is recorded and replayed as one stamp, drawn that many times. In a chain
+// over the last; a run is replayed as one stamp whose table is the single dot's applied that many
+// times. In a chain
 // of lines, where each line starts where the last ended, a line leaves out the pixels the next
 // one will set whatever lies beneath: most of a short segment of a thick stroke. Links are
 // replayed two by two, from stamps composed of the two links' tables, so that the soft edge they

@@ -22,8 +22,8 @@ std::vector<std::pair<std::string, Row>>& rows() {
   return recorded;
 }
 
-std::vector<std::string>& notes() {
-  static std::vector<std::string> kept;
+std::vector<std::pair<std::string, std::string>>& notes() {
+  static std::vector<std::pair<std::string, std::string>> kept;
   return kept;
 }
 
@@ -91,13 +91,18 @@ void runAgainstFloor(benchmark::State& state, const std::string& row, const std:
 
 void printRows();
 
-void addNote(const std::string& line) {
-  if (std::find(notes().begin(), notes().end(), line) == notes().end()) notes().push_back(line);
+void addNote(const std::string& key, const std::string& line) {
+  for (auto& [k, kept] : notes())
+    if (k == key) {
+      kept = line;
+      return;
+    }
+  notes().emplace_back(key, line);
 }
 
 void printSummary() {
   if (!rows().empty()) printRows();
-  for (const auto& line : notes()) std::printf("%s\n", line.c_str());
+  for (const auto& [key, line] : notes()) std::printf("%s\n", line.c_str());
 }
 
 void printRows() {

@@ -31,8 +31,9 @@ void runAgainstFloor(benchmark::State& state, const std::string& row, const std:
                      Cost floor, const std::function<void()>& iteration, double goalRatio,
                      double goalMs, bool cpuGoal = false);
 
-// A line printed under the summary (a quality figure, a note on what a row leaves out).
-void addNote(const std::string& line);
+// A line printed under the summary (a quality figure, a note on what a row leaves out); a later
+// note of the same key replaces the earlier one, as a benchmark's last run replaces its rows.
+void addNote(const std::string& key, const std::string& line);
 
 // The summary table of every row recorded, after all benchmarks ran.
 void printSummary();

@@ -69,7 +69,7 @@ void noteFitQuality(int width, int height) {
   char line[160];
   std::snprintf(line, sizeof line, "fitted page %s -> %dx%d: PSNR %.2f dB against the INTER_AREA resize", sizeName(width, height).c_str(),
                 fitted.cols, fitted.rows, cv::PSNR(before, fitted));
-  bench::addNote(line);
+  bench::addNote("quality " + sizeName(width, height), line);
 }
 
 }  // namespace
@@ -106,7 +106,7 @@ static void BM_FramePath(benchmark::State& state) {
     char line[160];
     std::snprintf(line, sizeof line, "%s fit at 30 frames a second: frame path %.1f%% of a core (the view's painting not included)",
                   sizeName(width, height).c_str(), state.counters["core_pct_at_30fps"].value);
-    bench::addNote(line);
+    bench::addNote("cpu " + sizeName(width, height), line);
   }
 }
 BENCHMARK(BM_FramePath)

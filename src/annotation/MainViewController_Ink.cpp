@@ -33,7 +33,7 @@ void MainViewController::draw_DisappearingInk_DraggedPainting_withSpline() {
   drawInkInProgress(layer, dragged, m_StrokeSpline, annotation.nSpline_int);
   if (!dragged.empty())
     m_PaintingLayerReuse.drewWithin(
-        splineStrokeBounds(m_StrokeSpline, annotation.nSpline_int, dragged.back()->nThickness));
+        splineStrokeArea(m_StrokeSpline, annotation.nSpline_int, dragged.back()->nThickness));
   putBackLayer(matPaintingObj, taken, layer);
   convert_matPaintingObj_to_NSImage();
   platform::runOnMainSync([this] { draw_matPaintingObj_to_NSImageView(); });
@@ -45,8 +45,8 @@ void MainViewController::draw_All_DisappearingInk_Painting_onDisappearInkLayer_w
   cv::Mat layer = taken;
   m_DisappearInkLayerReuse.clearForDrawing(layer, canvas);
   fadeDisappearInk(annotation.arrayDisappearInkObjs);
-  drawFadingInk(layer, annotation.arrayDisappearInkObjs, m_StrokeSpline, annotation.nSpline_int);
-  m_DisappearInkLayerReuse.drewWithin(cv::Rect(cv::Point(0, 0), canvas));
+  m_DisappearInkLayerReuse.drewWithin(
+      drawFadingInk(layer, annotation.arrayDisappearInkObjs, m_StrokeSpline, annotation.nSpline_int));
   putBackLayer(matDisappearInk, taken, layer);
   convert_matDisappearInk_to_NSImage();
   platform::runOnMainSync([this] { draw_matDisappearInk_to_NSImageView(); });

@@ -37,7 +37,7 @@ void MainViewController::funcUpdate_AllPaintObjsLayer_ClipViewPosWithDocumentVie
 
 // Disappearing ink.
 void MainViewController::convert_matDisappearInk_to_NSImage() {
-  nsImage_DisappearInkLayer_Visualizer = layerImage(matDisappearInk);
+  nsImage_DisappearInkLayer_Visualizer = m_DisappearInkLayerReuse.image(matDisappearInk);
 }
 void MainViewController::draw_matDisappearInk_to_NSImageView() {
   showImage(ImageView_DisappearInkLayer_Visualizer, nsImage_DisappearInkLayer_Visualizer);

@@ -19,7 +19,7 @@ void MainViewController::draw_Clear_myPaintingObj() {
 }
 
 void MainViewController::convert_matPaintingObj_to_NSImage() {
-  nsImage_PaintingObjLayer_Visualizer = layerImage(matPaintingObj);
+  nsImage_PaintingObjLayer_Visualizer = m_PaintingLayerReuse.image(matPaintingObj);
 }
 
 void MainViewController::draw_matPaintingObj_to_NSImageView() {

@@ -52,7 +52,7 @@ void MainViewController::drawLivePenStroke(long asKind) {
   cv::Mat layer = taken;
   m_PaintingLayerReuse.clearForDrawing(layer, canvasSize(annotationViewGeometry()));
   drawPenStrokeAs(layer, *stroke, asKind, m_StrokeSpline, annotation.nSpline_int);
-  m_PaintingLayerReuse.drewWithin(splineStrokeBounds(m_StrokeSpline, annotation.nSpline_int, stroke->nThickness));
+  m_PaintingLayerReuse.drewWithin(splineStrokeArea(m_StrokeSpline, annotation.nSpline_int, stroke->nThickness));
   putBackLayer(matPaintingObj, taken, layer);
   convert_matPaintingObj_to_NSImage();
   platform::runOnMainSync([this] { draw_matPaintingObj_to_NSImageView(); });

@@ -1,6 +1,7 @@
 #include "workspace/settings/SettingsWindow.h"
 
 #include <QPointer>
+#include <QScreen>
 
 #include "platform/ui/Alert.h"
 #include "platform/ui/OpenPanel.h"
@@ -61,5 +62,8 @@ SettingsViewController* openSettingsWindow() {
   }
   registerSettingsScenes();
   window = qobject_cast<SettingsViewController*>(platform::Storyboard::named("Main").performSegue("Settings_Segue"));
+  // Centred on its screen, as a window without a remembered place opens.
+  if (window && window->screen())
+    window->move(window->screen()->availableGeometry().center() - window->rect().center());
   return window;
 }

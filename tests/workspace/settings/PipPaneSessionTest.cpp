@@ -3,11 +3,13 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QPointer>
+#include <atomic>
 
 #include "app/GlobalVar.h"
 #include "app/MainViewController.h"
 #include "camera/FindMyDevice.h"
 #include "camera/MyVideo.h"
+#include "platform/foundation/SerialQueue.h"
 #include "platform/media/CaptureSession.h"
 #include "support/EventLoop.h"
 #include "support/ProgramStart.h"
@@ -46,6 +48,26 @@ class SettingsFromTheMainWindow : public ::testing::Test {
   }
   void TearDown() override {
     for (SettingsViewController* window : settingsWindows) delete window;
+    if (!main) return;
+    // Both pictures stop and their queued frames are done before the process ends, so that no
+    // frame is still being drawn while the libraries tear down.
+    main->isVisualizerPIP_ON = false;
+    // The queues' tasks may wait for the main thread: wait for them by serving it, never by
+    // blocking it.
+    auto drain = [](const std::shared_ptr<platform::SerialQueue>& queue) {
+      if (!queue) return;
+      auto done = std::make_shared<std::atomic<bool>>(false);
+      queue->async([done] { *done = true; });
+      runEventLoopUntil([done] { return done->load(); });
+    };
+    drain(main->m_CaptureSessionQueue_Visualizer);
+    drain(main->m_CaptureSessionQueue_VisualizerPIP);
+    for (const auto& session : {main->m_CaptureSession_Visualizer, main->m_CaptureSession_VisualizerPIP})
+      if (session) session->stopRunning();
+    for (const auto& queue : {main->m_VideoDataOutputQueue_Visualizer, main->m_PreviewRaw2NSImageQueue_Visualizer,
+                              main->m_VideoDataOutputQueue_VisualizerPIP, main->m_PreviewRaw2NSImageQueue_VisualizerPIP})
+      drain(queue);
+    QApplication::processEvents();
   }
 
   SettingsViewController* openWithTheSettingsButton() {

@@ -1,5 +1,6 @@
 #pragma once
-// Keeps track of the one settings window there may be; main thread only.
+// Owns the record of the one settings window there may be (a guarded pointer that clears when
+// the window goes); it is read and written on the main thread only.
 
 class SettingsViewController;
 

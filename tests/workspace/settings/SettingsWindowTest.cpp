@@ -9,6 +9,9 @@
 
 #include "SettingsFixture.h"
 #include "app/GlobalVar.h"
+#include "camera/FindMyDevice.h"
+#include "camera/MyAudio.h"
+#include "camera/MyVideo.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/StringFormat.h"
 #include "platform/ui/Storyboard.h"
@@ -185,4 +188,38 @@ TEST_F(SettingsWindow, OpeningTwiceGivesTheOneWindowThatIsOpen) {
   EXPECT_TRUE(second->isVisible());
   second->close();
   QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+TEST_F(SettingsWindow, DefaultLeavesTheOutputFolderThePipCameraAndTheMicrophoneAsChosen) {
+  G& g = G::sharedInstance();
+  auto devices = std::make_shared<FindMyDevice>();
+  for (const char* name : {"Tone", "Laptop"}) {
+    auto microphone = std::make_shared<MyAudio>();
+    microphone->strLocalizedName = name;
+    auto list = devices->arrayDetectAudioDevices.get();
+    list.push_back(microphone);
+    devices->arrayDetectAudioDevices = list;
+  }
+  std::vector<std::shared_ptr<MyVideo>> pipCameras;
+  for (const char* name : {"1 : Webcam", "2 : Other"}) {
+    auto camera = std::make_shared<MyVideo>();
+    camera->strLocalizedName_Video = name;
+    pipCameras.push_back(camera);
+  }
+  devices->arrayVisualizerPIP = pipCameras;
+  g.myDevices = devices;
+  g.indexOfSelectedAudio = 1;
+  g.indexOfSelectedVideo_VisualizerPIP = 1;
+  g.stringOfPath_Output = std::string("/chosen/folder");
+  storeSettingChange(SettingKey::RecordingEnableMicrophone, &G::strRecordingSetting_EnableMicrophone, "1");
+
+  ASSERT_TRUE(open());
+  window->Button_Default->click();
+  EXPECT_EQ(window->tabGeneralItem->TextField_Output->text().toStdString(), "/chosen/folder");
+  EXPECT_EQ(g.stringOfPath_Output.get(), "/chosen/folder");
+  EXPECT_EQ(window->tabPIPItem->PopUpButton_PIP->currentIndex(), 1);
+  EXPECT_EQ(g.indexOfSelectedVideo_VisualizerPIP, 1);
+  EXPECT_EQ(window->tabRecordingItem->PopUpButton_Microphone->currentIndex(), 1);
+  EXPECT_EQ(g.indexOfSelectedAudio, 1);
+  g.myDevices = nullptr;
 }

@@ -2,6 +2,7 @@
 
 #include <QPushButton>
 #include <QMessageBox>
+#include <QPointer>
 
 namespace platform {
 
@@ -45,6 +46,19 @@ int Alert::runModal(QWidget* parent) const {
   for (size_t i = 0; i < added.size(); ++i)
     if (box.clickedButton() == added[i]) return kFirstButtonReturn + static_cast<int>(i);
   return kFirstButtonReturn + static_cast<int>(added.size() > 1 ? 1 : 0);
+}
+
+int runAlert(const AlertRequest& request, QWidget* parent) {
+  Alert alert;
+  alert.alertStyle = request.alertStyle;
+  alert.messageText = QString::fromStdString(request.messageText);
+  alert.informativeText = QString::fromStdString(request.informativeText);
+  for (const std::string& title : request.buttonTitles) alert.addButtonWithTitle(QString::fromStdString(title));
+  return alert.runModal(parent);
+}
+
+AlertRunner userAlert(QWidget* parent) {
+  return [owner = QPointer<QWidget>(parent)](const AlertRequest& request) { return runAlert(request, owner.data()); };
 }
 
 }  // namespace platform

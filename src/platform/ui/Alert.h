@@ -1,6 +1,7 @@
 #pragma once
 #include <QString>
 #include <functional>
+#include <string>
 #include <vector>
 
 class QWidget;
@@ -34,5 +35,24 @@ class Alert {
  private:
   std::vector<QString> buttons_;
 };
+
+// The same question as a value, for code that is handed the one who answers it (the user
+// through an Alert, or a test's plain function) instead of reaching a process-wide responder.
+using AlertStyle = Alert::Style;
+struct AlertRequest {
+  AlertStyle alertStyle = AlertStyle::Warning;
+  std::string messageText;
+  std::string informativeText;
+  std::vector<std::string> buttonTitles;  // first to last, as added
+};
+inline constexpr int AlertFirstButtonReturn = Alert::kFirstButtonReturn;
+inline constexpr int AlertSecondButtonReturn = Alert::kSecondButtonReturn;
+using AlertRunner = std::function<int(const AlertRequest&)>;
+
+// Asks through an Alert, modal over parent.
+int runAlert(const AlertRequest& request, QWidget* parent = nullptr);
+
+// A runner that asks the user through runAlert over parent.
+AlertRunner userAlert(QWidget* parent = nullptr);
 
 }  // namespace platform

@@ -31,4 +31,26 @@ class OpenPanel {
   std::vector<std::string> paths_;
 };
 
+// The same panel as values, for code that is handed the one who answers it (the user through
+// an OpenPanel, or a test's plain function) instead of reaching a process-wide responder.
+struct OpenPanelOptions {
+  bool canChooseFiles = true;
+  bool canChooseDirectories = false;
+  bool allowsMultipleSelection = false;
+  bool canCreateDirectories = false;
+};
+inline constexpr int ModalResponseOK = OpenPanel::kOK;
+inline constexpr int ModalResponseCancel = OpenPanel::kCancel;
+struct OpenPanelAnswer {
+  int response = ModalResponseCancel;
+  std::vector<std::string> paths;  // the chosen items, absolute, in the user's order
+};
+using OpenPanelRunner = std::function<OpenPanelAnswer(const OpenPanelOptions&)>;
+
+// Asks through an OpenPanel, modal over parent.
+OpenPanelAnswer runOpenPanel(const OpenPanelOptions& options, QWidget* parent = nullptr);
+
+// A runner that asks the user through runOpenPanel over parent.
+OpenPanelRunner userOpenPanel(QWidget* parent = nullptr);
+
 }  // namespace platform

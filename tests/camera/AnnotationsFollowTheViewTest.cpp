@@ -130,3 +130,19 @@ TEST_F(AnnotationsFollowTheView, WithTheRecordFunctionShownObjectsStayAsTheyAre)
   EXPECT_EQ(box->fApex1x_cv, 510);
   EXPECT_EQ(box->nStreamW, 600);
 }
+
+TEST_F(AnnotationsFollowTheView, APictureTurnedInSoftwareTurnsItsObjectsWhateverTheCameraClass) {
+  // A camera of the class that can turn itself, but without that feature: the frame path turns it.
+  auto camera = std::make_shared<MyVideo>();
+  camera->strEU_Class = "R7N";
+  GlobalVar::sharedInstance().mySelectedVideo_Visualizer = camera;
+  view->isSupportSWRotate_Visualizer = true;
+  const MyPaintObjRef box = commitBox();
+  GlobalVar::sharedInstance().indexOfSelectedRotate_Visualizer = 1;
+  deliverFrame();
+  // Picture (10, 20) turned a quarter clockwise in 400 x 600 is (380, 10): canvas (880, 410).
+  EXPECT_EQ(box->fApex1x_cv, 880);
+  EXPECT_EQ(box->fApex1y_cv, 410);
+  EXPECT_EQ(box->indexOfRotate, 1);
+  EXPECT_EQ(committedAt(860, 450), kRedPixel);
+}

@@ -19,7 +19,10 @@ ViewGeometry MainViewController::annotationViewGeometry() const {
   view.canvasW = canvas.width;
   view.canvasH = canvas.height;
   view.scrollOrigin = {origin.x, origin.y};
-  view.indexOfRotate = GlobalVar::sharedInstance().indexOfSelectedRotate_Visualizer_backup;
+  // The turn applied to the picture: none when the camera turns its own picture. Objects record
+  // it so that re-mapping them un-turns exactly what was turned.
+  view.indexOfRotate =
+      isSupportSWRotate_Visualizer ? GlobalVar::sharedInstance().indexOfSelectedRotate_Visualizer_backup.load() : 0;
   return view;
 }
 

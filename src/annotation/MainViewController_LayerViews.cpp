@@ -6,6 +6,7 @@
 #include "annotation/CanvasLayer.h"
 #include "annotation/ImageLayers.h"
 #include "annotation/LayerScroll.h"
+#include "annotation/remap/AnnotationRemapping.h"
 #include "app/MainViewController.h"
 #include "platform/foundation/MainThread.h"
 #include "platform/ui/ImageView.h"
@@ -73,6 +74,10 @@ void MainViewController::rebuildCanvasLayers(const CanvasGeometry& canvas) {
   nsImage_AllObjsLayer_Visualizer = layerImage(allObjects);
   matAllPaintObjsLayer = allObjects;
   platform::runOnMainSync([this] {
+    // Re-mapping wiring: the committed annotations follow the new canvas, and since they changed
+    // in place the next redraw must draw every one of them again.
+    update_arrayPaintObjs_content(annotation.arrayPaintObjs, annotationViewGeometry());
+    m_CommittedLayerRedraw.layerChangedElsewhere();
     // The committed annotations come back on the new layer (drawn, converted and shown).
     draw_AllPaintObjs();
     draw_matAllPaintObjsLayer_toNSImageView();

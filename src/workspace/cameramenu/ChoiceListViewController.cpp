@@ -20,7 +20,8 @@ ChoiceListViewController::ChoiceListViewController(std::vector<std::string> entr
   auto* layout = new QVBoxLayout(this);
   table_ = new QListWidget;
   table_->setSelectionMode(QAbstractItemView::SingleSelection);
-  table_->setFixedSize(160, int(entryKeys_.size()) * 24 + 8);
+  table_->setFixedWidth(160);
+  table_->setFixedHeight(int(entryKeys_.size()) * (table_->fontMetrics().height() + 10) + 6);
   layout->addWidget(table_);
   viewDidLoad();
   connect(table_, &QListWidget::itemSelectionChanged, this, [this] { tableViewSelectionDidChange(); });

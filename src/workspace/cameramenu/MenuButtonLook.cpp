@@ -27,4 +27,12 @@ void applyMenuViewLook(QWidget* view) {
   palette.setColor(QPalette::HighlightedText, Qt::white);
   view->setPalette(palette);
   view->setAutoFillBackground(true);
+  // A style sheet on the view outranks the palette for its children, so the lists and texts
+  // take their colours here too.
+  view->setStyleSheet(
+      "QLabel, QRadioButton { color: #ebebeb; }"
+      "QLabel:disabled, QRadioButton:disabled { color: #808080; }"
+      "QListWidget { background: #303034; color: #ebebeb; border: 1px solid #505056; }"
+      "QListWidget::item { padding: 4px 6px; }"
+      "QListWidget::item:selected { background: #1e5faa; color: white; }");
 }

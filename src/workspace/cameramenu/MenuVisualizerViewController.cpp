@@ -2,6 +2,8 @@
 
 #include <QThread>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "app/GlobalVar.h"
 #include "camera/MyVideo.h"
@@ -25,6 +27,7 @@ namespace {
 
 constexpr int kViewWidth = 330;
 constexpr int kViewHeight = 392;
+constexpr int kTopMargin = 12;
 constexpr int kLeftX = 12;
 constexpr int kRightX = 172;
 constexpr int kButtonWidth = 146;
@@ -141,6 +144,12 @@ void MenuVisualizerViewController::viewWillDisappear() {
 
 void MenuVisualizerViewController::updateComponentsPosition() {
   const CameraMenuLayout layout = cameraMenuLayout(currentCameraMenuFeatures());
+  // The hub is as tall as its left column needs. Frames are bottom-up, so each keeps its place
+  // from the bottom edge when the height changes.
+  std::vector<std::pair<KWZRAnswerButton*, platform::ViewRect>> frames;
+  for (const ButtonSpec& spec : kButtons) frames.emplace_back(buttonOf(spec), platform::frameOf(buttonOf(spec)));
+  setFixedHeight(*layout.device.y + kButtonHeight + kTopMargin);
+  for (const auto& [button, frame] : frames) platform::setFrame(button, frame);
   auto place = [](KWZRAnswerButton* button, const CameraMenuSlot& slot) {
     if (slot.y) {
       platform::ViewRect frame = platform::frameOf(button);

@@ -23,8 +23,8 @@ ChoiceListViewController::ChoiceListViewController(std::vector<std::string> entr
   table_->setFixedWidth(160);
   table_->setFixedHeight(int(entryKeys_.size()) * (table_->fontMetrics().height() + 10) + 6);
   layout->addWidget(table_);
-  viewDidLoad();
   connect(table_, &QListWidget::itemSelectionChanged, this, [this] { tableViewSelectionDidChange(); });
+  viewDidLoad();
 }
 
 void ChoiceListViewController::viewDidLoad() {

@@ -84,11 +84,11 @@ MenuVDevViewController::MenuVDevViewController(QWidget* parent) : QWidget(parent
   layout->addWidget(PopUpButton_Device);
   layout->addWidget(Label_PowerLineFrequency);
   layout->addLayout(radios);
-  viewDidLoad();
   connect(TableView_Device, &QListWidget::itemSelectionChanged, this, [this] { tableViewSelectionDidChange(); });
   connect(PopUpButton_Device, &QComboBox::activated, this, [this] { PopUpButton_Device_click(); });
   connect(RadioButton_50Hz, &QRadioButton::clicked, this, [this] { RadioButton_50Hz_click(); });
   connect(RadioButton_60Hz, &QRadioButton::clicked, this, [this] { RadioButton_60Hz_click(); });
+  viewDidLoad();
 }
 
 void MenuVDevViewController::viewDidLoad() {

@@ -30,8 +30,8 @@ MenuVResViewController::MenuVResViewController(QWidget* parent) : QWidget(parent
   TableView_Format->setSelectionMode(QAbstractItemView::SingleSelection);
   TableView_Format->setMinimumSize(320, 260);
   layout->addWidget(TableView_Format);
-  viewDidLoad();
   connect(TableView_Format, &QListWidget::itemSelectionChanged, this, [this] { tableViewSelectionDidChange(); });
+  viewDidLoad();
 }
 
 void MenuVResViewController::viewDidLoad() {

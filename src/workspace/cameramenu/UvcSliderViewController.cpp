@@ -39,8 +39,8 @@ UvcSliderViewController::UvcSliderViewController(const UvcSliderControl& control
   slider_ = new QSlider(Qt::Horizontal);
   slider_->setMinimumWidth(260);
   layout->addWidget(slider_);
-  viewDidLoad();
   connect(slider_, &QSlider::valueChanged, this, [this] { valueChanged(); });
+  viewDidLoad();
 }
 
 void UvcSliderViewController::viewDidLoad() {

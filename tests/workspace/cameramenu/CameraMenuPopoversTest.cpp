@@ -8,6 +8,7 @@
 #include "app/GlobalVar.h"
 #include "camera/MyVideoFormat.h"
 #include "platform/usb/UvcCodes.h"
+#include "support/LogCapture.h"
 #include "platform/usb/simulated/SimulatedDescriptors.h"
 #include "workspace/cameramenu/MenuVBrightnessViewController.h"
 #include "workspace/cameramenu/MenuVDevViewController.h"
@@ -42,13 +43,17 @@ long formatIndexOfSize(int width, int height) {
 TEST_F(CameraMenu, OpeningTheDeviceMenuShowsTheCurrentCameraWithoutChoosingIt) {
   useDetectedCameras();
   GlobalVar::sharedInstance().indexOfSelectedVideo_Visualizer = 1;
+  // Left by a change earlier in this opening of the hub: only a pick of the user's may clear it.
+  GlobalVar::sharedInstance().isMENUVisualizer_DeviceChanged = true;
+  LogCapture log;
   MenuVDevViewController menu;
   EXPECT_EQ(menu.TableView_Device->count(), 2);
   EXPECT_EQ(menu.TableView_Device->currentRow(), 1);
   EXPECT_EQ(menu.PopUpButton_Device->currentIndex(), 1);
   EXPECT_EQ(menu.PopUpButton_Device->itemText(0).toStdString(), "1 : Tarvel Glintframe 830");
   EXPECT_EQ(posted("event_ChangeDevice_Visualizer"), 0);
-  EXPECT_FALSE(GlobalVar::sharedInstance().isMENUVisualizer_DeviceChanged);
+  EXPECT_TRUE(GlobalVar::sharedInstance().isMENUVisualizer_DeviceChanged);
+  EXPECT_TRUE(log.lines().empty()) << "no pick was logged";
 }
 
 TEST_F(CameraMenu, PickingTheCurrentCameraChangesNothing) {
@@ -131,12 +136,14 @@ TEST_F(CameraMenu, OpeningTheResolutionMenuSelectsTheCurrentFormatWithoutRestart
   useDetectedCameras();
   GlobalVar& g = GlobalVar::sharedInstance();
   g.indexOfSelectedVideoFormat_Visualizer = 2;
+  LogCapture log;
   MenuVResViewController menu;
   const auto formats = g.arrayMySelectedVideoFormats_Visualizer.get();
   ASSERT_EQ(menu.TableView_Format->count(), int(formats.size()));
   EXPECT_EQ(menu.TableView_Format->item(2)->text().toStdString(), formats[2]->strDisplayDescription);
   EXPECT_EQ(menu.TableView_Format->currentRow(), 2);
   EXPECT_EQ(posted("event_ChangeDeviceFormat_Visualizer"), 0);
+  EXPECT_TRUE(log.lines().empty()) << "no pick was logged";
 }
 
 TEST_F(CameraMenu, PickingTheCurrentFormatChangesNothingAnotherRestartsOncePerPick) {

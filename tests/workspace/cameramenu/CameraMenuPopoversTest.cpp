@@ -95,6 +95,23 @@ TEST_F(CameraMenu, PickingAnotherCameraRestartsCaptureOnceWithItsDefaultSize) {
   EXPECT_EQ(posted("event_ChangeDevice_Visualizer"), 1);
 }
 
+TEST_F(CameraMenu, ACameraWithoutItsDefaultSizeStartsWithItsLastFormat) {
+  useDetectedCameras();
+  GlobalVar& g = GlobalVar::sharedInstance();
+  auto cameras = g.myDevices.get()->arrayVisualizerMain.get();
+  auto odd = std::make_shared<MyVideo>(*cameras[1]);
+  odd->nDefaultResolutionWidth = 1234;
+  odd->nDefaultResolutionHeight = 567;
+  cameras[1] = odd;
+  g.myDevices.get()->arrayVisualizerMain.set(cameras);
+  chooseMainCamera(1);
+  EXPECT_EQ(posted("event_ChangeDevice_Visualizer"), 1) << "capture follows the camera the state names";
+  const auto formats = g.arrayMySelectedVideoFormats_Visualizer.get();
+  EXPECT_EQ(g.indexOfSelectedVideoFormat_Visualizer, long(formats.size()) - 1);
+  EXPECT_EQ(g.mySelectedVideoFormat_Visualizer.get(), formats.back());
+  EXPECT_EQ(g.mySelectedVideo_Visualizer.get(), odd);
+}
+
 TEST_F(CameraMenu, TheCameraPopUpPicksLikeTheTableButLeavesItsSelection) {
   useDetectedCameras();
   MenuVDevViewController menu;

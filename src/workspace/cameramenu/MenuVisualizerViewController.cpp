@@ -37,7 +37,7 @@ bool isSet(const std::shared_ptr<MyVideo>& camera, bool MyVideo::*flag) { return
 
 }  // namespace
 
-struct MenuVisualizerViewController::ButtonSpec {
+struct MenuVisualizerViewController::ButtonEntry {
   KWZRAnswerButton* MenuVisualizerViewController::*outlet;
   const char* titleKey;
   bool canSelected;
@@ -46,7 +46,7 @@ struct MenuVisualizerViewController::ButtonSpec {
   int y;  // where the window layout puts it before the opening's layout moves it
 };
 
-const MenuVisualizerViewController::ButtonSpec MenuVisualizerViewController::kButtons[12] = {
+const MenuVisualizerViewController::ButtonEntry MenuVisualizerViewController::kButtons[12] = {
     {&MenuVisualizerViewController::Button_Device, "Device", true, "Tooltip_Device", kLeftX, 347},
     {&MenuVisualizerViewController::Button_Resolution, "Resolution", true, "Tooltip_Resolution", kLeftX, 311},
     {&MenuVisualizerViewController::Button_Brightness, "Brightness", true, "Tooltip_Brightness", kLeftX, 275},
@@ -61,7 +61,7 @@ const MenuVisualizerViewController::ButtonSpec MenuVisualizerViewController::kBu
     {&MenuVisualizerViewController::Button_Rotate, "Rotate", true, "Tooltip_Rotate", kRightX, 20},
 };
 
-KWZRAnswerButton* MenuVisualizerViewController::buttonOf(const ButtonSpec& spec) { return this->*spec.outlet; }
+KWZRAnswerButton* MenuVisualizerViewController::buttonOf(const ButtonEntry& entry) { return this->*entry.outlet; }
 
 CameraMenuFeatures currentCameraMenuFeatures() {
   GlobalVar& g = GlobalVar::sharedInstance();
@@ -79,12 +79,12 @@ CameraMenuFeatures currentCameraMenuFeatures() {
 MenuVisualizerViewController::MenuVisualizerViewController(QWidget* parent) : QWidget(parent) {
   setFixedSize(kViewWidth, kViewHeight);
   applyMenuViewLook(this);
-  for (const ButtonSpec& spec : kButtons) {
+  for (const ButtonEntry& entry : kButtons) {
     auto* button = new KWZRAnswerButton;
     applyMenuButtonLook(button);
     button->setParent(this);
-    platform::setFrame(button, {double(spec.x), double(spec.y), kButtonWidth, kButtonHeight});
-    this->*spec.outlet = button;
+    platform::setFrame(button, {double(entry.x), double(entry.y), kButtonWidth, kButtonHeight});
+    this->*entry.outlet = button;
   }
   for (KWZRAnswerButton* opener : {Button_Device, Button_Resolution, Button_Brightness, Button_Lamp, Button_Zoom, Button_Rotate})
     opener->setAction([this](KWZRAnswerButton* sender) { openSubMenu(sender); });
@@ -104,11 +104,11 @@ MenuVisualizerViewController* MenuVisualizerViewController::openFrom(QWidget* me
 }
 
 void MenuVisualizerViewController::viewDidLoad() {
-  for (const ButtonSpec& spec : kButtons) {
-    KWZRAnswerButton* button = buttonOf(spec);
-    button->setCanSelected(spec.canSelected);
+  for (const ButtonEntry& entry : kButtons) {
+    KWZRAnswerButton* button = buttonOf(entry);
+    button->setCanSelected(entry.canSelected);
     button->setHasBorder(false);
-    button->setTitle(QString::fromStdString(platform::format("  %s", platform::localizedString(spec.titleKey, "").c_str())));
+    button->setTitle(QString::fromStdString(platform::format("  %s", platform::localizedString(entry.titleKey, "").c_str())));
   }
 }
 
@@ -147,7 +147,7 @@ void MenuVisualizerViewController::updateComponentsPosition() {
   // The hub is as tall as its left column needs. Frames are bottom-up, so each keeps its place
   // from the bottom edge when the height changes.
   std::vector<std::pair<KWZRAnswerButton*, platform::ViewRect>> frames;
-  for (const ButtonSpec& spec : kButtons) frames.emplace_back(buttonOf(spec), platform::frameOf(buttonOf(spec)));
+  for (const ButtonEntry& entry : kButtons) frames.emplace_back(buttonOf(entry), platform::frameOf(buttonOf(entry)));
   setFixedHeight(*layout.device.y + kButtonHeight + kTopMargin);
   for (const auto& [button, frame] : frames) platform::setFrame(button, frame);
   auto place = [](KWZRAnswerButton* button, const CameraMenuSlot& slot) {
@@ -180,12 +180,12 @@ void MenuVisualizerViewController::setupTooltips() {
 }
 
 void MenuVisualizerViewController::setupTooltips_Enable() {
-  for (const ButtonSpec& spec : kButtons)
-    buttonOf(spec)->setToolTip(QString::fromStdString(platform::localizedString(spec.tooltipKey, "")));
+  for (const ButtonEntry& entry : kButtons)
+    buttonOf(entry)->setToolTip(QString::fromStdString(platform::localizedString(entry.tooltipKey, "")));
 }
 
 void MenuVisualizerViewController::setupTooltips_Disable() {
-  for (const ButtonSpec& spec : kButtons) buttonOf(spec)->setToolTip({});
+  for (const ButtonEntry& entry : kButtons) buttonOf(entry)->setToolTip({});
 }
 
 void MenuVisualizerViewController::Button_1by1_click(KWZRAnswerButton*) {

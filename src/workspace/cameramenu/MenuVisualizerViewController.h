@@ -62,9 +62,9 @@ class MenuVisualizerViewController : public QWidget {
 
  private:
   // The twelve buttons in declaration order, with their keys.
-  struct ButtonSpec;
-  static const ButtonSpec kButtons[12];
-  KWZRAnswerButton* buttonOf(const ButtonSpec& spec);
+  struct ButtonEntry;
+  static const ButtonEntry kButtons[12];
+  KWZRAnswerButton* buttonOf(const ButtonEntry& entry);
   void openSubMenu(KWZRAnswerButton* button);
   // What the Freeze button shows at an opening: whether the picture is frozen now.
   bool isPictureFrozen() const;

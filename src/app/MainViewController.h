@@ -54,6 +54,10 @@ class QScrollArea;
 class MyVideoFormat;
 // End of capture start, device search and recovery
 
+// Recording
+class MovieRecorder;
+// End of recording
+
 // Annotation state and mouse handling
 #include "annotation/AnnotationState.h"
 #include "annotation/CatmullRomSpline.h"
@@ -101,8 +105,7 @@ class MainViewController : public QWidget {
   // thread and by the frame paths.
   std::atomic<bool> isVisualizerPIP_ON{false};
   bool isSnapshotFinish = true;
-  // Recording: the writer has started; the temporary movie files.
-  bool isCanWrite = false;
+  // Recording: the temporary movie files.
   std::string strRecordingTempMP4FilePath;
   std::string strRecordingTempMOVFilePath;
 
@@ -486,6 +489,16 @@ class MainViewController : public QWidget {
     WriteState_Stopped = 3,
   };
   std::atomic<int> writeState{WriteState_Idle};
+
+  // Recording --------------------------------------------------------------------------------
+  // Makes the recorder at load, after the temporary movie paths, and gives the Record and Stop
+  // buttons their actions.
+  void installRecorder();
+  std::unique_ptr<MovieRecorder> m_Recorder;
+  // Names the movie of a recording in the output folder for the output format (0 ".mov",
+  // 1 ".mp4"); main thread. Unset or empty answer: no recording starts.
+  std::function<std::string(int outputFormat)> recordingOutputPath;
+  // End of recording -------------------------------------------------------------------------
 
  private:
   // Stops a running session on its session queue and waits: start and format tasks queued

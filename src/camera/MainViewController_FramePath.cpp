@@ -10,6 +10,7 @@
 #include "app/MainViewController.h"
 #include "camera/MyVideoFormat.h"
 #include "camera/PipGeometry.h"
+#include "camera/recording/MovieRecorder.h"
 #include "platform/foundation/MainThread.h"
 #include "platform/foundation/StringFormat.h"
 #include "platform/foundation/SystemLog.h"
@@ -30,6 +31,20 @@ void MainViewController::captureOutput(CaptureOutput& output, const std::shared_
     return;
   }
   if (GlobalVar::sharedInstance().nMainMode != 0) return;
+  // Recording hand-off: the main camera's frames (as the latest composite picture) and the
+  // microphone's buffers go to the recorder while it records.
+  if (m_Recorder && writeState == WriteState_Recording) {
+    if (&output == m_VideoDataOutput_Visualizer.get()) {
+      std::lock_guard lock(m_Lock);
+      if (m_Recorder->convert_CombineOutput_CIImage2CMSampleBufferRef(*sampleBuffer,
+                                                                     ciImageV_StreamRotateMove_CombinePIP.get()))
+        m_Recorder->appendVideoSampleBuffer(m_Recorder->m_writeVideoOutBuf);
+    } else if (&output == m_AudioDataOutput_Visualizer.get()) {
+      std::lock_guard lock(m_Lock);
+      m_Recorder->appendAudioSampleBuffer(sampleBuffer);
+    }
+  }
+  // End of recording hand-off
   if (&output == m_VideoDataOutput_Visualizer.get())
     renderVideoSampleBuffer(sampleBuffer);
   else if (&output == m_VideoDataOutput_VisualizerPIP.get())

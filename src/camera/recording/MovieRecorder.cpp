@@ -207,6 +207,7 @@ void MovieRecorder::func_FinishRecordingCompletion(const std::shared_ptr<MovieRe
   const std::string error = recording->m_AssetWriter->error();
   if (recording->m_AssetWriter->status() != AssetWriterStatus::Completed) {
     platform::systemLog(platform::format("<* AssetWriterFinishError: %s *>", error.c_str()));
+    recording->isFinished = true;
     return;
   }
   // The copy runs without the main view's lock: the frame path would wait for a large copy.
@@ -215,4 +216,5 @@ void MovieRecorder::func_FinishRecordingCompletion(const std::shared_ptr<MovieRe
     platform::systemLog(platform::format("<* Recording copy failed: %s; the movie is kept at %s *>", copy.error.c_str(),
                                          copy.savedPath.c_str()));
   if (deps_.update_TableView_Output) platform::runOnMainSync(deps_.update_TableView_Output);
+  recording->isFinished = true;
 }

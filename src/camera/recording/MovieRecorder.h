@@ -52,6 +52,8 @@ struct MovieRecording {
   std::string strDurationTime;
   std::atomic<std::uint64_t> droppedVideoFrames{0};
   std::atomic<bool> finishRequested{false};
+  // The end of the recording has run: the movie is copied (or kept) and the list refreshed.
+  std::atomic<bool> isFinished{false};
 };
 
 class MovieRecorder {

@@ -124,7 +124,10 @@ TEST_P(AssetWriterFileTypes, WritesH264AndAacOfTheSettingsStartingTogether) {
 
 INSTANTIATE_TEST_SUITE_P(Both, AssetWriterFileTypes,
                          ::testing::Values(FileTypeCase{AssetFileType::QuickTimeMovie, "movie.mov", "qt  "},
-                                           FileTypeCase{AssetFileType::MPEG4, "movie.mp4", "isom"}));
+                                           FileTypeCase{AssetFileType::MPEG4, "movie.mp4", "isom"}),
+                         [](const auto& info) {
+                           return std::string(info.param.type == AssetFileType::MPEG4 ? "MPEG4" : "QuickTimeMovie");
+                         });
 
 TEST(AssetWriter, PicturesKeepTheirColour) {
   const std::string path = moviePath("colour.mp4");

@@ -17,10 +17,6 @@ namespace {
 
 const AVCodec* findEncoder() { return avcodec_find_encoder_by_name("libx264"); }
 
-// A preset that keeps a 30 frames-per-second 1080p stream (and large document-camera pictures
-// at their lower rates) in real time on an ordinary machine while it also shows the preview.
-constexpr const char* kPreset = "veryfast";
-
 }  // namespace
 
 FfmpegVideoEncoder::FfmpegVideoEncoder(VideoOutputSettings settings, PacketSink sink)

@@ -42,6 +42,10 @@ class FfmpegVideoEncoder {
   std::string flush();
 
   static constexpr int kTimeBase = 90000;
+  // libx264's speed preset: the fastest that keeps CABAC and the deblocking filter, so text on a
+  // document stays clean, while 1080p at 30 pictures a second stays in real time on a machine
+  // that also draws the preview.
+  static constexpr const char* kPreset = "superfast";
 
  private:
   std::string drain();

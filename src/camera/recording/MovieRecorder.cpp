@@ -13,10 +13,10 @@ using namespace platform::media;
 
 namespace {
 
-// Pictures waiting on the writer queue; the writer itself holds at most two more.
-constexpr int kMaxQueuedVideo = 2;
-// Buffers kept per size: those the writer and its queue may hold, and the one being filled.
-constexpr std::size_t kBuffersPerSize = 6;
+// Pictures waiting on the writer queue; the writer bounds its own backlog.
+constexpr int kMaxQueuedVideo = 3;
+// Buffers kept for reuse per size; more are made (and let go) only while the writer holds many.
+constexpr std::size_t kBuffersPerSize = 12;
 
 const char* mediaTypeName(MediaType type) { return type == MediaType::Video ? "vide" : "soun"; }
 

@@ -55,6 +55,7 @@ struct Movie {
   int sampleRate = 44100;
   double firstSoundAt = -0.01;  // relative to the first picture
   cv::Scalar colour{0, 0, 255};
+  int pictureWidth = 0, pictureHeight = 0;  // 0: the track's size
 };
 
 // A movie of one colour with a tone, the session starting at the first picture (1000 s on the
@@ -77,7 +78,9 @@ AssetWriterPtr writeMovie(const std::string& path, AssetFileType type, const Mov
   const int frames = static_cast<int>(m.seconds * m.fps);
   for (int i = 0; i < frames; ++i) {
     const double t = base + i / m.fps;
-    EXPECT_TRUE(appendWhenReady(*videoIn, picture(m.width, m.height, m.colour, at(t), frameDuration)));
+    EXPECT_TRUE(appendWhenReady(*videoIn, picture(m.pictureWidth ? m.pictureWidth : m.width,
+                                                  m.pictureHeight ? m.pictureHeight : m.height, m.colour, at(t),
+                                                  frameDuration)));
     while (nextSound < t + 1 / m.fps && nextSound < base + m.seconds) {
       EXPECT_TRUE(appendWhenReady(*audioIn, tone(1024, at(nextSound))));
       nextSound += 1024.0 / 48000;
@@ -136,6 +139,23 @@ TEST(AssetWriter, PicturesKeepTheirColour) {
   m.colour = cv::Scalar(200, 40, 10);  // blue, green, red
   writeMovie(path, AssetFileType::MPEG4, m);
   const std::string png = extractFirstFrame(path, moviePath("first.png"));
+  ASSERT_FALSE(png.empty());
+  const cv::Scalar mean = cv::mean(cv::imread(png, cv::IMREAD_COLOR));
+  for (int c = 0; c < 3; ++c) EXPECT_NEAR(mean[c], m.colour[c], 6) << "channel " << c;
+}
+
+TEST(AssetWriter, APictureOfAnotherSizeIsScaledToTheTrack) {
+  const std::string path = moviePath("scaled.mp4");
+  Movie m;
+  m.seconds = 0.3;
+  m.pictureWidth = 320;
+  m.pictureHeight = 240;
+  m.colour = cv::Scalar(30, 180, 90);
+  writeMovie(path, AssetFileType::MPEG4, m);
+  const auto probe = probeMovie(path);
+  ASSERT_TRUE(probe && probe->stream("video"));
+  EXPECT_EQ(probe->stream("video")->at("width"), "640");
+  const std::string png = extractFirstFrame(path, moviePath("scaled.png"));
   ASSERT_FALSE(png.empty());
   const cv::Scalar mean = cv::mean(cv::imread(png, cv::IMREAD_COLOR));
   for (int c = 0; c < 3; ++c) EXPECT_NEAR(mean[c], m.colour[c], 6) << "channel " << c;

@@ -1,5 +1,6 @@
 #include "platform/media/ffmpeg/FfmpegAssetWriter.h"
 
+#include <algorithm>
 #include <cmath>
 #include <condition_variable>
 #include <deque>
@@ -19,9 +20,12 @@ extern "C" {
 namespace platform::media::ffmpeg {
 namespace {
 
-// Pictures waiting for or inside the encoder: one being encoded and one waiting keeps the
-// encoder busy without holding more than two large buffers.
-constexpr int kMaxPendingVideo = 2;
+// Pictures waiting for or inside the encoder. Enough to ride out the writer's thread being
+// kept off the processor for a few frame times, bounded by memory: at least two (one being
+// encoded, one waiting), at most eight, and otherwise no more than kPendingVideoBytes.
+constexpr int kMinPendingVideo = 2;
+constexpr int kMaxPendingVideo = 8;
+constexpr std::size_t kPendingVideoBytes = 96u << 20;
 // Microphone buffers are small and come often; this covers a few seconds of a slow picture.
 constexpr int kMaxPendingAudio = 256;
 // Used when the first picture carries no duration.
@@ -54,7 +58,7 @@ class WriterCore {
   bool isReady(MediaType type) const {
     std::lock_guard lock(mutex_);
     if (status_ != AssetWriterStatus::Writing || finishing_) return false;
-    return type == MediaType::Video ? pendingVideo_ < kMaxPendingVideo : pendingAudio_ < kMaxPendingAudio;
+    return type == MediaType::Video ? pendingVideo_ < maxPendingVideo_ : pendingAudio_ < kMaxPendingAudio;
   }
   bool append(MediaType type, const std::shared_ptr<SampleBuffer>& sample);
   // False when there is nothing to finish.
@@ -85,6 +89,7 @@ class WriterCore {
   std::condition_variable changed_;
   std::deque<Item> queue_;                           // guarded by mutex_
   int pendingVideo_ = 0;                             // guarded by mutex_
+  int maxPendingVideo_ = kMinPendingVideo;           // guarded by mutex_; set at start
   int pendingAudio_ = 0;                             // guarded by mutex_
   AssetWriterStatus status_ = AssetWriterStatus::Unknown;  // guarded by mutex_
   std::string error_;                                // guarded by mutex_
@@ -115,6 +120,11 @@ bool WriterCore::start() {
     return false;
   }
   status_ = AssetWriterStatus::Writing;
+  if (videoSettings) {
+    const std::size_t pictureBytes = static_cast<std::size_t>(videoSettings->width) * videoSettings->height * 4;
+    maxPendingVideo_ = std::clamp(static_cast<int>(kPendingVideoBytes / std::max<std::size_t>(pictureBytes, 1)),
+                                  kMinPendingVideo, kMaxPendingVideo);
+  }
   worker_ = std::thread([this] { run(); });
   return true;
 }

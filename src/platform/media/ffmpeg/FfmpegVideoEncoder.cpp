@@ -9,6 +9,8 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
+#include <libyuv/convert.h>
+
 #include "platform/media/FourCC.h"
 #include "platform/media/ffmpeg/FfmpegError.h"
 
@@ -75,6 +77,18 @@ std::string FfmpegVideoEncoder::open(AVFormatContext* format, double framesPerSe
 
 std::string FfmpegVideoEncoder::encode(const PixelBuffer& picture, std::int64_t ticks) {
   if (picture.pixelFormatType() != kPixelFormatBGRA) return "video picture is not BGRA";
+  // The encoder may still hold the frame's previous planes as a reference.
+  if (const int writable = av_frame_make_writable(frame_); writable < 0)
+    return ffmpegError("reusing the video frame", writable);
+  if (picture.width() == settings_.width && picture.height() == settings_.height) {
+    // A picture of the track's size only changes colour model; libyuv does that several times
+    // faster than libswscale's general path, which would take half the time of a 1080p frame
+    // at 30 a second on the writer's thread. Same BT.601 studio range.
+    libyuv::ARGBToI420(picture.baseAddress(), static_cast<int>(picture.bytesPerRow()), frame_->data[0],
+                       frame_->linesize[0], frame_->data[1], frame_->linesize[1], frame_->data[2], frame_->linesize[2],
+                       picture.width(), picture.height());
+    return send(ticks);
+  }
   if (!sws_ || swsSourceWidth_ != picture.width() || swsSourceHeight_ != picture.height()) {
     sws_freeContext(sws_);
     sws_ = sws_getContext(picture.width(), picture.height(), AV_PIX_FMT_BGRA, settings_.width, settings_.height,
@@ -83,13 +97,13 @@ std::string FfmpegVideoEncoder::encode(const PixelBuffer& picture, std::int64_t 
     swsSourceWidth_ = picture.width();
     swsSourceHeight_ = picture.height();
   }
-  // The encoder may still hold the frame's previous planes as a reference.
-  if (const int writable = av_frame_make_writable(frame_); writable < 0)
-    return ffmpegError("reusing the video frame", writable);
   const std::uint8_t* source[1] = {picture.baseAddress()};
   const int sourceStride[1] = {static_cast<int>(picture.bytesPerRow())};
   sws_scale(sws_, source, sourceStride, 0, picture.height(), frame_->data, frame_->linesize);
+  return send(ticks);
+}
 
+std::string FfmpegVideoEncoder::send(std::int64_t ticks) {
   // The muxers need strictly rising times; two pictures stamped alike are a tick apart.
   if (ticks <= lastTicks_) ticks = lastTicks_ + 1;
   lastTicks_ = ticks;

@@ -16,8 +16,8 @@ struct SwsContext;
 
 namespace platform::media::ffmpeg {
 
-// H.264 through libx264 for one track: BGRA pictures converted to 4:2:0 by libswscale (scaled
-// as well when a picture is not of the track's size), encoded at an average bit rate with a
+// H.264 through libx264 for one track: BGRA pictures converted to 4:2:0 (by libswscale, which
+// also scales, when a picture is not of the track's size), encoded at an average bit rate with a
 // bounded key-frame interval. The level is left to the encoder, which picks one that fits the
 // picture size and rate. Used from the writer's thread only.
 class FfmpegVideoEncoder {
@@ -48,6 +48,7 @@ class FfmpegVideoEncoder {
   static constexpr const char* kPreset = "superfast";
 
  private:
+  std::string send(std::int64_t ticks);
   std::string drain();
 
   const VideoOutputSettings settings_;

@@ -1,5 +1,8 @@
 #include "camera/recording/MovieRecorder.h"
 
+#include <chrono>
+#include <thread>
+
 #include "app/GlobalVar.h"
 #include "camera/recording/FinishedMovieCopy.h"
 #include "platform/foundation/FileManager.h"
@@ -18,11 +21,22 @@ constexpr int kMaxQueuedVideo = 3;
 // Buffers kept for reuse per size; more are made (and let go) only while the writer holds many.
 constexpr std::size_t kBuffersPerSize = 12;
 
+// How long going away waits for a movie being finished: the encoder flushes what it holds.
+constexpr auto kFinishWait = std::chrono::seconds(30);
+
 const char* mediaTypeName(MediaType type) { return type == MediaType::Video ? "vide" : "soun"; }
 
 }  // namespace
 
 MovieRecorder::MovieRecorder(Dependencies dependencies) : deps_(std::move(dependencies)) {}
+
+MovieRecorder::~MovieRecorder() {
+  const std::shared_ptr<MovieRecording> recording = recording_.get();
+  if (!recording || !recording->finishRequested) return;
+  const auto limit = std::chrono::steady_clock::now() + kFinishWait;
+  while (!recording->isFinished && std::chrono::steady_clock::now() < limit)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+}
 
 bool MovieRecorder::Button_Record_click() {
   const RecordingRequest request = deps_.currentRequest();
@@ -173,8 +187,11 @@ void MovieRecorder::func_WriteSampleBuffer(const std::shared_ptr<MovieRecording>
   recording->nDurationTime = seconds;
   recording->strDurationTime = std::to_string(seconds);
   if (changed)
-    platform::runOnMainLater([this, recording, seconds] {
-      if (recording == recording_.get() && !labelReset_) display_RecordingDuration(seconds);
+    platform::runOnMainLater([self = std::weak_ptr<MovieRecorder*>(self_), recording, seconds] {
+      const auto alive = self.lock();
+      if (!alive) return;
+      MovieRecorder& recorder = **alive;
+      if (recording == recorder.recording_.get() && !recorder.labelReset_) recorder.display_RecordingDuration(seconds);
     });
 }
 

@@ -73,6 +73,8 @@ class MovieRecorder {
   };
 
   explicit MovieRecorder(Dependencies dependencies);
+  // Waits (bounded) for a movie being finished, so the writer's thread never outlives the recorder.
+  ~MovieRecorder();
   MovieRecorder(const MovieRecorder&) = delete;
   MovieRecorder& operator=(const MovieRecorder&) = delete;
 
@@ -114,6 +116,8 @@ class MovieRecorder {
   void func_FinishRecordingCompletion(const std::shared_ptr<MovieRecording>& recording);
 
   Dependencies deps_;
+  // Tasks sent to the main thread hold it weakly: one that runs after the recorder is gone does nothing.
+  std::shared_ptr<MovieRecorder*> self_ = std::make_shared<MovieRecorder*>(this);
   platform::Guarded<std::shared_ptr<MovieRecording>> recording_;
   platform::Guarded<std::string> strDisplayDuration_;
   // Pictures queued on "AssetWriterQueue" and not yet offered to the writer: bounded, so that a

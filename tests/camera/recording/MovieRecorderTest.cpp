@@ -44,8 +44,9 @@ class RecorderTest : public ::testing::Test {
   }
   void TearDown() override {
     drainQueue();
-    if (auto recording = recorder->currentRecording(); recording && recording->finishRequested)
+    if (auto recording = recorder->currentRecording(); recording && recording->finishRequested) {
       EXPECT_TRUE(runEventLoopUntil([&] { return recording->isFinished.load(); }));
+    }
     recorder.reset();
   }
 

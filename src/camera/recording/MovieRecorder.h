@@ -1,8 +1,6 @@
 #pragma once
-// Owns the recording: the movie writer and its inputs, the write state's transitions, the frame
-// buffers the recorded pictures are copied into, the recording times and the duration text.
-// Threads: set-up and the buttons on the main thread; conversion and hand-over on the capture
-// queues under the main view's lock; appends on "AssetWriterQueue"; the end on the writer's thread.
+// Owns the recording: writer, inputs, write-state changes, recorded-frame buffers, times, duration text.
+// Threads: buttons and set-up on main; conversion and hand-over on capture queues (main view's lock); appends on "AssetWriterQueue"; the end on the writer's thread.
 #include <atomic>
 #include <cstdint>
 #include <functional>

@@ -7,6 +7,8 @@ struct BitRateCase {
   std::int64_t bitsPerSecond;
 };
 
+void PrintTo(const BitRateCase& c, std::ostream* os) { *os << c.width << "x" << c.height; }
+
 class RecordingBitRate : public ::testing::TestWithParam<BitRateCase> {};
 
 TEST_P(RecordingBitRate, IsSixBitsAPixel) {
@@ -36,6 +38,10 @@ struct SizeCase {
   long rotateIndex;
   RecordingSize expected;
 };
+
+void PrintTo(const SizeCase& c, std::ostream* os) {
+  *os << (c.softwareRotate ? "software" : "camera") << " rotation " << c.rotateIndex;
+}
 
 class RecordingSizeOf1080p : public ::testing::TestWithParam<SizeCase> {};
 

@@ -98,6 +98,8 @@ struct FileTypeCase {
   const char* majorBrand;
 };
 
+void PrintTo(const FileTypeCase& c, std::ostream* os) { *os << c.file; }
+
 class AssetWriterFileTypes : public ::testing::TestWithParam<FileTypeCase> {};
 
 TEST_P(AssetWriterFileTypes, WritesH264AndAacOfTheSettingsStartingTogether) {

@@ -195,4 +195,12 @@ TEST_F(RecordingProgram, AnUnplugDuringRecordingLeavesAPlayableMovie) {
   // Every picture decodes.
   const std::string png = extractFirstFrame(path, outputFolder + "/first.png");
   EXPECT_FALSE(png.empty());
+
+  // Plugged in again, the camera ends the device search the unplug started, and capture runs.
+  GlobalVar& g = GlobalVar::sharedInstance();
+  platform::media::simulated::setSimulatedDevicePluggedIn(platform::media::simulated::SimulatedDevice::DocumentCamera,
+                                                          true);
+  EXPECT_TRUE(runEventLoopUntil([&] { return g.isFindDevicesFinish.load() && !g.isAVCaptureSessionErrorKey.load(); }));
+  main->ImageView_RenderPreview_Visualizer->setPicture({});
+  EXPECT_TRUE(runEventLoopUntil([&] { return !main->ImageView_RenderPreview_Visualizer->picture().image.isNull(); }));
 }

@@ -105,6 +105,10 @@ bool MovieRecorder::convert_CombineOutput_CIImage2CMSampleBufferRef(const Sample
                                                                    const cv::Mat& composite) {
   m_writeVideoOutBuf.reset();
   if (composite.empty() || composite.type() != CV_8UC4) return false;
+  // Only the size being recorded keeps buffers: a large size recorded once does not hold its
+  // memory for the rest of the session.
+  for (auto it = pools_.begin(); it != pools_.end();)
+    it = it->first == std::pair{composite.cols, composite.rows} ? std::next(it) : pools_.erase(it);
   auto& pool = pools_[{composite.cols, composite.rows}];
   if (!pool) pool = std::make_unique<PixelBufferPool>(composite.cols, composite.rows, kPixelFormatBGRA, kBuffersPerSize);
   // Only a buffer that neither the writer nor its queue holds is handed out.

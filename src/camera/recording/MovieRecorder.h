@@ -125,6 +125,6 @@ class MovieRecorder {
   std::string pendingOutputPath_;
   // Main thread only: the Stop button reset the label, so late duration updates stay away.
   bool labelReset_ = false;
-  // Video queue only: a buffer pool per picture size, made when a size is first recorded.
+  // Video queue only: the buffer pool of the picture size being recorded, made on its first picture.
   std::map<std::pair<int, int>, std::unique_ptr<platform::media::PixelBufferPool>> pools_;
 };

@@ -4,7 +4,7 @@ set -euo pipefail
 
 packages=(
   g++ cmake ninja-build pkg-config ccache
-  libopencv-dev libyuv-dev
+  libopencv-dev
   qt6-base-dev qt6-svg-dev qt6-qpa-plugins libqt6svg6 fonts-dejavu-core
   libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev
   libusb-1.0-0-dev libasound2-dev libplist-dev libturbojpeg0-dev libyuv-dev

@@ -8,6 +8,7 @@
 #include "app/GlobalVar.h"
 #include "app/SettingsStore.h"
 #include "app/ViewController.h"
+#include "camera/recording/MovieRecorder.h"
 #include "platform/foundation/MainThread.h"
 #include "platform/foundation/ResourceBundle.h"
 #include "platform/foundation/SerialQueue.h"
@@ -130,9 +131,11 @@ void MainViewController::viewDidLoad() {
   outputBrowser->initializeUI_View_RSide();
   // End of output browser wiring
 
-  isCanWrite = false;
   strRecordingTempMP4FilePath = platform::format("%s/movie.mp4", g.stringOfPath_SharedPublicTemp.get().c_str());
   strRecordingTempMOVFilePath = platform::format("%s/movie.mov", g.stringOfPath_SharedPublicTemp.get().c_str());
+
+  // Recording: after the temporary movie paths.
+  installRecorder();
 
   g.myViewController_Main = this;
   g.isSegueFrom_Main = true;

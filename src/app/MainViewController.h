@@ -59,6 +59,10 @@ class QScrollArea;
 class MyVideoFormat;
 // End of capture start, device search and recovery
 
+// Recording
+class MovieRecorder;
+// End of recording
+
 // Annotation state and mouse handling
 #include "annotation/AnnotationState.h"
 #include "annotation/CatmullRomSpline.h"
@@ -106,8 +110,7 @@ class MainViewController : public QWidget {
   // thread and by the frame paths.
   std::atomic<bool> isVisualizerPIP_ON{false};
   bool isSnapshotFinish = true;
-  // Recording: the writer has started; the temporary movie files.
-  bool isCanWrite = false;
+  // Recording: the temporary movie files.
   std::string strRecordingTempMP4FilePath;
   std::string strRecordingTempMOVFilePath;
 
@@ -492,6 +495,15 @@ class MainViewController : public QWidget {
     WriteState_Stopped = 3,
   };
   std::atomic<int> writeState{WriteState_Idle};
+
+  // Recording --------------------------------------------------------------------------------
+  // Makes the recorder at load, after the temporary movie paths; the bottom bar starts and stops it.
+  void installRecorder();
+  std::unique_ptr<MovieRecorder> m_Recorder;
+  // Where the movie of the recording being started ends up, named by the bottom bar at the
+  // Record press; main thread. Empty: no recording starts.
+  std::string strRecordingOutputFilePath;
+  // End of recording -------------------------------------------------------------------------
 
  private:
   // Stops a running session on its session queue and waits: start and format tasks queued

@@ -3,11 +3,10 @@
 
 #include "app/GlobalVar.h"
 #include "app/MainViewController.h"
+#include "camera/recording/MovieRecorder.h"
 #include "camera/snapshot/SnapshotController.h"
 #include "workspace/BottomBarController.h"
-#include "workspace/FindMyOutput.h"
 #include "workspace/KWZRAnswerButton.h"
-#include "workspace/OutputTableModel.h"
 
 namespace {
 
@@ -90,6 +89,13 @@ void MainViewController::setUpBottomBarAndSnapshot() {
   BottomBarController::Actions actions;
   actions.deselecting_ShapeObj = deselect;
   actions.startSnapshot = [this](const std::string& dateTimeText) { m_SnapshotController->startSnapshot(dateTimeText); };
+  actions.startRecording = [this](const std::string& strOutputVideoFilePath) {
+    // The picture of an earlier recording is not the first picture of this one.
+    ciImageV_StreamRotateMove_CombinePIP = cv::Mat();
+    strRecordingOutputFilePath = strOutputVideoFilePath;
+    m_Recorder->Button_Record_click();
+  };
+  actions.finishRecording = [this] { m_Recorder->Button_StopRecord_click(); };
   actions.draw_AllPaintObjs = [this] { draw_AllPaintObjs(); };
   actions.draw_Clear_AllPaintObjsLayer = [this] { draw_Clear_AllPaintObjsLayer(); };
   actions.display_View_LSide = [this] {

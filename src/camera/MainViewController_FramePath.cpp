@@ -11,6 +11,7 @@
 #include "camera/MyVideoFormat.h"
 #include "camera/PipGeometry.h"
 #include "camera/ViewCommands.h"
+#include "camera/recording/MovieRecorder.h"
 #include "platform/foundation/MainThread.h"
 #include "platform/foundation/StringFormat.h"
 #include "platform/foundation/SystemLog.h"
@@ -36,6 +37,20 @@ void MainViewController::captureOutput(CaptureOutput& output, const std::shared_
   const auto* dataOutput = dynamic_cast<const DataOutput*>(&output);
   const auto queue = dataOutput ? dataOutput->sampleBufferCallbackQueue() : nullptr;
   if (!queue) return;
+  // Recording hand-off: the main camera's frames (as the latest composite picture) and the
+  // microphone's buffers go to the recorder while it records.
+  if (m_Recorder && writeState == WriteState_Recording) {
+    if (queue == m_VideoDataOutputQueue_Visualizer) {
+      std::lock_guard lock(m_Lock);
+      if (m_Recorder->convert_CombineOutput_CIImage2CMSampleBufferRef(*sampleBuffer,
+                                                                     ciImageV_StreamRotateMove_CombinePIP.get()))
+        m_Recorder->appendVideoSampleBuffer(m_Recorder->m_writeVideoOutBuf);
+    } else if (queue == m_AudioDataOutputQueue_Visualizer) {
+      std::lock_guard lock(m_Lock);
+      m_Recorder->appendAudioSampleBuffer(sampleBuffer);
+    }
+  }
+  // End of recording hand-off
   if (queue == m_VideoDataOutputQueue_Visualizer)
     renderVideoSampleBuffer(sampleBuffer);
   else if (queue == m_VideoDataOutputQueue_VisualizerPIP)

@@ -1,10 +1,16 @@
 // Costs of drawing with the mouse on the canvas of a large picture (2920 x 1780): one live pen
 // drag step, the full redraw of 50 strokes and 50 shapes that every commit runs (from scratch,
 // and after appending one object), and one disappearing-ink tick with 10 fading strokes. Each
-// includes making the displayable image of the layer, as the view is given it.
+// includes making the displayable image of the layer, as the view is given it, and is printed
+// against a floor measured in the same run: the clearing and copying that the step cannot do
+// without (the stroke's area for a pen step, the whole canvas layer for a redraw).
 #include <benchmark/benchmark.h>
 
+#include <QImage>
 #include <cmath>
+#include <cstring>
+
+#include "FloorRatio.h"
 
 #include "annotation/layers/CanvasLayer.h"
 #include "annotation/layers/CommittedAnnotations.h"
@@ -60,10 +66,35 @@ AnnotationState::PaintObjList page() {
   return objs;
 }
 
-// The layer as its view shows it.
-void show(const cv::Mat& layer) {
-  QImage image = layerImage(layer);
-  benchmark::DoNotOptimize(image.constBits());
+// The layer as its view shows it: the image it is handed replaces the one it held.
+void show(const cv::Mat& layer, QImage& shown) {
+  shown = layerImage(layer);
+  benchmark::DoNotOptimize(shown.constBits());
+}
+
+// What a redraw of the whole canvas layer cannot do without: a cleared layer and its image.
+bench::Cost canvasFloor() {
+  return bench::floorOf("clear + image of the canvas layer", [] {
+    static cv::Mat layer(kCanvas, CV_8UC4);
+    layer.setTo(cv::Scalar::all(0));
+    QImage image = layerImage(layer);
+    benchmark::DoNotOptimize(image.constBits());
+  });
+}
+
+// What a pen step cannot do without: clearing the band the stroke runs through and copying it
+// into the image.
+bench::Cost strokeAreaFloor(const std::vector<cv::Rect>& band, const std::string& name) {
+  return bench::floorOf(name, [band] {
+    static cv::Mat layer(kCanvas, CV_8UC4, cv::Scalar::all(0));
+    static QImage image(kCanvas.width, kCanvas.height, QImage::Format_RGBA8888);
+    for (const cv::Rect& area : band) {
+      layer(area).setTo(cv::Scalar::all(0));
+      for (int y = area.y; y < area.y + area.height; ++y)
+        std::memcpy(image.scanLine(y) + area.x * 4, layer.ptr(y) + area.x * 4, static_cast<std::size_t>(area.width) * 4);
+    }
+    benchmark::DoNotOptimize(image.constBits());
+  });
 }
 
 // range(0): points in the stroke so far; range(1): line thickness.
@@ -71,29 +102,40 @@ void BM_LivePenDragStep(benchmark::State& state) {
   PaintingLayerReuse reuse;
   cv::Mat layer;
   CatmullRomSpline spline;
-  const auto stroke = penStroke(static_cast<int>(state.range(0)), 890);
-  stroke->nThickness = static_cast<int>(state.range(1));
-  for (auto _ : state) {
+  const int points = static_cast<int>(state.range(0)), thickness = static_cast<int>(state.range(1));
+  const auto stroke = penStroke(points, 890);
+  stroke->nThickness = thickness;
+  QImage shown;
+  const auto step = [&] {
     reuse.clearForDrawing(layer, kCanvas);
     drawPenStroke(layer, *stroke, spline, kSegments);
-    reuse.drewWithin(splineStrokeBounds(spline, kSegments, stroke->nThickness));
-    show(layer);
-  }
+    reuse.drewWithin(splineStrokeArea(spline, kSegments, stroke->nThickness));
+    shown = reuse.image(layer);
+    benchmark::DoNotOptimize(shown.constBits());
+  };
+  step();  // the first step of a stroke in a new colour records its line stamps
+  const auto band = splineStrokeArea(spline, kSegments, thickness).rects(kCanvas);
+  const std::string shape = std::to_string(points) + " points, thickness " + std::to_string(thickness);
+  bench::runAgainstFloor(state, "pen drag step, " + shape, "clear + copy of the stroke's band",
+                         strokeAreaFloor(band, shape),
+                         step, 0, points == 250 ? 8.0 : 0);
 }
-BENCHMARK(BM_LivePenDragStep)->Args({50, 6})->Args({250, 6})->Args({250, 33})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LivePenDragStep)->Args({50, 6})->Args({250, 6})->Args({250, 33})->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 
 void BM_FullRedrawFromScratch(benchmark::State& state) {
   const auto objs = page();
   CatmullRomSpline spline;
   Point2D previous;
-  for (auto _ : state) {
-    CommittedLayerRedraw redraw;
-    cv::Mat layer;
-    redraw.redraw(layer, kCanvas, objs, spline, kSegments, previous);
-    show(layer);
-  }
+  QImage shown;
+  bench::runAgainstFloor(state, "full redraw, 50 strokes and 50 shapes", "clear + image of the canvas layer",
+                         canvasFloor(), [&] {
+                           CommittedLayerRedraw redraw;
+                           cv::Mat layer;
+                           redraw.redraw(layer, kCanvas, objs, spline, kSegments, previous);
+                           show(layer, shown);
+                         }, 0, 150.0);
 }
-BENCHMARK(BM_FullRedrawFromScratch)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FullRedrawFromScratch)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 
 void BM_RedrawAfterAppendingOneStroke(benchmark::State& state) {
   auto objs = page();
@@ -101,42 +143,44 @@ void BM_RedrawAfterAppendingOneStroke(benchmark::State& state) {
   cv::Mat layer;
   CatmullRomSpline spline;
   Point2D previous;
+  QImage shown;
   redraw.redraw(layer, kCanvas, objs, spline, kSegments, previous);
-  for (auto _ : state) {
-    objs.push_back(penStroke(150, 900));
-    redraw.redraw(layer, kCanvas, objs, spline, kSegments, previous);
-    show(layer);
-  }
+  bench::runAgainstFloor(state, "redraw after appending one stroke", "clear + image of the canvas layer",
+                         canvasFloor(), [&] {
+                           objs.push_back(penStroke(150, 900));
+                           redraw.redraw(layer, kCanvas, objs, spline, kSegments, previous);
+                           show(layer, shown);
+                         }, 0, 0);
 }
-BENCHMARK(BM_RedrawAfterAppendingOneStroke)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RedrawAfterAppendingOneStroke)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 
 void BM_InkTickTenStrokes(benchmark::State& state) {
   CatmullRomSpline spline;
   PaintingLayerReuse reuse;
   cv::Mat layer;
-  for (auto _ : state) {
-    state.PauseTiming();
-    AnnotationState::PaintObjList fading;
-    for (int s = 0; s < 10; ++s) {
-      const auto points = wave(60, 300 + s * 120);
-      for (std::size_t i = 0; i < points.size(); ++i) {
-        const PenEvent event = i == 0 ? PenEvent::MouseDown
-                               : i + 1 == points.size() ? PenEvent::MouseUp
-                                                       : PenEvent::MouseDragged;
-        fading.push_back(makeDisappearInkSample(view(), 6, kRed, event, {}, points[i].x,
-                                                points[i].y, 0));
-      }
+  QImage shown;
+  AnnotationState::PaintObjList fading;
+  for (int s = 0; s < 10; ++s) {
+    const auto points = wave(60, 300 + s * 120);
+    for (std::size_t i = 0; i < points.size(); ++i) {
+      const PenEvent event = i == 0 ? PenEvent::MouseDown
+                             : i + 1 == points.size() ? PenEvent::MouseUp
+                                                     : PenEvent::MouseDragged;
+      fading.push_back(makeDisappearInkSample(view(), 6, kRed, event, {}, points[i].x, points[i].y, 0));
     }
-    state.ResumeTiming();
+  }
+  const float fresh = fading.front()->fAlphaChannel;
+  bench::runAgainstFloor(state, "ink tick, 10 fading strokes", "clear + image of the canvas layer", canvasFloor(), [&] {
+    for (const auto& sample : fading) sample->fAlphaChannel = fresh;  // every tick the first
     reuse.clearForDrawing(layer, kCanvas);
     fadeDisappearInk(fading);
-    drawFadingInk(layer, fading, spline, kSegments);
-    reuse.drewWithin(cv::Rect(cv::Point(0, 0), kCanvas));
-    show(layer);
-  }
+    reuse.drewWithin(drawFadingInk(layer, fading, spline, kSegments));
+    shown = reuse.image(layer);
+    benchmark::DoNotOptimize(shown.constBits());
+  }, 0, 0);
 }
-BENCHMARK(BM_InkTickTenStrokes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_InkTickTenStrokes)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 
 }  // namespace
 
-BENCHMARK_MAIN();
+BENCHMARK_MAIN_WITH_FLOORS();

@@ -7,9 +7,9 @@ packages=(
   libopencv-dev
   qt6-base-dev qt6-svg-dev qt6-qpa-plugins libqt6svg6 fonts-dejavu-core
   libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev
-  libusb-1.0-0-dev libasound2-dev libplist-dev
+  libusb-1.0-0-dev libasound2-dev libplist-dev libturbojpeg0-dev libyuv-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
-  ffmpeg xvfb xauth
+  ffmpeg xvfb xauth dbus-daemon
 )
 
 missing=()

@@ -6,6 +6,8 @@
 #include "app/ViewController.h"
 #include "camera/capture/CaptureController.h"
 #include "camera/preview/PreviewController.h"
+#include "camera/recording/MovieRecorder.h"
+#include "camera/snapshot/SnapshotController.h"
 #include "platform/foundation/MainThread.h"
 #include "platform/foundation/SerialQueue.h"
 #include "platform/foundation/StringFormat.h"
@@ -13,6 +15,8 @@
 #include "state/GlobalVar.h"
 #include "state/SettingsStore.h"
 #include "workspace/KWZRAnswerButton.h"
+#include "workspace/bottombar/BottomBarController.h"
+#include "workspace/browser/OutputBrowserController.h"
 #include "workspace/layout/LayoutController.h"
 
 MainViewController::MainViewController(QWidget* parent) : QWidget(parent) {
@@ -65,6 +69,13 @@ MainViewController::~MainViewController() {
   // waiting for the main thread, which serves nobody from now on: release it before the queues
   // stop; no frame-path task runs once they have.
   platform::beginQuit();
+  m_Capture->stopQueues();
+  // What the snapshot, the recorder and the browser read goes after them: a running snapshot or
+  // a finishing movie is waited for while it still exists.
+  m_BottomBarController.reset();
+  m_SnapshotController.reset();
+  outputBrowser.reset();
+  m_Recorder.reset();
   m_Capture.reset();
   m_Preview.reset();
   m_Drawing.reset();
@@ -131,11 +142,17 @@ void MainViewController::viewDidLoad() {
   // The initialisers read the start values above.
   m_Layout->initializeUI_View_USide();
   m_Layout->initializeUI_Visualizer();
+  setUpBottomBarAndSnapshot();
   m_Layout->prepareViewsAtStartUp();
+  outputBrowser = std::make_unique<OutputBrowserController>(OutputBrowserController::Outlets{
+      m_Layout->View_RSide, m_Layout->TableView_Output, m_Layout->Button_Output, m_Layout->Button_Open,
+      m_Layout->Button_RSide_ArrowLeft, m_Layout->Button_RSide_ArrowRight});
+  outputBrowser->initializeUI_View_RSide();
 
-  isCanWrite = false;
   strRecordingTempMP4FilePath = platform::format("%s/movie.mp4", g.stringOfPath_SharedPublicTemp.get().c_str());
   strRecordingTempMOVFilePath = platform::format("%s/movie.mov", g.stringOfPath_SharedPublicTemp.get().c_str());
+  // After the temporary movie paths.
+  installRecorder();
 
   g.myViewController_Main = this;
   g.isSegueFrom_Main = true;
@@ -158,7 +175,7 @@ void MainViewController::registerNotificationObservers() {
   observers.add("MyMainViewWindowDidEndLiveResizeNotification",
                 [this](const platform::Notification&) { m_Layout->mainViewWindowDidEndLiveResize(); });
   observers.add("event_Update_GeneralSetting_Output", [this](const platform::Notification&) {
-    platform::runOnMainSync([this] { m_Layout->notify_Update_GeneralSetting_Output(); });
+    platform::runOnMainSync([this] { notify_Update_GeneralSetting_Output(); });
   });
   observers.add("event_SetButtonMenuVisualizerStatus_Normal", [this](const platform::Notification&) {
     platform::runOnMainSync([this] { m_Layout->notify_SetButtonMenuVisualizerStatus_Normal(); });

@@ -1,5 +1,6 @@
 #pragma once
-// Owns: the layout, capture, drawing and preview controllers; runs the view's start-up, observers and the wiring between them.
+// Owns: the layout, capture, drawing and preview controllers, the recorder, the output browser,
+// the snapshot and the bottom bar; runs the view's start-up, observers and the wiring between them.
 // Threads: made, started and destroyed on the main thread; each host answer runs on the thread its interface names.
 #include <QWidget>
 #include <memory>
@@ -12,10 +13,14 @@
 #include "platform/ui/TrackingArea.h"
 #include "workspace/layout/LayoutHost.h"
 
+class BottomBarController;
 class CaptureController;
 class DrawingController;
 class LayoutController;
+class MovieRecorder;
+class OutputBrowserController;
 class PreviewController;
+class SnapshotController;
 class QMouseEvent;
 
 // Controllers meet only through the hub: each lower controller sees the ones above it through
@@ -46,18 +51,28 @@ class MainViewController : public QWidget,
   platform::ObserverSet observers;
   void registerNotificationObservers();
 
-  // Snapshot and recording state set at start-up, until their controllers take it.
+  // Snapshot state set at start-up, until its controller takes it.
   bool isSnapshotFinish = true;
-  // Recording: the writer has started; the temporary movie files.
-  bool isCanWrite = false;
+  // Recording: the temporary movie files.
   std::string strRecordingTempMP4FilePath;
   std::string strRecordingTempMOVFilePath;
+  // Where the movie of the recording being started ends up, named by the bottom bar at the
+  // Record press; main thread. Empty: no recording starts.
+  std::string strRecordingOutputFilePath;
+
+  // ---- Output list of the right panel, forwarded to the output browser ----
+  void notify_Update_GeneralSetting_Output();
+  void update_TableView_Output();
 
   // ---- The controllers, each living as long as the view ----
   LayoutController& layout() { return *m_Layout; }
   CaptureController& capture() { return *m_Capture; }
   DrawingController& drawing() { return *m_Drawing; }
   PreviewController& preview() { return *m_Preview; }
+  MovieRecorder& recorder() { return *m_Recorder; }
+  OutputBrowserController& browser() { return *outputBrowser; }
+  SnapshotController& snapshot() { return *m_SnapshotController; }
+  BottomBarController& bottomBar() { return *m_BottomBarController; }
 
   // ---- Host answers: capture ----
   void requestFirstRender() override;
@@ -92,4 +107,19 @@ class MainViewController : public QWidget,
   std::unique_ptr<DrawingController> m_Drawing;
   std::unique_ptr<PreviewController> m_Preview;
   bool hasAppeared_ = false;
+
+  // Made at load, after the temporary movie paths; the bottom bar starts and stops it.
+  void installRecorder();
+  std::unique_ptr<MovieRecorder> m_Recorder;
+
+ public:
+  // The panel's list, thumbnails, context menu and buttons; made at load.
+  std::unique_ptr<OutputBrowserController> outputBrowser;
+
+ private:
+  // Made by viewDidLoad once the widgets exist. Declared last so that they go first: a running
+  // snapshot is waited for while everything it reads still exists.
+  void setUpBottomBarAndSnapshot();
+  std::unique_ptr<SnapshotController> m_SnapshotController;
+  std::unique_ptr<BottomBarController> m_BottomBarController;
 };

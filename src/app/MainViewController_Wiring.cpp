@@ -7,6 +7,7 @@
 #include "app/MainViewController.h"
 #include "camera/capture/CaptureController.h"
 #include "camera/preview/PreviewController.h"
+#include "workspace/browser/OutputBrowserController.h"
 #include "platform/ui/ViewGeometry.h"
 #include "workspace/layout/LayoutController.h"
 
@@ -60,3 +61,6 @@ void MainViewController::changeEvent(QEvent* event) {
   // A window that stops being active during a drag never sees that drag's release.
   if (event->type() == QEvent::ActivationChange && !isActiveWindow()) m_Drawing->mouseGestureLost();
 }
+
+void MainViewController::notify_Update_GeneralSetting_Output() { outputBrowser->notify_Update_GeneralSetting_Output(); }
+void MainViewController::update_TableView_Output() { outputBrowser->update_TableView_Output(); }

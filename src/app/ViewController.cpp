@@ -46,10 +46,38 @@ void requestPermission(MediaType type, const PermissionTexts& texts, std::atomic
   }
 }
 
+// Something that is not a folder where a folder belongs is the user's: it is reported and left
+// as it is, and what would go into the folder fails on its own, never writing through it.
 void createFolderIfMissing(const std::string& path) {
-  if (platform::fileExists(path)) return;
-  if (!platform::createDirectories(path))
-    platform::systemLog("<* folder could not be created: " + path + " *>");
+  switch (platform::pathKind(path)) {
+    case platform::PathKind::Folder:
+      return;
+    case platform::PathKind::Missing:
+      if (!platform::createDirectories(path))
+        platform::systemLog("<* folder could not be created: " + path + " *>");
+      return;
+    case platform::PathKind::File:
+    case platform::PathKind::Other:
+      platform::systemLog("<* not a folder: " + path + " *>");
+      return;
+  }
+}
+
+// The same for the daily log: a folder or a pipe in its place is reported, and appends, which
+// write only into a regular file, drop their texts as for a missing file.
+void createFileIfMissing(const std::string& path) {
+  switch (platform::pathKind(path)) {
+    case platform::PathKind::File:
+      return;
+    case platform::PathKind::Missing:
+      if (!platform::createEmptyFile(path))
+        platform::systemLog("<* daily log file could not be created: " + path + " *>");
+      return;
+    case platform::PathKind::Folder:
+    case platform::PathKind::Other:
+      platform::systemLog("<* not a file: " + path + " *>");
+      return;
+  }
 }
 
 }  // namespace
@@ -107,8 +135,7 @@ void ViewController::generatePath_to_GlobalVar() {
   // Named once by the launch date, also when the program runs past midnight.
   const std::string logFile = log + "/" + funcGetCurrentDateStringForLogFile() + ".txt";
   g.stringOfPath_LogFile = logFile;
-  if (!platform::fileExists(logFile) && !platform::createEmptyFile(logFile))
-    platform::systemLog("<* daily log file could not be created: " + logFile + " *>");
+  createFileIfMissing(logFile);
 
   g.stringOfPath_Output = restoreOutputFolder(documents);
 }

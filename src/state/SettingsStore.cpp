@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "state/DailyLog.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/ResourceBundle.h"
 #include "platform/foundation/StringFormat.h"
@@ -153,24 +154,48 @@ void installAndLoadSettings(const std::string& builtInPath, const std::string& u
   const auto builtIn = builtInPath.empty() ? nullptr : readTree(builtInPath);
   const long builtInVersion = settingsVersion(builtIn.get());
 
-  // A user copy that is not a property list reads as version 0 and is replaced.
+  // A user copy that is not a property list (cut, nested without end, a zero character in a
+  // string) is damaged: it reads as version 0 and is replaced like an old one.
   bool keepUserCopy = false;
-  if (platform::fileExists(userPath)) {
-    const auto user = readTree(userPath);
-    keepUserCopy = settingsVersion(user.get()) >= builtInVersion;
+  bool damaged = false;
+  bool writable = true;
+  switch (platform::pathKind(userPath)) {
+    case platform::PathKind::Missing:
+      break;
+    case platform::PathKind::File: {
+      const auto user = readTree(userPath);
+      damaged = !user;
+      keepUserCopy = user && settingsVersion(user.get()) >= builtInVersion;
+      break;
+    }
+    case platform::PathKind::Folder:
+    case platform::PathKind::Other:
+      // Whatever stands there is the user's and is left alone; the defaults are read through.
+      platform::systemLog("<* settings file is not a file: " + userPath + " *>");
+      writable = false;
+      break;
   }
-  if (!keepUserCopy && builtIn) {
+  bool installed = false;
+  if (writable && !keepUserCopy && builtIn) {
     const auto bytes = platform::ResourceBundle::readResource(builtInPath);
-    if (!bytes || !platform::writeFileAtomically(userPath, *bytes))
+    installed = bytes && platform::writeFileAtomically(userPath, *bytes);
+    if (!installed)
       platform::systemLog("<* settings file could not be installed: " + userPath + " *>");
   }
 
   g.plistSettingsPath_SharedPublic = userPath;
-  auto tree = readTree(userPath);
+  auto tree = writable ? readTree(userPath) : nullptr;
   // An unwritable public folder leaves no user copy: read through the built-in defaults.
   if (!tree && !keepUserCopy) tree = builtIn;
   g.plistSettingsData = tree;
   g.strSettings_ExportLog_Current = currentOf(tree.get(), settingsLeaf(SettingKey::ExportLog));
+
+  if (damaged) {
+    platform::systemLog("<* settings file was damaged: " + userPath + " *>");
+    // Said after the setting above is in place, so the daily log follows the new file's choice.
+    if (installed)
+      WriteLogFile("Settings.plist could not be read and was replaced by the default settings.\n");
+  }
 }
 
 void loadSettingsMirror() {

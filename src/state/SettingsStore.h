@@ -45,7 +45,10 @@ const SettingsLeaf& settingsLeaf(SettingKey key);
 long settingsVersion(const platform::PlistValue* tree);
 
 // Installs or upgrades the user's copy from the built-in copy and loads it into the tree; also
-// sets the ExportLog mirror at once so the daily log follows the setting from here on.
+// sets the ExportLog mirror at once so the daily log follows the setting from here on. A user
+// copy that cannot be read is replaced by the built-in copy, and the system log and the daily
+// log say so; a folder or anything else that is not a file in its place is left alone and the
+// built-in defaults are read through.
 void installAndLoadSettings(const std::string& builtInPath, const std::string& userPath);
 
 // Copies every leaf of the tree into the mirror. A missing leaf leaves its fields empty.

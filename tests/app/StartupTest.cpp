@@ -3,17 +3,22 @@
 #include <QApplication>
 #include <QTimer>
 #include <cstdlib>
+#include <filesystem>
 
+#include "state/DailyLog.h"
+#include "state/GlobalVar.h"
 #include "app/MainViewController.h"
 #include "app/ViewController.h"
 #include "platform/foundation/DateFormat.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/Paths.h"
+#include "platform/foundation/PropertyList.h"
+#include "platform/foundation/ResourceBundle.h"
 #include "platform/foundation/Thread.h"
-#include "state/GlobalVar.h"
+#include "support/DamagedSettingsFiles.h"
 #include "support/EventLoop.h"
-#include "support/LogCapture.h"
 #include "support/ProgramStart.h"
+#include "support/LogCapture.h"
 
 using namespace platform;
 
@@ -51,6 +56,18 @@ TEST(Startup, EmptyHomeGetsItsFoldersLogAndSettingsThenTheMainWindowOpensAndClos
   EXPECT_TRUE(log.contains("<* applicationShouldTerminateAfterLastWindowClosed *>"));
 }
 
+TEST(Startup, StartValuesComeFromTheUsersSettingsFile) {
+  // The user's copy: the built-in file with a start connection type other than the default.
+  const std::string builtIn = ResourceBundle::pathForResource("Settings", "plist").value();
+  PlistValue tree = *parsePropertyList(*ResourceBundle::readResource(builtIn));
+  (*tree.find({"App", "StartConnectionType"})->asDict())["Current"] = std::string("1");
+  ASSERT_TRUE(createDirectories(publicFolder()));
+  ASSERT_TRUE(writePropertyList(tree, publicFolder() + "/Settings.plist"));
+
+  ASSERT_NE(startProgram(), nullptr);
+  EXPECT_EQ(GlobalVar::sharedInstance().nConnectionType, 1);
+}
+
 TEST(Startup, AnExistingLogFileOfTheSameDateIsLeftUntouched) {
   ASSERT_TRUE(createDirectories(publicFolder() + "/Log"));
   ASSERT_TRUE(writeFileAtomically(todaysLog(), "earlier text\n"));
@@ -70,4 +87,69 @@ TEST(Startup, AnUnusablePublicFolderIsReportedAndTheWindowStillOpens) {
   EXPECT_TRUE(log.contains("<* folder could not be created: " + blocked + "/Temp *>"));
   // The defaults are read through the built-in copy.
   EXPECT_EQ(GlobalVar::sharedInstance().strSettings_Snapshot_FileNameSettings_Prefix_Current.get(), "Snap");
+}
+
+namespace {
+
+// Files of the user's beside the settings file, which no start-up may touch.
+void writeNeighbours() {
+  ASSERT_TRUE(createDirectories(publicFolder() + "/Temp"));
+  ASSERT_TRUE(writeFileAtomically(publicFolder() + "/Notes.txt", "keep me"));
+  ASSERT_TRUE(writeFileAtomically(publicFolder() + "/Temp/photo.jpg", "not really a photo"));
+}
+
+void expectNeighboursUntouched() {
+  EXPECT_EQ(readFile(publicFolder() + "/Notes.txt"), "keep me");
+  EXPECT_EQ(readFile(publicFolder() + "/Temp/photo.jpg"), "not really a photo");
+}
+
+class StartupWithDamagedSettings : public ::testing::TestWithParam<DamagedSettingsFile> {};
+
+}  // namespace
+
+TEST_P(StartupWithDamagedSettings, TheWindowOpensAndTheFileIsReplacedByTheDefault) {
+  writeNeighbours();
+  const std::string settings = publicFolder() + "/Settings.plist";
+  ASSERT_TRUE(writeFileAtomically(settings, GetParam().bytes));
+  MainViewController* main = startProgram();
+  ASSERT_NE(main, nullptr);
+  EXPECT_TRUE(main->window()->isVisible());
+  EXPECT_EQ(readFile(settings), ResourceBundle::readResource(":/Settings.plist"));
+  EXPECT_EQ(GlobalVar::sharedInstance().strSettings_Snapshot_FileNameSettings_Prefix_Current.get(),
+            "Snap");
+  EXPECT_EQ(readFile(todaysLog()),
+            "Settings.plist could not be read and was replaced by the default settings.\n");
+  expectNeighboursUntouched();
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, StartupWithDamagedSettings,
+                         ::testing::ValuesIn(damagedSettingsFiles()),
+                         [](const auto& info) { return info.param.name; });
+
+TEST(Startup, ATempThatIsAFileIsReportedAndLeftAsItIs) {
+  ASSERT_TRUE(createDirectories(publicFolder()));
+  const std::string temp = publicFolder() + "/Temp";
+  ASSERT_TRUE(writeFileAtomically(temp, "the user's file"));
+  LogCapture log;
+  MainViewController* main = startProgram();
+  ASSERT_NE(main, nullptr);
+  EXPECT_TRUE(main->window()->isVisible());
+  EXPECT_TRUE(log.contains("<* not a folder: " + temp + " *>"));
+  EXPECT_EQ(readFile(temp), "the user's file");
+}
+
+TEST(Startup, ATodaysLogThatIsAFolderIsReportedAndNeverWrittenInto) {
+  ASSERT_TRUE(createDirectories(todaysLog()));
+  ASSERT_TRUE(writeFileAtomically(todaysLog() + "/inside.txt", "keep me"));
+  LogCapture log;
+  MainViewController* main = startProgram();
+  ASSERT_NE(main, nullptr);
+  EXPECT_TRUE(log.contains("<* not a file: " + todaysLog() + " *>"));
+  // Log recording is on in the default settings: an append finds no file and drops its text.
+  WriteLogFile("some text\n");
+  EXPECT_TRUE(isDirectory(todaysLog()));
+  EXPECT_EQ(readFile(todaysLog() + "/inside.txt"), "keep me");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(todaysLog()),
+                          std::filesystem::directory_iterator()),
+            1);
 }

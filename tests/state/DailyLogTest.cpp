@@ -1,6 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <thread>
 
 #include "platform/foundation/FileManager.h"
@@ -47,20 +54,47 @@ TEST_F(DailyLogFixture, AMissingFileIsNotCreated) {
 
 TEST_F(DailyLogFixture, TextsOfTwoThreadsNeverInterleave) {
   g.strSettings_ExportLog_Current = "1";
-  const std::string a(5000, 'a'), b(5000, 'b');
-  std::thread first([&] { for (int i = 0; i < 100; ++i) WriteLogFile(a + "\n"); });
-  std::thread second([&] { for (int i = 0; i < 100; ++i) WriteLogFile(b + "\n"); });
+  // The log is a pipe here: a pipe takes a long text in pieces, so texts of two threads written
+  // at once would mix there (a regular file takes each append whole whatever the caller does).
+  ASSERT_TRUE(removeFile(path));
+  ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+  // Opened for reading and writing, the pipe never reports an end between two appends.
+  const int reader = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+  ASSERT_GE(reader, 0);
+  const std::string a(200000, 'a'), b(200000, 'b');
+  constexpr int kTextsEach = 20;
+  std::string text;
+  std::thread drain([&] {
+    char buffer[65536];
+    while (text.size() < 2 * kTextsEach * (a.size() + 1)) {
+      const ssize_t got = ::read(reader, buffer, sizeof buffer);
+      if (got <= 0) break;
+      text.append(buffer, static_cast<size_t>(got));
+    }
+  });
+  // Both writers start together, so that their appends overlap.
+  std::atomic<int> ready{0};
+  const auto writer = [&](const std::string& line) {
+    ++ready;
+    while (ready < 2) std::this_thread::yield();
+    for (int i = 0; i < kTextsEach; ++i) WriteLogFile(line + "\n");
+  };
+  std::thread first(writer, std::cref(a));
+  std::thread second(writer, std::cref(b));
   first.join();
   second.join();
-  const std::string text = *readFile(path);
-  size_t lines = 0;
+  drain.join();
+  ::close(reader);
+
+  size_t lines = 0, mixed = 0;
   for (size_t start = 0; start < text.size();) {
     const size_t end = text.find('\n', start);
     ASSERT_NE(end, std::string::npos);
-    const std::string line = text.substr(start, end - start);
-    EXPECT_TRUE(line == a || line == b);
+    const std::string_view line(text.data() + start, end - start);
+    if (line != a && line != b) ++mixed;
     ++lines;
     start = end + 1;
   }
-  EXPECT_EQ(lines, 200u);
+  EXPECT_EQ(mixed, 0u);
+  EXPECT_EQ(lines, 2u * kTextsEach);
 }

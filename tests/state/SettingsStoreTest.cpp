@@ -1,13 +1,19 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <filesystem>
+
+#include "state/GlobalVar.h"
+#include "state/SettingsStore.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/ResourceBundle.h"
-#include "state/GlobalVar.h"
-#include "state/SettingsStore.h"
+#include "support/DamagedSettingsFiles.h"
+#include "support/LogCapture.h"
 
 using namespace platform;
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -153,4 +159,81 @@ TEST_F(SettingsFixture, ChangeOfALeafMissingFromTheFileStillRewritesIt) {
   const auto onDisk = readPropertyList(userPath);
   ASSERT_TRUE(onDisk);
   EXPECT_EQ(onDisk->find({"Settings", "General", "EnablePTZView"}), nullptr);
+}
+
+TEST_F(SettingsFixture, DamagedUserCopyIsReplacedByTheDefaultAndTheLogsSayWhy) {
+  ASSERT_TRUE(createDirectories(folder + "/Log"));
+  const std::string logFile = folder + "/Log/today.txt";
+  g.stringOfPath_LogFile = logFile;
+  ASSERT_TRUE(writeFileAtomically(folder + "/Other.txt", "keep me"));
+  const std::string defaultBytes = *ResourceBundle::readResource(builtIn);
+  for (const auto& damaged : damagedSettingsFiles()) {
+    ASSERT_TRUE(writeFileAtomically(userPath, damaged.bytes));
+    ASSERT_TRUE(writeFileAtomically(logFile, ""));
+    LogCapture log;
+    installAndLoadSettings(builtIn, userPath);
+    loadSettingsMirror();
+    EXPECT_EQ(readFile(userPath), defaultBytes) << damaged.name;
+    EXPECT_EQ(g.strSettings_Snapshot_FileNameSettings_Prefix_Current.get(), "Snap") << damaged.name;
+    EXPECT_TRUE(log.contains("<* settings file was damaged: " + userPath + " *>")) << damaged.name;
+    EXPECT_EQ(readFile(logFile),
+              "Settings.plist could not be read and was replaced by the default settings.\n")
+        << damaged.name;
+  }
+  EXPECT_EQ(readFile(folder + "/Other.txt"), "keep me");
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 3);
+}
+
+TEST_F(SettingsFixture, AnOldUserCopyIsReplacedWithoutAWordInTheDailyLog) {
+  ASSERT_TRUE(createDirectories(folder + "/Log"));
+  g.stringOfPath_LogFile = folder + "/Log/today.txt";
+  ASSERT_TRUE(writeFileAtomically(folder + "/Log/today.txt", ""));
+  writeUserCopy(PlistValue(0));
+  LogCapture log;
+  installAndLoadSettings(builtIn, userPath);
+  EXPECT_EQ(userPrefixOnDisk(), "Snap");
+  EXPECT_EQ(readFile(folder + "/Log/today.txt"), "");
+  EXPECT_FALSE(log.contains("<* settings file was damaged: " + userPath + " *>"));
+}
+
+TEST_F(SettingsFixture, AFolderOrAPipeInTheFilesPlaceIsReportedLeftAloneAndTheDefaultsAreUsed) {
+  ASSERT_TRUE(createDirectories(userPath));
+  ASSERT_TRUE(writeFileAtomically(userPath + "/inside.txt", "keep me"));
+  {
+    LogCapture log;
+    installAndLoadSettings(builtIn, userPath);
+    loadSettingsMirror();
+    EXPECT_TRUE(log.contains("<* settings file is not a file: " + userPath + " *>"));
+  }
+  EXPECT_TRUE(isDirectory(userPath));
+  EXPECT_EQ(readFile(userPath + "/inside.txt"), "keep me");
+  EXPECT_EQ(g.strSettings_Snapshot_FileNameSettings_Prefix_Current.get(), "Snap");
+  // A pane's change cannot write through the folder either.
+  storeSettingChange(SettingKey::SnapshotPrefix, &GlobalVar::strSnapshotSetting_Prefix, "Lesson");
+  EXPECT_EQ(std::distance(fs::directory_iterator(userPath), fs::directory_iterator()), 1);
+
+  fs::remove_all(userPath);
+  ASSERT_EQ(::mkfifo(userPath.c_str(), 0644), 0);
+  LogCapture log;
+  installAndLoadSettings(builtIn, userPath);  // returns: a pipe is never opened for reading
+  EXPECT_TRUE(log.contains("<* settings file is not a file: " + userPath + " *>"));
+  EXPECT_EQ(pathKind(userPath), PathKind::Other);
+}
+
+TEST_F(SettingsFixture, ALinkedUserCopyStaysALinkWhenReplacedOrChanged) {
+  ASSERT_TRUE(createDirectories(folder + "/elsewhere"));
+  const std::string target = folder + "/elsewhere/MySettings.plist";
+  fs::create_symlink("elsewhere/MySettings.plist", userPath);
+  writeUserCopy(PlistValue(0));  // written through the link: an old version
+  ASSERT_TRUE(fs::is_symlink(userPath));
+  installAndLoadSettings(builtIn, userPath);
+  loadSettingsMirror();
+  EXPECT_TRUE(fs::is_symlink(userPath));
+  EXPECT_EQ(readFile(target), *ResourceBundle::readResource(builtIn));
+
+  storeSettingChange(SettingKey::SnapshotPrefix, &GlobalVar::strSnapshotSetting_Prefix, "Lesson");
+  EXPECT_TRUE(fs::is_symlink(userPath));
+  EXPECT_EQ(userPrefixOnDisk(), "Lesson");
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder + "/elsewhere"), fs::directory_iterator()),
+            1);
 }

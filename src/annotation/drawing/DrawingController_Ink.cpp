@@ -27,33 +27,36 @@ void DrawingController::timer_ProcessingDisappearInk() {
 
 void DrawingController::draw_DisappearingInk_DraggedPainting_withSpline() {
   const AnnotationState::PaintObjList& dragged = annotation.arrayDisappearInkObjs_dragged;
-  cv::Mat layer = matPaintingObj.get();
+  const cv::Mat taken = matPaintingObj.get();
+  cv::Mat layer = taken;
   m_PaintingLayerReuse.clearForDrawing(layer, canvasSize(annotationViewGeometry()));
   drawInkInProgress(layer, dragged, m_StrokeSpline, annotation.nSpline_int);
   if (!dragged.empty())
     m_PaintingLayerReuse.drewWithin(
-        splineStrokeBounds(m_StrokeSpline, annotation.nSpline_int, dragged.back()->nThickness));
-  matPaintingObj = layer;
+        splineStrokeArea(m_StrokeSpline, annotation.nSpline_int, dragged.back()->nThickness));
+  putBackLayer(matPaintingObj, taken, layer);
   convert_matPaintingObj_to_NSImage();
   platform::runOnMainSync([this] { draw_matPaintingObj_to_NSImageView(); });
 }
 
 void DrawingController::draw_All_DisappearingInk_Painting_onDisappearInkLayer_withSpline() {
   const cv::Size canvas = canvasSize(annotationViewGeometry());
-  cv::Mat layer = matDisappearInk.get();
+  const cv::Mat taken = matDisappearInk.get();
+  cv::Mat layer = taken;
   m_DisappearInkLayerReuse.clearForDrawing(layer, canvas);
   fadeDisappearInk(annotation.arrayDisappearInkObjs);
-  drawFadingInk(layer, annotation.arrayDisappearInkObjs, m_StrokeSpline, annotation.nSpline_int);
-  m_DisappearInkLayerReuse.drewWithin(cv::Rect(cv::Point(0, 0), canvas));
-  matDisappearInk = layer;
+  m_DisappearInkLayerReuse.drewWithin(
+      drawFadingInk(layer, annotation.arrayDisappearInkObjs, m_StrokeSpline, annotation.nSpline_int));
+  putBackLayer(matDisappearInk, taken, layer);
   convert_matDisappearInk_to_NSImage();
   platform::runOnMainSync([this] { draw_matDisappearInk_to_NSImageView(); });
 }
 
 void DrawingController::draw_Clear_DisappearingInk_DisappearInkLayer() {
-  cv::Mat layer = matDisappearInk.get();
+  const cv::Mat taken = matDisappearInk.get();
+  cv::Mat layer = taken;
   m_DisappearInkLayerReuse.clearForDrawing(layer, canvasSize(annotationViewGeometry()));
-  matDisappearInk = layer;
+  putBackLayer(matDisappearInk, taken, layer);
   convert_matDisappearInk_to_NSImage();
   platform::runOnMainSync([this] { draw_matDisappearInk_to_NSImageView(); });
 }

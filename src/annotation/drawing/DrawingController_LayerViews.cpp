@@ -7,6 +7,7 @@
 #include "annotation/layers/CanvasLayer.h"
 #include "annotation/layers/ImageLayers.h"
 #include "annotation/layers/LayerScroll.h"
+#include "annotation/remap/AnnotationRemapping.h"
 #include "platform/foundation/MainThread.h"
 #include "platform/ui/ImageView.h"
 
@@ -37,7 +38,7 @@ void DrawingController::funcUpdate_AllPaintObjsLayer_ClipViewPosWithDocumentView
 
 // Disappearing ink.
 void DrawingController::convert_matDisappearInk_to_NSImage() {
-  nsImage_DisappearInkLayer_Visualizer = layerImage(matDisappearInk);
+  nsImage_DisappearInkLayer_Visualizer = m_DisappearInkLayerReuse.image(matDisappearInk);
 }
 void DrawingController::draw_matDisappearInk_to_NSImageView() {
   showImage(m_Views.ImageView_DisappearInkLayer_Visualizer, nsImage_DisappearInkLayer_Visualizer);
@@ -73,6 +74,10 @@ void DrawingController::rebuildCanvasLayers(int canvasWidth, int canvasHeight) {
   nsImage_AllObjsLayer_Visualizer = layerImage(allObjects);
   matAllPaintObjsLayer = allObjects;
   platform::runOnMainSync([this] {
+    // The committed annotations follow the new canvas, and since they changed in place the next
+    // redraw must draw every one of them again.
+    update_arrayPaintObjs_content(annotation.arrayPaintObjs, annotationViewGeometry());
+    m_CommittedLayerRedraw.layerChangedElsewhere();
     // The committed annotations come back on the new layer (drawn, converted and shown).
     draw_AllPaintObjs();
     draw_matAllPaintObjsLayer_toNSImageView();

@@ -10,15 +10,16 @@
 #include "platform/ui/ImageView.h"
 
 void DrawingController::draw_Clear_myPaintingObj() {
+  const cv::Mat taken = matPaintingObj.get();
   const ViewGeometry view = annotationViewGeometry();
   cv::Mat cleared = makeCanvasLayer(view.canvasW, view.canvasH);
-  matPaintingObj = cleared;
+  putBackLayer(matPaintingObj, taken, cleared);
   convert_matPaintingObj_to_NSImage();
   platform::runOnMainSync([this] { draw_matPaintingObj_to_NSImageView(); });
 }
 
 void DrawingController::convert_matPaintingObj_to_NSImage() {
-  nsImage_PaintingObjLayer_Visualizer = layerImage(matPaintingObj);
+  nsImage_PaintingObjLayer_Visualizer = m_PaintingLayerReuse.image(matPaintingObj);
 }
 
 void DrawingController::draw_matPaintingObj_to_NSImageView() {

@@ -126,14 +126,15 @@ void DrawingController::mouseMoved(QPointF p) {
 void DrawingController::drawEraserOutlineAt(Point2D d) {
   const ViewGeometry view = annotationViewGeometry();
   const cv::Size canvas(static_cast<int>(view.canvasW), static_cast<int>(view.canvasH));
-  cv::Mat layer = matPaintingObj.get();
+  const cv::Mat taken = matPaintingObj.get();
+  cv::Mat layer = taken;
   m_PaintingLayerReuse.clearForDrawing(layer, canvas);
   const long size = GlobalVar::sharedInstance().nLSideSelected_Eraser;
   drawEraserOutline(layer, d, view.canvasH, size);
   const int reach = static_cast<int>(size / 2) + 3;
   const cv::Point centre(static_cast<int>(d.x), static_cast<int>(view.canvasH - d.y));
   m_PaintingLayerReuse.drewWithin(cv::Rect(centre - cv::Point(reach, reach), cv::Size(2 * reach + 1, 2 * reach + 1)));
-  matPaintingObj = layer;
+  putBackLayer(matPaintingObj, taken, layer);
   convert_matPaintingObj_to_NSImage();
   draw_matPaintingObj_to_NSImageView();
 }

@@ -16,28 +16,31 @@ cv::Size canvasSize(const ViewGeometry& view) {
 }  // namespace
 
 void DrawingController::draw_AllPaintObjs() {
-  cv::Mat layer = matAllPaintObjsLayer.get();
+  const cv::Mat taken = matAllPaintObjsLayer.get();
+  cv::Mat layer = taken;
   m_CommittedLayerRedraw.redraw(layer, canvasSize(annotationViewGeometry()), annotation.arrayPaintObjs,
                                 m_StrokeSpline, annotation.nSpline_int,
                                 annotation.locationPos_Visualizer_backup);
-  matAllPaintObjsLayer = layer;
+  putBackLayer(matAllPaintObjsLayer, taken, layer);
   convert_matAllPaintObjsLayer_toNSImage();
   platform::runOnMainSync([this] { draw_matAllPaintObjsLayer_toNSImageView(); });
 }
 
 void DrawingController::draw_Clear_AllPaintObjsLayer() {
-  cv::Mat layer = matAllPaintObjsLayer.get();
+  const cv::Mat taken = matAllPaintObjsLayer.get();
+  cv::Mat layer = taken;
   m_CommittedLayerRedraw.clear(layer, canvasSize(annotationViewGeometry()));
-  matAllPaintObjsLayer = layer;
+  putBackLayer(matAllPaintObjsLayer, taken, layer);
   convert_matAllPaintObjsLayer_toNSImage();
   platform::runOnMainSync([this] { draw_matAllPaintObjsLayer_toNSImageView(); });
 }
 
 void DrawingController::draw_myPaintingObj() {
   if (!annotation.myPaintingObj) return;
+  const cv::Mat taken = matPaintingObj.get();
   cv::Mat layer;
   renderShapeBeingDrawn(layer, *annotation.myPaintingObj, annotationViewGeometry());
-  matPaintingObj = layer;
+  putBackLayer(matPaintingObj, taken, layer);
   convert_matPaintingObj_to_NSImage();
   platform::runOnMainSync([this] { draw_matPaintingObj_to_NSImageView(); });
 }
@@ -45,11 +48,12 @@ void DrawingController::draw_myPaintingObj() {
 void DrawingController::drawLivePenStroke(long asKind) {
   const MyPaintObjRef& stroke = annotation.myPenObj;
   if (!stroke || stroke->arrayPen.empty()) return;
-  cv::Mat layer = matPaintingObj.get();
+  const cv::Mat taken = matPaintingObj.get();
+  cv::Mat layer = taken;
   m_PaintingLayerReuse.clearForDrawing(layer, canvasSize(annotationViewGeometry()));
   drawPenStrokeAs(layer, *stroke, asKind, m_StrokeSpline, annotation.nSpline_int);
-  m_PaintingLayerReuse.drewWithin(splineStrokeBounds(m_StrokeSpline, annotation.nSpline_int, stroke->nThickness));
-  matPaintingObj = layer;
+  m_PaintingLayerReuse.drewWithin(splineStrokeArea(m_StrokeSpline, annotation.nSpline_int, stroke->nThickness));
+  putBackLayer(matPaintingObj, taken, layer);
   convert_matPaintingObj_to_NSImage();
   platform::runOnMainSync([this] { draw_matPaintingObj_to_NSImageView(); });
 }

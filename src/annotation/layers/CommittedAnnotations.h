@@ -32,7 +32,8 @@ void drawCommittedObj(cv::Mat& layer, const MyPaintObj& obj, CatmullRomSpline& s
 // from scratch either way.
 //
 // Objects still in the list are taken as unchanged. Whoever changes the layer or a drawn object
-// in place without replacing the layer (the live eraser) calls layerChangedElsewhere.
+// in place without replacing the layer (the live eraser, the re-mapping after a view change)
+// calls layerChangedElsewhere.
 class CommittedLayerRedraw {
  public:
   // Brings `layer` to the drawing of `objs` on a canvas of canvasSize (width x height); the

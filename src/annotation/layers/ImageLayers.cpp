@@ -7,6 +7,13 @@ platform::Guarded<cv::Mat> matAllPaintObjsLayer;
 platform::Guarded<cv::Mat> matDisappearInk;
 platform::Guarded<cv::Mat> matSnapshotAnnotations;
 
+bool putBackLayer(platform::Guarded<cv::Mat>& layer, const cv::Mat& taken, cv::Mat drawn) {
+  // `taken` holds its buffer, so no other image can have the same address meanwhile.
+  return layer.setIf(
+      [&](const cv::Mat& current) { return current.data == taken.data && current.size == taken.size; },
+      std::move(drawn));
+}
+
 QImage layerImage(const cv::Mat& layer) {
   if (layer.empty() || layer.depth() != CV_8U) return {};
   QImage::Format format;

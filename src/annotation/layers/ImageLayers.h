@@ -10,14 +10,22 @@
 //
 // Each is replaced whole under its own lock (platform::Guarded), so a thread that re-creates a
 // layer never frees pixels that another thread is still converting. Whoever re-creates a layer
-// fills and converts its new image before publishing it; drawing in place (the eraser) draws
-// into the published image on the main thread, the only thread that draws in place.
+// (the render task, when the canvas changes) fills and converts its new image before publishing
+// it. The main thread draws in place: it takes the published image, draws into its pixels (the
+// redraw of the committed annotations, the shape and strokes being drawn, the ink, the eraser
+// and its outline) and, where the drawing may have given it a new buffer, puts it back with
+// putBackLayer, so that a layer a rebuild published in between is never overwritten.
 extern platform::Guarded<cv::Mat> matGridLinesLayer_Visualizer;
 extern platform::Guarded<cv::Mat> matMaskHighlightLayer_Visualizer;
 extern platform::Guarded<cv::Mat> matPaintingObj;
 extern platform::Guarded<cv::Mat> matAllPaintObjsLayer;
 extern platform::Guarded<cv::Mat> matDisappearInk;
 extern platform::Guarded<cv::Mat> matSnapshotAnnotations;
+
+// Publishes `drawn` as the layer unless the layer is no longer the image `taken` (got before
+// drawing): a rebuild has replaced it for a new canvas, and the drawing, made for the old one,
+// is dropped; the next draw starts on the new layer. True when `drawn` was published.
+bool putBackLayer(platform::Guarded<cv::Mat>& layer, const cv::Mat& taken, cv::Mat drawn);
 
 // The displayable image of a layer: a copy of its bytes, so the image never changes when the
 // layer is drawn on again. Four channels become RGBA8888, not premultiplied (alpha 0 is fully

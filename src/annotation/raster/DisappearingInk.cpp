@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "annotation/layers/PaintingLayerReuse.h"
 #include "annotation/raster/SplineStroke.h"
 
 namespace {
@@ -44,8 +45,9 @@ void fadeDisappearInk(AnnotationState::PaintObjList& fading) {
   fading = std::move(kept);
 }
 
-void drawFadingInk(cv::Mat& layer, const AnnotationState::PaintObjList& fading,
-                   CatmullRomSpline& spline, int segments) {
+LayerRegion drawFadingInk(cv::Mat& layer, const AnnotationState::PaintObjList& fading,
+                          CatmullRomSpline& spline, int segments) {
+  LayerRegion reached;
   std::vector<cv::Point> stroke;
   for (const MyPaintObjRef& sample : fading) {
     const bool down = sample->isMouseDown_Pen, dragged = sample->isMouseDragged_Pen,
@@ -66,7 +68,9 @@ void drawFadingInk(cv::Mat& layer, const AnnotationState::PaintObjList& fading,
         color[3] = sample->fAlphaChannel;
       }
       drawInkStroke(layer, stroke, spline, segments, color, thickness);
+      reached.add(splineStrokeArea(spline, segments, thickness));
       stroke.clear();
     }
   }
+  return reached;
 }

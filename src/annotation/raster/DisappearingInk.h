@@ -3,6 +3,7 @@
 
 #include "annotation/model/AnnotationState.h"
 #include "annotation/raster/CatmullRomSpline.h"
+#include "annotation/layers/LayerRegion.h"
 
 // Disappearing ink: one sample per mouse event, strokes rebuilt from the samples' press, drag
 // and release flags, drawn with 8-connected lines through the spline.
@@ -19,6 +20,7 @@ void fadeDisappearInk(AnnotationState::PaintObjList& fading);
 
 // Every finished stroke of the fading list, drawn when its release sample is reached, in the
 // alpha and thickness of that sample; a spent stroke (alpha exactly 0) is drawn 4 pixels wider
-// at alpha 0, which clears what strokes before it left where they cross.
-void drawFadingInk(cv::Mat& layer, const AnnotationState::PaintObjList& fading,
+// at alpha 0, which clears what strokes before it left where they cross. Gives the area the
+// strokes can have reached.
+LayerRegion drawFadingInk(cv::Mat& layer, const AnnotationState::PaintObjList& fading,
                    CatmullRomSpline& spline, int segments);

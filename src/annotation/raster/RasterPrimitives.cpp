@@ -11,7 +11,11 @@ namespace {
 
 constexpr int kMaxThickness = 32767;  // the image library's own limit
 
-int lineThickness(int thickness) { return std::clamp(thickness, 1, kMaxThickness); }
+}  // namespace
+
+int lineThicknessInRange(int thickness) { return std::clamp(thickness, 1, kMaxThickness); }
+
+namespace {
 
 int figureThickness(int thickness) {
   return thickness < 0 ? cv::FILLED : std::clamp(thickness, 1, kMaxThickness);
@@ -19,7 +23,7 @@ int figureThickness(int thickness) {
 
 void line(cv::Mat& layer, cv::Point p1, cv::Point p2, const cv::Scalar& color, int thickness,
           int lineType) {
-  cv::line(layer, p1, p2, color, lineThickness(thickness), lineType, 0);
+  cv::line(layer, p1, p2, color, lineThicknessInRange(thickness), lineType, 0);
 }
 
 void drawSegments(cv::Mat& layer, const std::vector<LineSegment>& segments,

@@ -13,6 +13,9 @@
 // scaled thickness can fall to 0; a line never fills, so it draws at least 1 pixel wide.
 // Negative semi-axes count as 0. An empty layer (no canvas yet) is left as it is.
 
+// The thickness a line is drawn with: held to 1..32767 as above.
+int lineThicknessInRange(int thickness);
+
 void drawRectAA(cv::Mat& layer, cv::Point corner1, cv::Point corner2, const cv::Scalar& color,
                 int thickness);
 // A full ellipse, no rotation.

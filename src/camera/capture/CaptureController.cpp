@@ -41,7 +41,9 @@ void applyFormat(const CaptureDevicePtr& device, const std::shared_ptr<MyVideoFo
 
 CaptureController::CaptureController(QWidget& mainView, CaptureHost& host) : m_MainView(mainView), m_Host(host) {}
 
-CaptureController::~CaptureController() {
+CaptureController::~CaptureController() { stopQueues(); }
+
+void CaptureController::stopQueues() {
   for (auto* queue : {&m_CaptureSessionQueue_Visualizer, &m_VideoDataOutputQueue_Visualizer,
                       &m_AudioDataOutputQueue_Visualizer, &m_PreviewRaw2NSImageQueue_Visualizer,
                       &m_CaptureSessionQueue_VisualizerPIP, &m_VideoDataOutputQueue_VisualizerPIP,

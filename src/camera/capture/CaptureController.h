@@ -15,6 +15,7 @@
 #include "platform/media/DataOutput.h"
 #include "platform/media/PhotoOutput.h"
 
+class MovieRecorder;
 class MyVideoFormat;
 
 class CaptureController {
@@ -23,6 +24,8 @@ class CaptureController {
   CaptureController(QWidget& mainView, CaptureHost& host);
   // Stops every queue; tasks still queued are dropped.
   ~CaptureController();
+  // Stops the eight queues: no task of theirs runs once this returns. Also done by the destructor.
+  void stopQueues();
   CaptureController(const CaptureController&) = delete;
   CaptureController& operator=(const CaptureController&) = delete;
 
@@ -97,14 +100,21 @@ class CaptureController {
 
   // ---- What the frame paths ask, on their queues: which output a sample came from, where its
   // render task goes (null before initializeDispatchQueue) ----
-  bool isMainVideoOutput(const platform::media::CaptureOutput& output) const {
-    return &output == m_VideoDataOutput_Visualizer.get();
-  }
-  bool isPipVideoOutput(const platform::media::CaptureOutput& output) const {
-    return &output == m_VideoDataOutput_VisualizerPIP.get();
+  // The main thread replaces the output objects during a camera or format change; the queue an
+  // output delivers on is made once, so it tells the outputs apart without reading those fields.
+  enum class SampleSource { None, MainVideo, MainAudio, PipVideo };
+  SampleSource sampleSourceOf(const platform::SerialQueue* deliveringQueue) const {
+    if (!deliveringQueue) return SampleSource::None;
+    if (deliveringQueue == m_VideoDataOutputQueue_Visualizer.get()) return SampleSource::MainVideo;
+    if (deliveringQueue == m_AudioDataOutputQueue_Visualizer.get()) return SampleSource::MainAudio;
+    if (deliveringQueue == m_VideoDataOutputQueue_VisualizerPIP.get()) return SampleSource::PipVideo;
+    return SampleSource::None;
   }
   platform::SerialQueue* previewQueue_Visualizer() const { return m_PreviewRaw2NSImageQueue_Visualizer.get(); }
   platform::SerialQueue* previewQueue_VisualizerPIP() const { return m_PreviewRaw2NSImageQueue_VisualizerPIP.get(); }
+
+  // The recorder a lost camera ends the movie of; set by the owner once, outliving this controller.
+  void setRecorder(MovieRecorder* recorder) { m_Recorder = recorder; }
 
   // ---- Device search: the opener and waiting threads' bodies; the opener's step on the main thread ----
   void threadFunc_FindDevices();
@@ -154,4 +164,5 @@ class CaptureController {
 
   QWidget& m_MainView;
   CaptureHost& m_Host;
+  MovieRecorder* m_Recorder = nullptr;
 };

@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "camera/capture/CaptureController.h"
+#include "camera/recording/MovieRecorder.h"
 #include "platform/foundation/StringFormat.h"
 #include "platform/foundation/SystemLog.h"
 #include "platform/media/CaptureSession.h"
@@ -40,6 +41,8 @@ void CaptureController::funcCaptureSessionRuntimeError(const platform::Notificat
   if (!error || error->code != CaptureErrorCode::DeviceWasDisconnected) return;
 
   g.isAVCaptureSessionErrorKey = true;
+  // Recording: a camera that is gone ends the movie with what was recorded.
+  if (m_Recorder && writeState == WriteState_Recording) m_Recorder->finishRecording();
   m_CaptureSessionQueue_Visualizer->async([this] { func_StopRunning_Visualizer(); });
   m_CaptureSessionQueue_VisualizerPIP->async([this] { func_StopRunning_VisualizerPIP(); });
   platform::systemLog("* AVErrorDeviceWasDisconnected, go back to FindDevices");

@@ -134,7 +134,7 @@ void FindMyDevice::findAudioDevices_USB() {
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     const auto ownMicrophoneOf = [&](const std::shared_ptr<MyVideo>& camera) {
       return camera->isInclude_Audio &&
-             containsString(audio->strLocalizedName, camera->strLocalizedName_Audio);
+             (isOwnMicrophoneByName(*camera, *audio) || isOwnMicrophoneByUsbDevice(*camera, *audio));
     };
     if (containsString(audio->strLocalizedName, "Built-in Microphone") ||
         containsString(lowerID, "builtinmicrophone"))
@@ -158,11 +158,8 @@ void FindMyDevice::generate_DevicesListForEachRunningMode() {
     auto video = std::make_shared<MyVideo>(*camera);
     if (video->nDeviceType == DeviceType_Supported) {
       if (video->isInclude_Audio && !microphones.empty())
-        for (std::size_t i = 0; i < microphones.size(); ++i)
-          if (containsString(microphones[i]->strLocalizedName, video->strLocalizedName_Audio)) {
-            video->indexOfDetectAudioDevices = static_cast<std::int64_t>(i);
-            break;
-          }
+        if (const auto own = ownMicrophoneIndex(*video, microphones))
+          video->indexOfDetectAudioDevices = static_cast<std::int64_t>(*own);
       video->strLocalizedName_Video =
           platform::format("%d : %s", mainNumber++, video->strLocalizedName_Video.c_str());
       mainList.push_back(video);
@@ -176,4 +173,25 @@ void FindMyDevice::generate_DevicesListForEachRunningMode() {
   arrayVisualizerMain = std::move(mainList);
   arrayVisualizerPIP = std::move(pipList);
   if (!cameras.empty()) arrayDetectVideoDevices = std::move(renamed);
+}
+
+bool isOwnMicrophoneByName(const MyVideo& camera, const MyAudio& microphone) {
+  return containsString(microphone.strLocalizedName, camera.strLocalizedName_Audio);
+}
+
+bool isOwnMicrophoneByUsbDevice(const MyVideo& camera, const MyAudio& microphone) {
+  if (!camera.device || !microphone.device) return false;
+  const std::string& path = camera.device->usbDevicePath();
+  return !path.empty() && path == microphone.device->usbDevicePath();
+}
+
+std::optional<std::size_t> ownMicrophoneIndex(const MyVideo& camera,
+                                              const std::vector<std::shared_ptr<MyAudio>>& microphones) {
+  for (std::size_t i = 0; i < microphones.size(); ++i)
+    if (isOwnMicrophoneByName(camera, *microphones[i])) return i;
+  // A machine names a USB microphone after the device's own strings, which need not carry the
+  // name the table expects; the camera's own one is then the one on its USB device.
+  for (std::size_t i = 0; i < microphones.size(); ++i)
+    if (isOwnMicrophoneByUsbDevice(camera, *microphones[i])) return i;
+  return std::nullopt;
 }

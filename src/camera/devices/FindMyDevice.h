@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -51,6 +52,17 @@ class FindMyDevice {
   // One detection at a time; the steps take it too, so each may also run alone.
   std::recursive_mutex detecting_;
 };
+
+// Whether the microphone is the camera's own: its name contains the microphone name of the
+// camera's table entry, or (where the machine names it otherwise, e.g. by the camera's product
+// string) it sits on the camera's own USB device.
+bool isOwnMicrophoneByName(const MyVideo& camera, const MyAudio& microphone);
+bool isOwnMicrophoneByUsbDevice(const MyVideo& camera, const MyAudio& microphone);
+
+// The index of the camera's own microphone in the list: the first that matches by name, else
+// the first on the camera's USB device; empty when none is.
+std::optional<std::size_t> ownMicrophoneIndex(const MyVideo& camera,
+                                              const std::vector<std::shared_ptr<MyAudio>>& microphones);
 
 // The part of a format description from its first "{" through its first "}", both included;
 // empty when either is missing or they are out of order.

@@ -2,6 +2,7 @@
 #include "camera/preview/PreviewController.h"
 
 #include "annotation/layers/LayerScroll.h"
+#include "camera/capture/CaptureController.h"
 #include "platform/foundation/ResourceBundle.h"
 #include "state/GlobalVar.h"
 
@@ -26,7 +27,11 @@ ViewGeometry PreviewController::annotationViewGeometry() const {
   view.canvasW = canvas.width;
   view.canvasH = canvas.height;
   view.scrollOrigin = {origin.x, origin.y};
-  view.indexOfRotate = GlobalVar::sharedInstance().indexOfSelectedRotate_Visualizer_backup;
+  // The turn applied to the picture: none when the camera turns its own picture. Objects record
+  // it so that re-mapping them un-turns exactly what was turned.
+  view.indexOfRotate = m_Capture.isSupportSWRotate_Visualizer
+                           ? GlobalVar::sharedInstance().indexOfSelectedRotate_Visualizer_backup.load()
+                           : 0;
   return view;
 }
 

@@ -20,6 +20,7 @@
 
 class CaptureController;
 class DrawingController;
+class MovieRecorder;
 class QScrollArea;
 namespace platform {
 class ImageView;
@@ -69,6 +70,11 @@ class PreviewController {
   void invokeDelegateCallbackAsync_VisualizerPIP(std::function<void()> task);
   void func_RenderPreview_VisualizerPIP();  // render task, on the PIP preview queue
   void func_DisplayPreview_VisualizerPIP();  // main thread
+
+  // The recorder the frame path hands the main camera's frames and the microphone's buffers to
+  // while it records; set by the owner once, before the first session starts, and outliving the
+  // frame path's queues.
+  void setRecorder(MovieRecorder* recorder) { m_Recorder = recorder; }
 
   // ---- Camera-menu view commands; the observers live as long as the controller ----
   void registerViewCommandObservers();
@@ -121,6 +127,7 @@ class PreviewController {
   DrawingController& m_Drawing;
   const PreviewViews m_Views;
   PreviewHost& m_Host;
+  MovieRecorder* m_Recorder = nullptr;
   // Owned by the render task (preview queue only).
   PreviewRenderer m_PreviewRenderer;
   // Frame copies of each video queue, owned by that queue: large frames are not allocated and

@@ -11,6 +11,8 @@
 #include "camera/devices/MyVideoFormat.h"
 #include "camera/preview/PipGeometry.h"
 #include "camera/preview/PreviewController.h"
+#include "camera/preview/ViewCommands.h"
+#include "camera/recording/MovieRecorder.h"
 #include "platform/foundation/MainThread.h"
 #include "platform/foundation/StringFormat.h"
 #include "platform/foundation/SystemLog.h"
@@ -32,9 +34,27 @@ void PreviewController::captureOutput(CaptureOutput& output, const std::shared_p
     return;
   }
   if (GlobalVar::sharedInstance().nMainMode != 0) return;
-  if (m_Capture.isMainVideoOutput(output))
+  const auto* dataOutput = dynamic_cast<const DataOutput*>(&output);
+  const std::shared_ptr<platform::SerialQueue> queue = dataOutput ? dataOutput->sampleBufferCallbackQueue() : nullptr;
+  const CaptureController::SampleSource source = m_Capture.sampleSourceOf(queue.get());
+  if (source == CaptureController::SampleSource::None) return;
+  // Recording hand-off: the main camera's frames (as the latest composite picture) and the
+  // microphone's buffers go to the recorder while it records.
+  if (m_Recorder && m_Capture.writeState == CaptureController::WriteState_Recording) {
+    if (source == CaptureController::SampleSource::MainVideo) {
+      std::lock_guard lock(m_Lock);
+      if (m_Recorder->convert_CombineOutput_CIImage2CMSampleBufferRef(*sampleBuffer,
+                                                                     ciImageV_StreamRotateMove_CombinePIP.get()))
+        m_Recorder->appendVideoSampleBuffer(m_Recorder->m_writeVideoOutBuf);
+    } else if (source == CaptureController::SampleSource::MainAudio) {
+      std::lock_guard lock(m_Lock);
+      m_Recorder->appendAudioSampleBuffer(sampleBuffer);
+    }
+  }
+  // End of recording hand-off
+  if (source == CaptureController::SampleSource::MainVideo)
     renderVideoSampleBuffer(sampleBuffer);
-  else if (m_Capture.isPipVideoOutput(output))
+  else if (source == CaptureController::SampleSource::PipVideo)
     renderVideoSampleBuffer_VisualizerPIP(sampleBuffer);
 }
 
@@ -114,6 +134,10 @@ void PreviewController::func_RenderPreview_Visualizer() {
   if (!g.isEnable_FreezeLiveVideo_Visualizer) ciImageV_Stream = std::shared_ptr<const PixelBuffer>(frame);
   const std::shared_ptr<const PixelBuffer> picture = ciImageV_Stream;
   if (!picture) return;
+  // Taken before the view state is read: a command that comes later (its state is changed
+  // before the flag is raised) raises it again for the next frame, so no change loses its
+  // first-render work to a frame drawn with the state before it.
+  const bool firstRender = is1stRenderPreview.exchange(false);
 
   const long rotate = m_Capture.isSupportSWRotate_Visualizer ? g.indexOfSelectedRotate_Visualizer_backup.load() : 0;
 
@@ -133,7 +157,7 @@ void PreviewController::func_RenderPreview_Visualizer() {
   state.clipHeight = m_Host.clipViewHeight();
   PreviewFrameResult rendered = m_PreviewRenderer.render(picture, state);
   g.fFitValue_Visualizer = rendered.fit;
-  g.fZoomValue_Visualizer = rendered.zoom;
+  storeDrawnZoom(g.fZoomValue_Visualizer, state.storedZoom, rendered.zoom);
 
   const CanvasGeometry canvas = rendered.picture.canvas;
   ciImageV_RenderPreviewCombineBlack = canvas;
@@ -141,12 +165,11 @@ void PreviewController::func_RenderPreview_Visualizer() {
   nsImage_RenderPreview_Visualizer = std::move(rendered.picture);
   platform::runOnMainSync([this] { func_DisplayPreview_Visualizer(); });
 
-  if (is1stRenderPreview) {
+  if (firstRender) {
     platform::runOnMainSync([this] {
       m_Host.hidden_ProgressIndicator_Waiting();
       func_1stRenderPreview_1by1DisplayCenter();
     });
-    is1stRenderPreview = false;
     if (g.nFuncExpandSelected == 1) m_Drawing.rebuildCanvasLayers(canvas.width, canvas.height);
   }
 }

@@ -51,15 +51,15 @@ void PreviewController::func_MenuV_Fit() {
 void PreviewController::notify_MenuV_ZoomIn(const platform::Notification&) {
   GlobalVar& g = GlobalVar::sharedInstance();
   g.nPreviewStatus_Visualizer = PreviewStatus_Zoom;
+  stepZoom(g.fZoomValue_Visualizer, +1);
   is1stRenderPreview = true;
-  g.fZoomValue_Visualizer = zoomAfterStep(g.fZoomValue_Visualizer, +1);
 }
 
 void PreviewController::notify_MenuV_ZoomOut(const platform::Notification&) {
   GlobalVar& g = GlobalVar::sharedInstance();
   g.nPreviewStatus_Visualizer = PreviewStatus_Zoom;
+  stepZoom(g.fZoomValue_Visualizer, -1);
   is1stRenderPreview = true;
-  g.fZoomValue_Visualizer = zoomAfterStep(g.fZoomValue_Visualizer, -1);
 }
 
 void PreviewController::notify_MenuV_Freeze(const platform::Notification& notification) {

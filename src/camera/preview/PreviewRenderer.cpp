@@ -1,7 +1,5 @@
 #include "camera/preview/PreviewRenderer.h"
 
-#include <opencv2/imgproc.hpp>
-
 #include "camera/preview/FrameOrientation.h"
 #include "camera/preview/PipGeometry.h"
 #include "platform/media/PixelBuffer.h"
@@ -60,7 +58,7 @@ PreviewFrameResult PreviewRenderer::render(const std::shared_ptr<const platform:
     const bool quarterTurn = turned.width != source.cols;
     const cv::Size scaledSize = quarterTurn ? cv::Size(th, tw) : cv::Size(tw, th);
     cv::Mat& scaled = freeBuffer(scaledPool_);
-    cv::resize(source, scaled, scaledSize, 0, 0, cv::INTER_AREA);
+    downscaler_.scale(source, scaled, scaledSize);
     shown = scaled;
   }
   if (state.rotateIndex >= 1 && state.rotateIndex <= 5) {

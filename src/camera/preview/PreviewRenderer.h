@@ -5,6 +5,7 @@
 
 #include <opencv2/core.hpp>
 
+#include "camera/preview/FrameScaling.h"
 #include "camera/preview/PreviewCanvasView.h"
 #include "camera/preview/PreviewGeometry.h"
 
@@ -42,6 +43,7 @@ class PreviewRenderer {
   cv::Mat& freeBuffer(std::vector<cv::Mat>& pool);
   std::vector<cv::Mat> scaledPool_;
   std::vector<cv::Mat> turnedPool_;
+  FrameDownscaler downscaler_;
 };
 
 // A BGRA matrix over the pixel buffer's bytes; valid while the buffer lives.

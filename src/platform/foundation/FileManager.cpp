@@ -7,8 +7,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 namespace platform {
 namespace fs = std::filesystem;
@@ -16,6 +14,20 @@ namespace fs = std::filesystem;
 bool fileExists(const std::string& path) {
   std::error_code ec;
   return fs::exists(path, ec);
+}
+
+PathKind pathKind(const std::string& path) {
+  std::error_code ec;
+  const fs::file_status status = fs::status(path, ec);
+  switch (status.type()) {
+    case fs::file_type::not_found: return PathKind::Missing;
+    case fs::file_type::regular: return PathKind::File;
+    case fs::file_type::directory: return PathKind::Folder;
+    default:
+      // Pipes, sockets, devices, and paths status() could not look at (a loop of links, a
+      // folder above that may not be searched).
+      return PathKind::Other;
+  }
 }
 
 bool isDirectory(const std::string& path) {
@@ -41,13 +53,41 @@ bool removeFile(const std::string& path) {
   return fs::remove(path, ec);
 }
 
+namespace {
+
+// Opens a path for reading or appending only when it is a regular file. O_NONBLOCK keeps the
+// open of a pipe with nobody at its other end from waiting forever; the check after it keeps
+// a folder, pipe or device from being read or written as a file.
+int openRegularFile(const std::string& path, int flags) {
+  const int fd = ::open(path.c_str(), flags | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return -1;
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+}  // namespace
+
 std::optional<std::string> readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  if (in.bad()) return std::nullopt;
-  return bytes.str();
+  const int fd = openRegularFile(path, O_RDONLY);
+  if (fd < 0) return std::nullopt;
+  std::string bytes;
+  char chunk[1 << 16];
+  for (;;) {
+    const ssize_t n = ::read(fd, chunk, sizeof chunk);
+    if (n == 0) break;
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      ::close(fd);
+      return std::nullopt;
+    }
+    bytes.append(chunk, static_cast<size_t>(n));
+  }
+  ::close(fd);
+  return bytes;
 }
 
 namespace {
@@ -64,13 +104,34 @@ bool writeAll(int fd, std::string_view bytes) {
 }
 }  // namespace
 
+namespace {
+
+// The file a chain of symbolic links ends at (the path itself when it is no link); nullopt for
+// a loop. Relative targets count from the folder of the link that names them.
+std::optional<std::string> linkTarget(const std::string& path) {
+  fs::path at = path;
+  for (int hops = 0; hops < 40; ++hops) {
+    std::error_code ec;
+    if (!fs::is_symlink(fs::symlink_status(at, ec))) return at.string();
+    const fs::path next = fs::read_symlink(at, ec);
+    if (ec) return std::nullopt;
+    at = next.is_absolute() ? next : at.parent_path() / next;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
 bool writeFileAtomically(const std::string& path, std::string_view bytes) {
-  std::string temporary = path + ".XXXXXX";
+  const auto target = linkTarget(path);
+  if (!target) return false;
+  // The temporary file sits beside the target, so the rename stays on one file system.
+  std::string temporary = *target + ".XXXXXX";
   const int fd = ::mkstemp(temporary.data());
   if (fd < 0) return false;
   const bool written = writeAll(fd, bytes) && ::fchmod(fd, 0644) == 0 && ::fsync(fd) == 0;
   ::close(fd);
-  if (!written || ::rename(temporary.c_str(), path.c_str()) != 0) {
+  if (!written || ::rename(temporary.c_str(), target->c_str()) != 0) {
     ::unlink(temporary.c_str());
     return false;
   }
@@ -78,7 +139,7 @@ bool writeFileAtomically(const std::string& path, std::string_view bytes) {
 }
 
 bool appendToExistingFile(const std::string& path, std::string_view bytes) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+  const int fd = openRegularFile(path, O_WRONLY | O_APPEND);
   if (fd < 0) return false;
   const bool ok = writeAll(fd, bytes);
   ::close(fd);

@@ -35,6 +35,18 @@ class Guarded {
     return *this;
   }
 
+  // Replaces the value only while stillCurrent(value) holds, checked under the same lock; true
+  // when it was replaced.
+  template <class Predicate>
+  bool setIf(Predicate stillCurrent, T next) {
+    {
+      std::lock_guard lock(mutex_);
+      if (!stillCurrent(std::as_const(value_))) return false;
+      std::swap(value_, next);
+    }
+    return true;
+  }
+
  private:
   mutable std::mutex mutex_;
   T value_{};

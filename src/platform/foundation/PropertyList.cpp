@@ -5,21 +5,37 @@
 #include <cstdlib>
 #include <memory>
 
+#include "platform/foundation/BinaryPropertyList.h"
 #include "platform/foundation/FileManager.h"
+#include "platform/foundation/XmlNesting.h"
 
 namespace platform {
 namespace {
 
 using PlistHandle = std::unique_ptr<void, decltype(&plist_free)>;
 
-PlistValue fromNode(plist_t node) {
+// Text is taken with its length, never through the getters that copy it as a C string: they
+// abort when the length disagrees with strlen, which a zero character inside makes it do. A
+// zero character also makes the list unreadable (nullopt), since the XML form this program
+// writes cannot hold one.
+std::optional<std::string> textOf(plist_t node) {
+  uint64_t length = 0;
+  const char* text = plist_get_string_ptr(node, &length);
+  if (!text) return std::string();
+  std::string value(text, length);
+  if (value.find('\0') != std::string::npos) return std::nullopt;
+  return value;
+}
+
+// `nesting` counts the containers down to this node, the root being 1. The bytes were checked
+// for nesting before libplist saw them, which bounds this recursion; the exact limit is kept
+// here, where only containers count.
+std::optional<PlistValue> fromNode(plist_t node, int nesting) {
   switch (plist_get_node_type(node)) {
     case PLIST_STRING: {
-      char* text = nullptr;
-      plist_get_string_val(node, &text);
-      PlistValue value(std::string(text ? text : ""));
-      std::free(text);
-      return value;
+      auto text = textOf(node);
+      if (!text) return std::nullopt;
+      return PlistValue(std::move(*text));
     }
     case PLIST_UINT: {
       // libplist keeps every integer as 64 unsigned bits; negative values come back in two's
@@ -39,12 +55,19 @@ PlistValue fromNode(plist_t node) {
       return PlistValue(flag != 0);
     }
     case PLIST_ARRAY: {
+      if (nesting > kPropertyListMaxNesting) return std::nullopt;
       PlistArray items;
       const uint32_t count = plist_array_get_size(node);
-      for (uint32_t i = 0; i < count; ++i) items.push_back(fromNode(plist_array_get_item(node, i)));
+      for (uint32_t i = 0; i < count; ++i) {
+        auto item = fromNode(plist_array_get_item(node, i), nesting + 1);
+        if (!item) return std::nullopt;
+        items.push_back(std::move(*item));
+      }
       return PlistValue(std::move(items));
     }
     case PLIST_DICT: {
+      // Keys of the XML form are made with strlen, so their getter cannot abort.
+      if (nesting > kPropertyListMaxNesting) return std::nullopt;
       PlistDict entries;
       plist_dict_iter iter = nullptr;
       plist_dict_new_iter(node, &iter);
@@ -53,8 +76,14 @@ PlistValue fromNode(plist_t node) {
         plist_t child = nullptr;
         plist_dict_next_item(node, iter, &key, &child);
         if (!key) break;
-        entries.emplace(key, fromNode(child));
+        std::string name(key);
         std::free(key);
+        auto item = fromNode(child, nesting + 1);
+        if (!item) {
+          std::free(iter);
+          return std::nullopt;
+        }
+        entries.emplace(std::move(name), std::move(*item));
       }
       std::free(iter);
       return PlistValue(std::move(entries));
@@ -110,11 +139,16 @@ PlistValue* PlistValue::find(std::initializer_list<std::string_view> path) {
 
 std::optional<PlistValue> parsePropertyList(const std::string& bytes) {
   if (bytes.empty() || bytes.size() > UINT32_MAX) return std::nullopt;
+  // The same test libplist makes to tell its two forms apart.
+  if (std::string_view(bytes).starts_with("bplist00"))
+    return parseBinaryPropertyList(bytes, kPropertyListMaxNesting);
+  // Beside the containers, the <plist> element and a leaf element add a level each.
+  if (!xmlNestingWithin(bytes, kPropertyListMaxNesting + 2)) return std::nullopt;
   plist_t root = nullptr;
-  plist_from_memory(bytes.data(), static_cast<uint32_t>(bytes.size()), &root);
+  plist_from_xml(bytes.data(), static_cast<uint32_t>(bytes.size()), &root);
   if (!root) return std::nullopt;
   PlistHandle owner(root, &plist_free);
-  return fromNode(root);
+  return fromNode(root, 1);
 }
 
 std::optional<PlistValue> readPropertyList(const std::string& path) {

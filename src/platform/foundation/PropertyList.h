@@ -47,7 +47,12 @@ class PlistValue {
   Storage value_;
 };
 
-// Parses XML or binary property-list bytes; nullopt when they are not a property list.
+// Deeper than any settings file nests (six levels); a list nested deeper reads as damaged, so
+// that nothing that walks it can run out of stack.
+inline constexpr int kPropertyListMaxNesting = 64;
+
+// Parses XML or binary property-list bytes; nullopt when they are not a property list, nest
+// more than kPropertyListMaxNesting containers deep, or hold U+0000 in a string or key.
 std::optional<PlistValue> parsePropertyList(const std::string& bytes);
 std::optional<PlistValue> readPropertyList(const std::string& path);
 std::string propertyListToXml(const PlistValue& value);

@@ -26,6 +26,9 @@ struct CaptureDeviceIdentity {
   std::string modelID;
   CaptureDeviceType deviceType = CaptureDeviceType::ExternalUnknown;
   MediaType mediaType = MediaType::Video;
+  // The USB device the camera or microphone belongs to (its sysfs folder), so that a camera's
+  // own microphone can be told even when its name says nothing; empty when not on USB.
+  std::string usbDevicePath;
 };
 
 // A camera or microphone. Identity and formats never change; the active format and frame
@@ -42,6 +45,7 @@ class CaptureDevice {
   const std::string& modelID() const { return identity_.modelID; }
   CaptureDeviceType deviceType() const { return identity_.deviceType; }
   bool hasMediaType(MediaType type) const { return identity_.mediaType == type; }
+  const std::string& usbDevicePath() const { return identity_.usbDevicePath; }
   // Cameras only; in the device's own order.
   const std::vector<CaptureDeviceFormatPtr>& formats() const { return formats_; }
   // False once the device has been unplugged; a device object never comes back.

@@ -11,6 +11,11 @@ void DataOutput::setSampleBufferDelegate(SampleBufferDelegate* delegate,
   queue_ = std::move(queue);
 }
 
+std::shared_ptr<platform::SerialQueue> DataOutput::sampleBufferCallbackQueue() const {
+  std::lock_guard lock(mutex_);
+  return queue_;
+}
+
 void DataOutput::consume(const std::shared_ptr<SampleBuffer>& sample) {
   std::shared_ptr<platform::SerialQueue> queue;
   {

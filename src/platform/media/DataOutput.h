@@ -23,6 +23,8 @@ class DataOutput : public CaptureOutput, public std::enable_shared_from_this<Dat
   // Null delegate or queue: samples are dropped.
   void setSampleBufferDelegate(SampleBufferDelegate* delegate,
                                std::shared_ptr<platform::SerialQueue> queue);
+  // The queue samples are delivered on; null until a delegate's queue is set.
+  std::shared_ptr<platform::SerialQueue> sampleBufferCallbackQueue() const;
 
  protected:
   explicit DataOutput(MediaType type) : CaptureOutput(type) {}
@@ -31,7 +33,7 @@ class DataOutput : public CaptureOutput, public std::enable_shared_from_this<Dat
   std::atomic<bool> dropsLateSamples_{false};
 
  private:
-  std::mutex mutex_;
+  mutable std::mutex mutex_;
   SampleBufferDelegate* delegate_ = nullptr;            // guarded by mutex_
   std::shared_ptr<platform::SerialQueue> queue_;        // guarded by mutex_
   std::atomic<int> inFlight_{0};  // samples queued for or being handled by the delegate

@@ -22,5 +22,6 @@ inline constexpr std::uint32_t kPixelFormatBGRA = fourCC("BGRA");  // 0x42475241
 // Media subtypes of camera formats.
 inline constexpr std::uint32_t kMediaSubtypeMJPEG = fourCC("MJPG");
 inline constexpr std::uint32_t kMediaSubtypeYUYV = fourCC("YUYV");
+inline constexpr std::uint32_t kMediaSubtypeNV12 = fourCC("NV12");
 
 }  // namespace platform::media

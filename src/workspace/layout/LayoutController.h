@@ -9,11 +9,9 @@
 #include "workspace/layout/LayoutHost.h"
 
 class KWZRAnswerButton;
-class OutputTableModel;
 class PreviewCanvasView;
 class QComboBox;
 class QLabel;
-class QMenu;
 class QScrollArea;
 class QSlider;
 class QTableView;
@@ -150,11 +148,6 @@ class LayoutController {
   KWZRAnswerButton* Button_Open = nullptr;
   KWZRAnswerButton* Button_RSide_ArrowRight = nullptr;
   KWZRAnswerButton* Button_RSide_ArrowLeft = nullptr;
-  // The table's rows: the entries of the shared output list.
-  OutputTableModel* tableModel_Output = nullptr;
-  // The output table's context menu, filled each time it opens.
-  std::unique_ptr<QMenu> menuTableView_Output_rightClick;
-  void notify_Update_GeneralSetting_Output();
 
   // ---- Bottom bar ----
   QWidget* View_BSide = nullptr;

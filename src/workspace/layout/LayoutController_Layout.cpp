@@ -22,7 +22,6 @@
 #include "workspace/KWZRAnswerButton.h"
 #include "workspace/layout/LayoutController.h"
 #include "workspace/layout/MainViewLayoutMetrics.h"
-#include "workspace/output/OutputTableModel.h"
 
 using namespace platform;
 using hexcolor::colorWithRGB;
@@ -334,7 +333,4 @@ void LayoutController::buildWidgetTree() {
 
   ProgressIndicator_Waiting = new SpinningIndicator(&m_View);
   setFrame(ProgressIndicator_Waiting, {(kDesignWidth - 64) / 2, (kDesignHeight - 64) / 2, 64, 64});
-
-  tableModel_Output = new OutputTableModel(&m_View);
-  TableView_Output->setModel(tableModel_Output);
 }

@@ -1,13 +1,9 @@
 // The start state of the main view's widgets, set once by the main view's start-up.
-#include <QMenu>
-#include <QTableView>
-
 #include "platform/ui/ImageView.h"
 #include "platform/ui/SpinningIndicator.h"
 #include "state/GlobalVar.h"
 #include "workspace/layout/LayoutController.h"
 #include "workspace/output/FindMyOutput.h"
-#include "workspace/output/OutputTableModel.h"
 
 namespace {
 
@@ -27,12 +23,4 @@ void LayoutController::prepareViewsAtStartUp() {
   GlobalVar& g = GlobalVar::sharedInstance();
   if (!g.myOutput.get()) g.myOutput = std::make_shared<FindMyOutput>();
   g.myOutput.get()->findFilesIn(g.stringOfPath_Output.get());
-  tableModel_Output->reloadData();
-  menuTableView_Output_rightClick = std::make_unique<QMenu>();
-  TableView_Output->setContextMenuPolicy(Qt::CustomContextMenu);
-  // The menu is filled as it opens; an empty menu is not shown.
-  QObject::connect(TableView_Output, &QWidget::customContextMenuRequested, &m_View, [this](const QPoint& at) {
-    if (!menuTableView_Output_rightClick->isEmpty())
-      menuTableView_Output_rightClick->popup(TableView_Output->viewport()->mapToGlobal(at));
-  });
 }

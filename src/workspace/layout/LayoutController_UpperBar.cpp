@@ -5,6 +5,7 @@
 #include "workspace/KWZRAnswerButton.h"
 #include "workspace/layout/LayoutController.h"
 #include "workspace/layout/MainViewLayoutMetrics.h"
+#include "workspace/settings/SettingsWindow.h"
 
 using platform::frameOf;
 using platform::setFrame;
@@ -29,6 +30,8 @@ void LayoutController::initializeUI_View_USide() {
   Button_VisualizerMode->setAction([this](KWZRAnswerButton* sender) { Button_VisualizerMode_click(sender); });
   Button_SplitScreenMode->setAction([this](KWZRAnswerButton* sender) { Button_SplitScreenMode_click(sender); });
   Button_WhiteboardMode->setAction([this](KWZRAnswerButton* sender) { Button_WhiteboardMode_click(sender); });
+  // Settings window wiring: the Settings button opens the one settings window.
+  Button_Settings->setAction([] { openSettingsWindow(); });
 }
 
 void LayoutController::display_View_USide() {

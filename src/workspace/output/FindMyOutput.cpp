@@ -5,19 +5,7 @@
 #include <QFileInfo>
 #include <algorithm>
 
-#include "state/TQUVCKitStringAdditions.h"
-
-namespace {
-
-constexpr const char* kListedTexts[] = {".jpg", ".jpeg", ".bmp", ".png", ".tif", ".tiff", ".mp4", ".mov"};
-
-bool isListedName(const std::string& name) {
-  const std::string lower = QString::fromStdString(name).toLower().toStdString();
-  return std::any_of(std::begin(kListedTexts), std::end(kListedTexts),
-                     [&](const char* text) { return TQUVCKitStringAdditions::containsString(lower, text); });
-}
-
-}  // namespace
+#include "workspace/browser/OutputFileKind.h"
 
 void FindMyOutput::findFilesIn(const std::string& folder) {
   struct Found {
@@ -34,7 +22,7 @@ void FindMyOutput::findFilesIn(const std::string& folder) {
   for (const Found& entry : found) {
     const std::string path = folder + "/" + entry.name;
     const QFileInfo info(QString::fromStdString(path));
-    if (!info.exists() || info.isDir() || !isListedName(entry.name)) continue;
+    if (!info.exists() || info.isDir() || outputFileKindOf(entry.name) == OutputFileKind::None) continue;
     auto file = std::make_shared<OutputPathFile>();
     file->title = entry.name;
     file->fileWithPath = path;

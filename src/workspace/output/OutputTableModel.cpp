@@ -1,43 +1,42 @@
 #include "workspace/output/OutputTableModel.h"
 
 #include <QFileInfo>
-#include <QIcon>
 #include <QPixmap>
 
-#include "platform/ui/Image.h"
 #include "state/GlobalVar.h"
-#include "state/TQUVCKitStringAdditions.h"
+#include "platform/ui/Image.h"
 #include "workspace/output/FindMyOutput.h"
 
-namespace {
-
-bool isMovieName(const QString& title) {
-  const std::string lower = title.toLower().toStdString();
-  return TQUVCKitStringAdditions::containsString(lower, ".mp4") || TQUVCKitStringAdditions::containsString(lower, ".mov");
+const QIcon& OutputTableModel::kindIcon(OutputFileKind kind) const {
+  // Drawn once per model, at a size that stays sharp in the row.
+  QIcon& icon = kind == OutputFileKind::Movie ? movieIcon_ : pictureIcon_;
+  if (icon.isNull())
+    icon = QIcon(QPixmap::fromImage(
+        platform::Image::named(kind == OutputFileKind::Movie ? "FileVideo" : "FilePicture").toImage(QSize(128, 96))));
+  return icon;
 }
-
-QIcon fileIcon(bool movie) {
-  const platform::Image image = platform::Image::named(movie ? "FileVideo" : "FilePicture");
-  return QIcon(QPixmap::fromImage(image.toImage(QSize(96, 72))));
-}
-
-}  // namespace
 
 void OutputTableModel::reloadData() {
   beginResetModel();
+  ++generation_;
   rows_.clear();
   if (std::shared_ptr<FindMyOutput> output = GlobalVar::sharedInstance().myOutput.get()) {
     for (const auto& file : output->arrayOutputPathFile.get()) {
-      const QString title = QString::fromStdString(file->title);
-      // Picture names are tested first: a name may carry both kinds of text.
-      const std::string lower = title.toLower().toStdString();
-      const bool picture = TQUVCKitStringAdditions::containsString(lower, ".jpg") || TQUVCKitStringAdditions::containsString(lower, ".jpeg") ||
-                           TQUVCKitStringAdditions::containsString(lower, ".bmp") || TQUVCKitStringAdditions::containsString(lower, ".png") ||
-                           TQUVCKitStringAdditions::containsString(lower, ".tif");
-      rows_.push_back({title, QString::fromStdString(file->fileWithPath), !picture && isMovieName(title)});
+      Row row;
+      row.title = QString::fromStdString(file->title);
+      row.path = file->fileWithPath;
+      row.kind = outputFileKindOf(file->title);
+      rows_.push_back(std::move(row));
     }
   }
   endResetModel();
+}
+
+void OutputTableModel::setThumbnail(int generation, int row, const QImage& image) {
+  if (generation != generation_ || row < 0 || row >= static_cast<int>(rows_.size()) || image.isNull()) return;
+  rows_[static_cast<size_t>(row)].thumbnail = QIcon(QPixmap::fromImage(image));
+  const QModelIndex changed = index(row);
+  emit dataChanged(changed, changed, {Qt::DecorationRole});
 }
 
 int OutputTableModel::rowCount(const QModelIndex& parent) const {
@@ -47,9 +46,14 @@ int OutputTableModel::rowCount(const QModelIndex& parent) const {
 QVariant OutputTableModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || index.row() >= static_cast<int>(rows_.size())) return {};
   const Row& row = rows_[static_cast<size_t>(index.row())];
+  if (role != Qt::DisplayRole && role != Qt::DecorationRole) return {};
   // A file that has gone since the scan shows an empty row.
-  if (!QFileInfo::exists(row.path)) return {};
+  if (!QFileInfo::exists(QString::fromStdString(row.path))) return {};
   if (role == Qt::DisplayRole) return row.title;
-  if (role == Qt::DecorationRole) return fileIcon(row.isMovie);
-  return {};
+  if (row.kind == OutputFileKind::None) return {};
+  if (!row.thumbnailAsked) {
+    row.thumbnailAsked = true;
+    if (onThumbnailWanted) onThumbnailWanted(generation_, index.row(), row.path, row.kind);
+  }
+  return row.thumbnail.isNull() ? kindIcon(row.kind) : row.thumbnail;
 }

@@ -325,13 +325,23 @@ TEST_F(MouseDrawing, PressesOverTheUpperBarsFrameOrAShownPanelAreIgnored) {
   main->drawing().mouseDown(inLowerHalf);
   EXPECT_FALSE(main->drawing().annotation.isMouseDown_Shape_Visualizer);
 
+  const bool panelWasHidden = main->layout().View_LSide->isHidden();
   const platform::ViewRect panel = platform::frameOf(main->layout().View_LSide);
   const QPointF overPanel(panel.x + 5, panel.y + panel.height / 2);
+  main->layout().View_LSide->show();
   main->drawing().mouseMoved(overPanel);
-  EXPECT_EQ(main->drawing().annotation.isPosIn_LSide, !main->layout().View_LSide->isHidden());
+  EXPECT_TRUE(main->drawing().annotation.isPosIn_LSide);
   EXPECT_EQ(main->cursor().shape(), Qt::ArrowCursor);
   main->drawing().mouseDown(overPanel);
-  EXPECT_EQ(main->drawing().annotation.isMouseDown_Shape_Visualizer, main->layout().View_LSide->isHidden());
+  EXPECT_FALSE(main->drawing().annotation.isMouseDown_Shape_Visualizer) << "a press over the shown panel";
+
+  // The same point with the panel hidden lies on the picture.
+  main->layout().View_LSide->hide();
+  main->drawing().mouseMoved(overPanel);
+  EXPECT_FALSE(main->drawing().annotation.isPosIn_LSide);
+  main->drawing().mouseDown(overPanel);
+  EXPECT_TRUE(main->drawing().annotation.isMouseDown_Shape_Visualizer) << "a press where the hidden panel was";
+  main->layout().View_LSide->setHidden(panelWasHidden);
 }
 
 TEST_F(MouseDrawing, CommittedAnnotationsAreDrawnAgainOnRebuiltLayers) {

@@ -48,3 +48,32 @@ TEST(LayerImage, OneChannelBecomesGrey) {
   EXPECT_EQ(image.format(), QImage::Format_Grayscale8);
   EXPECT_EQ(qRed(image.pixel(4, 2)), 200);
 }
+
+TEST(PutBackLayer, ADrawnLayerIsPublishedWhileNoRebuildReplacedIt) {
+  platform::Guarded<cv::Mat> shared(makeCanvasLayer(40, 30));
+  const cv::Mat taken = shared.get();
+  cv::Mat drawn = taken;
+  drawn.setTo(cv::Scalar(255, 0, 0, 255));
+  EXPECT_TRUE(putBackLayer(shared, taken, drawn));
+  EXPECT_EQ(shared.get().data, taken.data);
+
+  // Drawing may need a new buffer (the canvas grew); it is published too.
+  const cv::Mat again = shared.get();
+  EXPECT_TRUE(putBackLayer(shared, again, makeCanvasLayer(80, 60)));
+  EXPECT_EQ(shared.get().cols, 80);
+}
+
+TEST(PutBackLayer, ALayerARebuildPublishedMeanwhileIsNeverOverwritten) {
+  for (const cv::Mat& before : {makeCanvasLayer(40, 30), cv::Mat()}) {
+    platform::Guarded<cv::Mat> shared(before);
+    const cv::Mat taken = shared.get();
+    cv::Mat drawn = taken.empty() ? makeCanvasLayer(40, 30) : taken;
+    drawn.setTo(cv::Scalar(255, 0, 0, 255));
+    // The render task rebuilds the layer for a new canvas while the main thread draws.
+    const cv::Mat rebuilt = makeCanvasLayer(90, 70);
+    shared = rebuilt;
+    EXPECT_FALSE(putBackLayer(shared, taken, drawn));
+    EXPECT_EQ(shared.get().data, rebuilt.data);
+    EXPECT_EQ(cv::countNonZero(shared.get().reshape(1)), 0);  // still the rebuild's empty layer
+  }
+}

@@ -114,3 +114,21 @@ TEST(InkDrawing, StrokeInProgressUsesItsLastSample) {
   drawInkInProgress(untouched, {}, spline, 5000);
   EXPECT_EQ(cv::countNonZero(untouched.reshape(1)), 0);
 }
+
+TEST(InkDrawing, EverythingDrawnLiesInTheAreaItGives) {
+  auto fading = inkStroke({{30, 40}, {90, 160}, {200, 30}}, 0, 20);
+  auto second = inkStroke({{250, 180}, {260, 120}}, 0, 6);
+  fading.insert(fading.end(), second.begin(), second.end());
+  cv::Mat layer = makeCanvasLayer(300, 200);
+  CatmullRomSpline spline;
+  const LayerRegion reached = drawFadingInk(layer, fading, spline, 5000);
+  cv::Mat outside = layer.clone();
+  int area = 0;
+  for (const cv::Rect& r : reached.rects(layer.size())) {
+    outside(r).setTo(cv::Scalar::all(0));
+    area += r.area();
+  }
+  EXPECT_EQ(cv::countNonZero(outside.reshape(1)), 0);
+  EXPECT_GT(cv::countNonZero(layer.reshape(1)), 0);
+  EXPECT_LT(area, 300 * 200);  // not the whole canvas
+}

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <vector>
 
-#include "annotation/GoldenLayer.h"
+#include <opencv2/imgproc.hpp>
+
 #include "annotation/layers/CanvasLayer.h"
+#include "annotation/raster/DashArrowGeometry.h"
 #include "annotation/raster/RasterPrimitives.h"
 
 namespace {
@@ -13,27 +16,62 @@ const cv::Scalar kColor(255, 96, 0, 200);
 
 cv::Mat smallLayer() { return makeCanvasLayer(40, 32); }
 
-struct GoldenCase {
+// Each primitive, and the same figure drawn by the plain image-library calls (lines and
+// figures anti-aliased, in the order the primitive promises); the dash and arrow-head points
+// come from their own arithmetic, checked number for number elsewhere. A contour is the
+// library's polygon outline or fill, whose edge coverage may round one level apart.
+struct PrimitiveCase {
   const char* name;
   std::function<void(cv::Mat&)> draw;
+  std::function<void(cv::Mat&)> plain;
+  int edgeTolerance = 0;
 };
 
-const GoldenCase kGoldenCases[] = {
-    {"rect_outline", [](cv::Mat& l) { drawRectAA(l, {5, 4}, {34, 27}, kColor, 3); }},
-    {"rect_filled", [](cv::Mat& l) { drawRectAA(l, {34, 27}, {5, 4}, kColor, -1); }},
-    {"ellipse_outline", [](cv::Mat& l) { drawEllipseAA(l, {20, 16}, {14, 10}, kColor, 2); }},
-    {"ellipse_filled", [](cv::Mat& l) { drawEllipseAA(l, {20, 16}, {14, 10}, kColor, -1); }},
-    {"triangle_outline",
-     [](cv::Mat& l) { drawContourAA(l, {{{20, 3}, {36, 28}, {4, 28}}}, kColor, 2); }},
-    {"triangle_filled",
-     [](cv::Mat& l) { drawContourAA(l, {{{20, 3}, {36, 28}, {4, 28}}}, kColor, -1); }},
-    {"line_aa", [](cv::Mat& l) { drawLineAA(l, {3, 5}, {36, 26}, kColor, 4); }},
-    {"line_8", [](cv::Mat& l) { drawLine8(l, {3, 5}, {36, 26}, kColor, 3); }},
-    {"dashed_line", [](cv::Mat& l) { drawDashedLine(l, {2, 4}, {37, 29}, kColor, 2, 5); }},
-    {"dashed_rect", [](cv::Mat& l) { drawDashedRect(l, {35, 27}, {4, 4}, kColor, 1, 5); }},
-    {"arrow", [](cv::Mat& l) { drawArrow(l, {4, 26}, {35, 6}, 30, kColor, 2); }},
-    {"double_arrow", [](cv::Mat& l) { drawDoubleArrow(l, {4, 16}, {35, 16}, 30, kColor, 2); }},
-    {"dot", [](cv::Mat& l) { drawDotAA(l, {20, 16}, kColor, 9); }},
+void plainSegments(cv::Mat& l, const std::vector<LineSegment>& segments, int thickness) {
+  for (const auto& s : segments) cv::line(l, s.from, s.to, kColor, thickness, cv::LINE_AA);
+}
+
+const std::vector<cv::Point> kTriangle{{20, 3}, {36, 28}, {4, 28}};
+
+const PrimitiveCase kPrimitiveCases[] = {
+    {"rect_outline", [](cv::Mat& l) { drawRectAA(l, {5, 4}, {34, 27}, kColor, 3); },
+     [](cv::Mat& l) { cv::rectangle(l, {5, 4}, {34, 27}, kColor, 3, cv::LINE_AA); }},
+    {"rect_filled", [](cv::Mat& l) { drawRectAA(l, {34, 27}, {5, 4}, kColor, -1); },
+     [](cv::Mat& l) { cv::rectangle(l, {5, 4}, {34, 27}, kColor, cv::FILLED, cv::LINE_AA); }},
+    {"ellipse_outline", [](cv::Mat& l) { drawEllipseAA(l, {20, 16}, {14, 10}, kColor, 2); },
+     [](cv::Mat& l) { cv::ellipse(l, {20, 16}, {14, 10}, 0, 0, 360, kColor, 2, cv::LINE_AA); }},
+    {"ellipse_filled", [](cv::Mat& l) { drawEllipseAA(l, {20, 16}, {14, 10}, kColor, -1); },
+     [](cv::Mat& l) { cv::ellipse(l, {20, 16}, {14, 10}, 0, 0, 360, kColor, cv::FILLED, cv::LINE_AA); }},
+    {"triangle_outline", [](cv::Mat& l) { drawContourAA(l, {kTriangle}, kColor, 2); },
+     [](cv::Mat& l) { cv::polylines(l, kTriangle, true, kColor, 2, cv::LINE_AA); }, 1},
+    {"triangle_filled", [](cv::Mat& l) { drawContourAA(l, {kTriangle}, kColor, -1); },
+     [](cv::Mat& l) { cv::fillPoly(l, std::vector<std::vector<cv::Point>>{kTriangle}, kColor, cv::LINE_AA); }, 1},
+    {"line_aa", [](cv::Mat& l) { drawLineAA(l, {3, 5}, {36, 26}, kColor, 4); },
+     [](cv::Mat& l) { cv::line(l, {3, 5}, {36, 26}, kColor, 4, cv::LINE_AA); }},
+    {"line_8", [](cv::Mat& l) { drawLine8(l, {3, 5}, {36, 26}, kColor, 3); },
+     [](cv::Mat& l) { cv::line(l, {3, 5}, {36, 26}, kColor, 3, cv::LINE_8); }},
+    {"dashed_line", [](cv::Mat& l) { drawDashedLine(l, {2, 4}, {37, 29}, kColor, 2, 5); },
+     [](cv::Mat& l) { plainSegments(l, dashSegments({2, 4}, {37, 29}, 5), 2); }},
+    {"dashed_rect", [](cv::Mat& l) { drawDashedRect(l, {35, 27}, {4, 4}, kColor, 1, 5); },
+     [](cv::Mat& l) {
+       // Left, bottom, right, top (y down: "bottom" is the larger y).
+       plainSegments(l, dashSegments({4, 4}, {4, 27}, 5), 1);
+       plainSegments(l, dashSegments({4, 27}, {35, 27}, 5), 1);
+       plainSegments(l, dashSegments({35, 27}, {35, 4}, 5), 1);
+       plainSegments(l, dashSegments({35, 4}, {4, 4}, 5), 1);
+     }},
+    {"arrow", [](cv::Mat& l) { drawArrow(l, {4, 26}, {35, 6}, 30, kColor, 2); },
+     [](cv::Mat& l) {
+       cv::line(l, {4, 26}, {35, 6}, kColor, 2, cv::LINE_AA);
+       plainSegments(l, arrowHeadStrokes({4, 26}, {35, 6}, 30), 2);
+     }},
+    {"double_arrow", [](cv::Mat& l) { drawDoubleArrow(l, {4, 16}, {35, 16}, 30, kColor, 2); },
+     [](cv::Mat& l) {
+       cv::line(l, {4, 16}, {35, 16}, kColor, 2, cv::LINE_AA);
+       plainSegments(l, doubleArrowHeadStrokes({4, 16}, {35, 16}, 30), 2);
+     }},
+    {"dot", [](cv::Mat& l) { drawDotAA(l, {20, 16}, kColor, 9); },
+     [](cv::Mat& l) { cv::circle(l, {20, 16}, 1, kColor, 9, cv::LINE_AA); }},
 };
 
 int countNonZero(const cv::Mat& layer) {
@@ -46,13 +84,14 @@ int countNonZero(const cv::Mat& layer) {
 
 }  // namespace
 
-TEST(RasterPrimitives, EachPrimitiveMatchesItsGoldenLayer) {
-  for (const auto& c : kGoldenCases) {
+TEST(RasterPrimitives, EachPrimitiveDrawsWhatThePlainImageLibraryCallsDraw) {
+  for (const auto& c : kPrimitiveCases) {
     SCOPED_TRACE(c.name);
-    cv::Mat layer = smallLayer();
+    cv::Mat layer = smallLayer(), expected = smallLayer();
     c.draw(layer);
+    c.plain(expected);
     EXPECT_GT(countNonZero(layer), 0);
-    EXPECT_TRUE(matchesGolden(layer, c.name, kColor));
+    EXPECT_LE(cv::norm(layer, expected, cv::NORM_INF), c.edgeTolerance);
   }
 }
 
@@ -117,7 +156,7 @@ TEST(RasterPrimitives, FilledTriangleMatchesAFilledContourOfItsVertices) {
 TEST(RasterPrimitives, NoCanvasYetLeavesTheEmptyLayerAlone) {
   cv::Mat none = makeCanvasLayer(0, 0);
   ASSERT_TRUE(none.empty());
-  for (const auto& c : kGoldenCases) EXPECT_NO_THROW(c.draw(none)) << c.name;
+  for (const auto& c : kPrimitiveCases) EXPECT_NO_THROW(c.draw(none)) << c.name;
   EXPECT_TRUE(none.empty());
 }
 

@@ -4,6 +4,7 @@
 #include "camera/devices/MyVideoFormat.h"
 #include "camera/preview/PreviewController.h"
 #include "camera/uvc/TQUVCController.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/media/simulated/SimulatedDevices.h"
 #include "state/GlobalVar.h"
 
@@ -12,7 +13,23 @@ using simulated::SimulatedDevice;
 
 namespace {
 
-using CaptureChange = CaptureFlow;
+// The commands reach the view as the other windows send them: by name, through the observers
+// the view registers itself.
+class CaptureChange : public CaptureFlow {
+ protected:
+  void SetUp() override {
+    CaptureFlow::SetUp();
+    observers.clear();  // the view's own set below has the runtime-error observer too
+    view.observers.clear();
+    view.registerNotificationObservers();
+  }
+  void TearDown() override {
+    view.observers.clear();
+    CaptureFlow::TearDown();
+  }
+};
+
+void post(const char* name) { platform::NotificationCenter::defaultCenter().post(name); }
 
 long indexOfSize(const std::vector<std::shared_ptr<MyVideoFormat>>& formats, int width, int height) {
   for (std::size_t i = 0; i < formats.size(); ++i)
@@ -33,7 +50,7 @@ TEST_F(CaptureChange, AFormatChangeRestartsTheSameSessionWithTheNewFormat) {
   g.indexOfSelectedVideoFormat_Visualizer = index;
   view.preview().is1stRenderPreview = false;
 
-  view.capture().notify_ChangeDeviceFormat_Visualizer();
+  post("event_ChangeDeviceFormat_Visualizer");
   EXPECT_TRUE(view.preview().is1stRenderPreview);
   EXPECT_TRUE(waitForFramesOfWidth(640));
   EXPECT_EQ(view.capture().m_CaptureSession_Visualizer, session);
@@ -50,7 +67,7 @@ TEST_F(CaptureChange, ACameraChangeSetsTheCameraUpAgainAndRestarts) {
   const auto input = view.capture().m_VideoDeviceInput_Visualizer;
   g.indexOfSelectedRotate_Visualizer = 3;
 
-  view.capture().notify_ChangeDevice_Visualizer();
+  post("event_ChangeDevice_Visualizer");
   EXPECT_NE(g.uvcSelectedVideo_Visualizer.get(), controller);
   EXPECT_NE(view.capture().m_VideoDeviceInput_Visualizer, input);
   EXPECT_EQ(g.indexOfSelectedRotate_Visualizer, 0);
@@ -96,7 +113,7 @@ TEST_F(CaptureChange, APipCameraChangeWhilePipIsOffRebuildsWithoutStarting) {
   const auto input = view.capture().m_VideoDeviceInput_VisualizerPIP;
   g.indexOfSelectedVideo_VisualizerPIP = 0;
 
-  view.capture().notify_Update_PIPSetting_Device();
+  post("event_Update_PIPSetting_Device");
   EXPECT_EQ(refills, 1);
   EXPECT_NE(view.capture().m_VideoDeviceInput_VisualizerPIP, input);
   EXPECT_EQ(view.capture().m_CaptureSession_VisualizerPIP->inputs().size(), 1u);
@@ -113,7 +130,7 @@ TEST_F(CaptureChange, PipChangesWhilePipIsOnRestartItWithTheChosenFormat) {
   ASSERT_TRUE(waitFor([&] { return frames().pip >= 2; }));
 
   g.indexOfSelectedVideo_VisualizerPIP = 0;
-  view.capture().notify_Update_PIPSetting_Device();
+  post("event_Update_PIPSetting_Device");
   clearFrames();
   EXPECT_TRUE(waitFor([&] { return frames().pip >= 2; }));
 
@@ -121,7 +138,7 @@ TEST_F(CaptureChange, PipChangesWhilePipIsOnRestartItWithTheChosenFormat) {
   const long index = indexOfSize(formats, 1280, 720);
   ASSERT_GE(index, 0);
   g.indexOfSelectedVideoFormat_VisualizerPIP = index;
-  view.capture().notify_Update_PIPSetting_Resolution();
+  post("event_Update_PIPSetting_Resolution");
   const auto webcam = simulated::simulatedDevice(SimulatedDevice::Webcam);
   EXPECT_TRUE(waitFor([&] { return webcam->activeFormat() == formats[index]->format; }));
   EXPECT_EQ(g.mySelectedVideoFormat_VisualizerPIP.get(), formats[index]);

@@ -165,6 +165,51 @@ TEST_F(Detection, ACameraWhoseMicrophoneIsMissingKeepsIndexZero) {
   EXPECT_EQ(devices.arrayVisualizerMain.get().at(0)->indexOfDetectAudioDevices, 0);
 }
 
+TEST_F(Detection, AMicrophoneNamedByTheCamerasProductPairsThroughTheSharedUsbDevice) {
+  // The laptop's microphone comes first; the camera's own one gives only its product string.
+  simulated::setSimulatedDevicePluggedIn(SimulatedDevice::Microphone, false);
+  simulated::setSimulatedDevicePluggedIn(SimulatedDevice::LaptopMicrophone, true);
+  simulated::setSimulatedDevicePluggedIn(SimulatedDevice::MicrophoneNamedByProduct, true);
+  devices.findDevices(0);
+  const auto microphones = devices.arrayDetectAudioDevices.get();
+  ASSERT_EQ(microphones.size(), 2u);
+  EXPECT_EQ(microphones[0]->strLocalizedName, "HDA Intel PCH");
+  EXPECT_EQ(microphones[1]->strLocalizedName, "Tarvel Glintframe 830");
+  EXPECT_EQ(microphones[0]->nDeviceType, 2);
+  EXPECT_EQ(microphones[1]->nDeviceType, 0);
+  EXPECT_EQ(devices.arrayVisualizerMain.get().at(0)->indexOfDetectAudioDevices, 1);
+}
+
+TEST_F(Detection, ANameMatchWinsOverTheSharedUsbDevice) {
+  simulated::unplugAllSimulatedDevices();
+  for (const auto device : {SimulatedDevice::DocumentCamera, SimulatedDevice::LaptopMicrophone,
+                            SimulatedDevice::Microphone, SimulatedDevice::MicrophoneNamedByProduct})
+    simulated::setSimulatedDevicePluggedIn(device, true);
+  devices.findDevices(0);
+  const auto microphones = devices.arrayDetectAudioDevices.get();
+  ASSERT_EQ(microphones.size(), 3u);
+  EXPECT_EQ(microphones[1]->strLocalizedName, "Tarvel Glintframe 830 Microphone");
+  EXPECT_EQ(devices.arrayVisualizerMain.get().at(0)->indexOfDetectAudioDevices, 1);
+}
+
+TEST_F(Detection, AMicrophoneOnAnotherDeviceIsNeverTheCamerasOwn) {
+  simulated::setSimulatedDevicePluggedIn(SimulatedDevice::Microphone, false);
+  simulated::setSimulatedDevicePluggedIn(SimulatedDevice::LaptopMicrophone, true);
+  devices.findDevices(0);
+  ASSERT_EQ(devices.arrayDetectAudioDevices.get().size(), 1u);
+  const auto camera = devices.arrayVisualizerMain.get().at(0);
+  EXPECT_FALSE(ownMicrophoneIndex(*camera, devices.arrayDetectAudioDevices.get()));
+  EXPECT_EQ(camera->indexOfDetectAudioDevices, 0);  // the first listed, as before
+
+  // Neither an empty USB device nor a missing device pairs anything.
+  MyVideo unplugged = *camera;
+  unplugged.device = nullptr;
+  MyAudio laptop = *devices.arrayDetectAudioDevices.get().at(0);
+  EXPECT_FALSE(isOwnMicrophoneByUsbDevice(unplugged, laptop));
+  MyVideo webcamWithoutUsb = *devices.arrayVisualizerPIP.get().at(0);
+  EXPECT_FALSE(isOwnMicrophoneByUsbDevice(webcamWithoutUsb, laptop));
+}
+
 TEST_F(Detection, ReadersSeeWholeListsWhileDetectionRepeats) {
   devices.findDevices(0);
   std::atomic<bool> done{false};

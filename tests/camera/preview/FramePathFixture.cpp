@@ -20,7 +20,11 @@ void FramePathFixture::SetUp() {
   view->preview().m_ViewCommandObservers.clear();
   view->preview().registerViewCommandObservers();
   view->capture().m_VideoDataOutput_Visualizer = VideoDataOutput::create();
+  view->capture().m_VideoDataOutput_Visualizer->setSampleBufferDelegate(&view->capture().m_SampleBufferDelegate,
+                                                              view->capture().m_VideoDataOutputQueue_Visualizer);
   view->capture().m_VideoDataOutput_VisualizerPIP = VideoDataOutput::create();
+  view->capture().m_VideoDataOutput_VisualizerPIP->setSampleBufferDelegate(&view->capture().m_SampleBufferDelegate,
+                                                                 view->capture().m_VideoDataOutputQueue_VisualizerPIP);
   // What earlier tests left: no picture, no first-render work pending, no clip size seen.
   view->preview().ciImageV_Stream = nullptr;
   view->preview().ciImageVPIP_Stream = nullptr;

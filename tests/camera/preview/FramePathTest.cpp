@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <QScrollBar>
+#include <chrono>
+#include <random>
 #include <string>
 
 #include "annotation/drawing/DrawingController.h"
@@ -12,6 +14,7 @@
 #include "camera/preview/FramePathFixture.h"
 #include "camera/preview/PreviewController.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/media/DataOutput.h"
 #include "platform/media/DeviceBackend.h"
 #include "platform/media/simulated/SimulatedDevices.h"
 #include "platform/ui/ImageView.h"
@@ -83,6 +86,27 @@ TEST_F(FramePath, AnEmptySampleIsLogged) {
   EXPECT_TRUE(log.contains("<* empty sample buffer *>"));
 }
 
+TEST_F(FramePath, FramesAreSortedByTheQueueTheirOutputDeliversOn) {
+  configure(1001, 601, 640, 480);
+  // Outputs as a camera or format change makes them, while the stored fields still hold others.
+  auto mainOutput = platform::media::VideoDataOutput::create();
+  mainOutput->setSampleBufferDelegate(&view->capture().m_SampleBufferDelegate, view->capture().m_VideoDataOutputQueue_Visualizer);
+  auto pipOutput = platform::media::VideoDataOutput::create();
+  pipOutput->setSampleBufferDelegate(&view->capture().m_SampleBufferDelegate, view->capture().m_VideoDataOutputQueue_VisualizerPIP);
+  auto unattached = platform::media::VideoDataOutput::create();
+
+  const auto red = frame(640, 480, kRed);
+  view->capture().m_VideoDataOutputQueue_VisualizerPIP->async([&] { view->preview().captureOutput(*unattached, red); });
+  view->capture().m_VideoDataOutputQueue_VisualizerPIP->async([&] { view->preview().captureOutput(*pipOutput, red); });
+  ASSERT_TRUE(runEventLoopUntil([&] { return view->preview().ciImageVPIP_Stream.get() != nullptr; }));
+  view->capture().m_VideoDataOutputQueue_Visualizer->async([&] { view->preview().captureOutput(*unattached, red); });
+  deliver(frame(640, 480, kBlue));
+  EXPECT_EQ(shownColour(), kBlue);  // the frame of the output without a queue was not shown
+
+  view->capture().m_VideoDataOutputQueue_Visualizer->async([&] { view->preview().captureOutput(*mainOutput, red); });
+  EXPECT_TRUE(runEventLoopUntil([&] { return shownColour() == kRed; }));
+}
+
 TEST_F(FramePath, FramesWaitingBehindABusyRenderLeaveOnlyTheNewest) {
   configure(1001, 601, 640, 480);
   std::atomic<bool> release{false};
@@ -95,8 +119,17 @@ TEST_F(FramePath, FramesWaitingBehindABusyRenderLeaveOnlyTheNewest) {
         [&] { view->preview().captureOutput(*view->capture().m_VideoDataOutput_Visualizer, sample); });
   }
   release = true;
-  deliver(frame(640, 480, kBlue));
-  EXPECT_EQ(shownColour(), kBlue);
+  // The first frame rendered waits for the main thread to show it, which does not turn here
+  // until the frame is seen: it must already be the newest.
+  std::shared_ptr<const platform::media::PixelBuffer> first;
+  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (!(first = view->preview().ciImageV_Stream.get()) && std::chrono::steady_clock::now() < limit)
+    std::this_thread::yield();
+  ASSERT_TRUE(first);
+  const std::uint8_t* pixel = first->baseAddress();
+  EXPECT_EQ(cv::Scalar(pixel[0], pixel[1], pixel[2]), kBlue);
+  deliver(frame(640, 480, kGreen));
+  EXPECT_EQ(shownColour(), kGreen);
 }
 
 TEST_F(FramePath, OneToOneShowsThePictureAtItsTakenSize) {
@@ -135,6 +168,80 @@ TEST_F(FramePath, ZoomStepsAreClampedByTheNextFrame) {
   post("event_MenuV_ZoomOut");
   deliver(frame(2000, 1200, kRed));
   EXPECT_FLOAT_EQ(g.fZoomValue_Visualizer, 0.5f);
+}
+
+TEST_F(FramePath, EveryZoomStepCountsWhileFramesRender) {
+  configure(1000, 600, 2000, 1500);  // fit 0.4; a picture drawn below its size is scaled
+  GlobalVar& g = GlobalVar::sharedInstance();
+  g.nPreviewStatus_Visualizer = PreviewStatus_Zoom;
+  g.fZoomValue_Visualizer = 0.7f;
+  const auto sample = frame(2000, 1500, kRed);
+  deliver(sample);
+  ASSERT_FLOAT_EQ(g.fZoomValue_Visualizer, 0.7f);
+
+  // Frames keep the render task busy while the commands come at random moments of its cycle.
+  // Within [0.5, 0.9] the clamp never changes the value, so only a lost step can.
+  std::mt19937 random(std::random_device{}());
+  std::atomic<bool> arriving{false};
+  int position = 0, lost = 0;
+  float expected = 0.7f;
+  for (int command = 0; command < 40; ++command) {
+    const auto until = std::chrono::steady_clock::now() +
+                       std::chrono::microseconds(std::uniform_int_distribution<int>(0, 20000)(random));
+    runEventLoopUntil([&] {
+      if (!arriving.exchange(true))
+        view->capture().m_VideoDataOutputQueue_Visualizer->async([&, sample] {
+          view->preview().captureOutput(*view->capture().m_VideoDataOutput_Visualizer, sample);
+          arriving = false;
+        });
+      return std::chrono::steady_clock::now() >= until;
+    });
+    if (std::abs(g.fZoomValue_Visualizer - expected) > 1e-3f) {
+      ++lost;
+      expected = g.fZoomValue_Visualizer;
+    }
+    const int direction = position >= 1 ? -1 : position <= -1 ? +1 : (random() % 2 ? +1 : -1);
+    post(direction > 0 ? "event_MenuV_ZoomIn" : "event_MenuV_ZoomOut");
+    position += direction;
+    expected += 0.2f * direction;
+  }
+  deliver(sample);
+  if (std::abs(g.fZoomValue_Visualizer - expected) > 1e-3f) ++lost;
+  EXPECT_EQ(lost, 0) << "of 40 zoom commands";
+}
+
+TEST_F(FramePath, EveryZoomStepGetsTheFirstRenderWorkAtItsOwnZoom) {
+  configure(250, 150, 500, 375);  // fit 0.4
+  GlobalVar& g = GlobalVar::sharedInstance();
+  g.nPreviewStatus_Visualizer = PreviewStatus_Zoom;
+  g.fZoomValue_Visualizer = 0.7f;
+  const auto sample = frame(500, 375, kRed);
+  deliver(sample);
+
+  // A step that lands while a frame of the previous zoom renders must still have the canvas
+  // layers rebuilt for the canvas of its own zoom.
+  std::mt19937 random(std::random_device{}());
+  std::atomic<bool> arriving{false};
+  int position = 0, missed = 0;
+  for (int command = 0; command < 40; ++command) {
+    const auto until = std::chrono::steady_clock::now() +
+                       std::chrono::microseconds(std::uniform_int_distribution<int>(0, 20000)(random));
+    runEventLoopUntil([&] {
+      if (!arriving.exchange(true))
+        view->capture().m_VideoDataOutputQueue_Visualizer->async([&, sample] {
+          view->preview().captureOutput(*view->capture().m_VideoDataOutput_Visualizer, sample);
+          arriving = false;
+        });
+      return std::chrono::steady_clock::now() >= until;
+    });
+    const int direction = position >= 1 ? -1 : position <= -1 ? +1 : (random() % 2 ? +1 : -1);
+    post(direction > 0 ? "event_MenuV_ZoomIn" : "event_MenuV_ZoomOut");
+    position += direction;
+    deliver(sample);
+    const cv::Mat layer = matAllPaintObjsLayer.get();
+    if (layer.cols != shownCanvas().width || layer.rows != shownCanvas().height) ++missed;
+  }
+  EXPECT_EQ(missed, 0) << "of 40 zoom commands left the layers at another canvas";
 }
 
 TEST_F(FramePath, ZoomIsHeldAtSixAndAtOneForASmallPicture) {

@@ -5,6 +5,9 @@
 #include <QLabel>
 #include <QTableView>
 #include <QTimer>
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <fstream>
 
 #include "app/MainViewController.h"
@@ -191,10 +194,28 @@ TEST_F(MainWindowFrame, TheEndOfAResizeReachesTheViewOnceTheSizeSettles) {
       NotificationCenter::defaultCenter().addObserver("MyMainViewWindowDidEndLiveResizeNotification",
                                                       [&](const Notification&) { ++reports; });
   main->window()->showNormal();
-  main->window()->resize(1000, 700);
-  main->window()->resize(1010, 710);
+  // A drag: the size keeps changing, with the event loop running, for longer than the settling
+  // time, each change coming well within it.
+  using Clock = std::chrono::steady_clock;
+  const auto step = std::chrono::milliseconds(MainWindowController::kResizeSettleMs / 5);
+  auto last = Clock::now();
+  auto longestGap = Clock::duration::zero();
+  int reportsWhileChanging = 0;
+  for (int i = 0; i < 10; ++i) {
+    main->window()->resize(1000 + 3 * i, 700 + 2 * i);
+    const auto now = Clock::now();
+    longestGap = std::max(longestGap, now - last);
+    last = now;
+    runEventLoopUntil([] { return false; }, step);
+    reportsWhileChanging = reports;
+  }
   main->window()->resize(1024, 720);
-  EXPECT_EQ(reports, 0) << "nothing while the size still changes";
+  longestGap = std::max(longestGap, Clock::now() - last);
+  // A machine that stalled longer than the settling time between two changes has truly settled.
+  if (longestGap < std::chrono::milliseconds(MainWindowController::kResizeSettleMs)) {
+    EXPECT_EQ(reportsWhileChanging, 0) << "nothing while the size still changes";
+  }
+  reports = 0;
   ASSERT_TRUE(runEventLoopUntil([&] { return reports > 0; }));
   runEventLoopUntil([] { return false; }, std::chrono::milliseconds(2 * MainWindowController::kResizeSettleMs));
   EXPECT_EQ(reports, 1);
@@ -204,6 +225,15 @@ TEST_F(MainWindowFrame, TheEndOfAResizeReachesTheViewOnceTheSizeSettles) {
   EXPECT_EQ(frameOf(main->layout().Button_PIP).y, main->height() - (main->height() - 718) / 2 - 158);
   // The spinner is centred.
   EXPECT_EQ(frameOf(main->layout().ProgressIndicator_Waiting).x, (main->width() - main->layout().ProgressIndicator_Waiting->width()) / 2);
+
+  // The camera has long been running: no frame may still be on its way when the process ends.
+  std::atomic<bool> drained{false};
+  main->capture().m_CaptureSessionQueue_Visualizer->async([&, view = main] {
+    if (view->capture().m_CaptureSession_Visualizer) view->capture().m_CaptureSession_Visualizer->stopRunning();
+    view->capture().m_VideoDataOutputQueue_Visualizer->async(
+        [&, view] { view->capture().m_PreviewRaw2NSImageQueue_Visualizer->async([&] { drained = true; }); });
+  });
+  ASSERT_TRUE(runEventLoopUntil([&] { return drained.load(); }));
 }
 
 TEST_F(MainWindowFrame, TheEightCaptureQueuesExistWithTheirNames) {
@@ -217,6 +247,26 @@ TEST_F(MainWindowFrame, TheEightCaptureQueuesExistWithTheirNames) {
   EXPECT_EQ(main->capture().m_PreviewRaw2NSImageQueue_VisualizerPIP->name(), "PreviewRaw2NSImageQueue_VisualizerPIP");
   EXPECT_EQ(main->capture().m_WritingQueue->name(), "AssetWriterQueue");
   EXPECT_TRUE(main->capture().m_WritingQueue->sync([] {}));
+}
+
+TEST_F(MainWindowFrame, TheOutputPanelStartsHiddenAndItsRefreshListsTheOutputFolder) {
+  EXPECT_TRUE(main->layout().View_RSide->isHidden());
+  EXPECT_FALSE(main->layout().Button_RSide_ArrowLeft->isHidden());
+  EXPECT_TRUE(main->layout().Button_RSide_ArrowRight->isHidden());
+  EXPECT_EQ(main->layout().Button_Output->title(), "Output");
+  EXPECT_EQ(main->layout().Button_Open->title(), "Open");
+
+  const std::string folder = GlobalVar::sharedInstance().stringOfPath_Output.get();
+  ASSERT_TRUE(QDir().mkpath(QString::fromStdString(folder)));
+  std::ofstream(folder + "/Snapshot_0001.jpg") << "x";
+  main->update_TableView_Output();
+  QAbstractItemModel* rows = main->layout().TableView_Output->model();
+  ASSERT_NE(rows, nullptr);
+  bool listed = false;
+  for (int row = 0; row < rows->rowCount(); ++row)
+    listed = listed || rows->index(row, 0).data().toString() == "Snapshot_0001.jpg";
+  EXPECT_TRUE(listed);
+  EXPECT_EQ(main->layout().TableView_Output->selectionModel()->selectedRows().size(), 1);
 }
 
 TEST_F(MainWindowFrame, ClosingTheWindowQuitsWithEveryThreadEndedAndNoObserverLeft) {

@@ -5,7 +5,7 @@
 
 namespace platform::media::alsa {
 
-// Every ALSA capture PCM of the machine, in card and device order.
+// Every ALSA capture PCM of the machine, in card and device order, as /proc/asound lists them.
 std::vector<CaptureDevicePtr> discoverMicrophones();
 
 }  // namespace platform::media::alsa

@@ -1,5 +1,6 @@
 #include "platform/media/simulated/SimulatedDeviceSet.h"
 
+#include "platform/foundation/StringFormat.h"
 #include "platform/media/FourCC.h"
 #include "platform/media/UsbCameraIdentity.h"
 #include "platform/media/simulated/SimulatedCamera.h"
@@ -61,10 +62,24 @@ std::vector<CaptureDeviceFormatPtr> webcamFormats() {
   return formats;
 }
 
+// Where a simulated USB device would sit in sysfs; what ties a camera to its own microphone.
+std::string usbDevicePath(std::uint32_t location) {
+  return platform::format("/sys/devices/simulated/usb/0x%08x", location);
+}
+
 CaptureDeviceIdentity usbCamera(std::uint32_t location, std::uint16_t vendor, std::uint16_t product,
-                                const char* name) {
+                                const char* name, bool hasUsbDevice = true) {
   return {usbCameraUniqueID(location, vendor, product), name, usbCameraModelID(vendor, product),
-          CaptureDeviceType::ExternalUnknown, MediaType::Video};
+          CaptureDeviceType::ExternalUnknown, MediaType::Video,
+          hasUsbDevice ? usbDevicePath(location) : std::string()};
+}
+
+CaptureDevicePtr documentCameraMicrophone(const char* uniquePrefix, const char* name) {
+  return std::make_shared<SimulatedMicrophone>(CaptureDeviceIdentity{
+      uniquePrefix + usbCameraUniqueID(kDocumentCameraLocationId, kDocumentCameraVendorId,
+                                       kDocumentCameraProductId),
+      name, usbMicrophoneModelID(name, kDocumentCameraVendorId, kDocumentCameraProductId),
+      CaptureDeviceType::BuiltInMicrophone, MediaType::Audio, usbDevicePath(kDocumentCameraLocationId)});
 }
 
 }  // namespace
@@ -86,18 +101,22 @@ CaptureDevicePtr makeWebcam() {
 CaptureDevicePtr makeCameraWithoutUsbDevice() {
   return std::make_shared<SimulatedCamera>(
       usbCamera(kNoUsbCameraLocationId, kNoUsbCameraVendorId, kNoUsbCameraProductId,
-                kNoUsbCameraName),
+                kNoUsbCameraName, false),
       webcamFormats(), SyntheticPicture::Scene::ColourBars);
 }
 
 CaptureDevicePtr makeDocumentCameraMicrophone() {
-  return std::make_shared<SimulatedMicrophone>(CaptureDeviceIdentity{
-      "usb-audio:" + usbCameraUniqueID(kDocumentCameraLocationId, kDocumentCameraVendorId,
-                                       kDocumentCameraProductId),
-      kDocumentCameraMicrophoneName,
-      usbMicrophoneModelID(kDocumentCameraMicrophoneName, kDocumentCameraVendorId,
-                           kDocumentCameraProductId),
-      CaptureDeviceType::BuiltInMicrophone, MediaType::Audio});
+  return documentCameraMicrophone("usb-audio:", kDocumentCameraMicrophoneName);
+}
+
+CaptureDevicePtr makeDocumentCameraMicrophoneNamedByProduct() {
+  return documentCameraMicrophone("usb-audio-product:", kDocumentCameraName);
+}
+
+CaptureDevicePtr makeLaptopMicrophone() {
+  return std::make_shared<SimulatedMicrophone>(
+      CaptureDeviceIdentity{"alsa:hw:CARD=PCH,DEV=0", "HDA Intel PCH", "HDA-Intel",
+                            CaptureDeviceType::BuiltInMicrophone, MediaType::Audio, ""});
 }
 
 }  // namespace platform::media::simulated

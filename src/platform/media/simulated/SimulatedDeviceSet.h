@@ -8,5 +8,7 @@ CaptureDevicePtr makeDocumentCamera();
 CaptureDevicePtr makeWebcam();
 CaptureDevicePtr makeCameraWithoutUsbDevice();
 CaptureDevicePtr makeDocumentCameraMicrophone();
+CaptureDevicePtr makeDocumentCameraMicrophoneNamedByProduct();
+CaptureDevicePtr makeLaptopMicrophone();
 
 }  // namespace platform::media::simulated

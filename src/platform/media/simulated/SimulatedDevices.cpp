@@ -8,9 +8,9 @@
 namespace platform::media::simulated {
 namespace {
 
-constexpr std::array kDiscoveryOrder = {SimulatedDevice::DocumentCamera, SimulatedDevice::Webcam,
-                                        SimulatedDevice::CameraWithoutUsbDevice,
-                                        SimulatedDevice::Microphone};
+constexpr std::array kDiscoveryOrder = {
+    SimulatedDevice::DocumentCamera,   SimulatedDevice::Webcam,     SimulatedDevice::CameraWithoutUsbDevice,
+    SimulatedDevice::LaptopMicrophone, SimulatedDevice::Microphone, SimulatedDevice::MicrophoneNamedByProduct};
 
 struct Registry {
   std::mutex mutex;
@@ -29,6 +29,8 @@ CaptureDevicePtr make(SimulatedDevice device) {
     case SimulatedDevice::Webcam: return makeWebcam();
     case SimulatedDevice::Microphone: return makeDocumentCameraMicrophone();
     case SimulatedDevice::CameraWithoutUsbDevice: return makeCameraWithoutUsbDevice();
+    case SimulatedDevice::MicrophoneNamedByProduct: return makeDocumentCameraMicrophoneNamedByProduct();
+    case SimulatedDevice::LaptopMicrophone: return makeLaptopMicrophone();
   }
   return nullptr;
 }

@@ -11,6 +11,10 @@ enum class SimulatedDevice {
   Webcam,                  // a plain USB webcam, with a USB device
   Microphone,              // the document camera's own microphone
   CameraWithoutUsbDevice,  // a camera whose unique ID leads to no USB device
+  // The document camera's microphone as a machine names it when the device gives its audio
+  // function no name of its own: by the product string, on the camera's USB device.
+  MicrophoneNamedByProduct,
+  LaptopMicrophone,  // a microphone built into the machine, not on USB
 };
 
 // The standard set: document camera, webcam and microphone plugged in; the camera without a
@@ -22,7 +26,8 @@ void resetSimulatedDevices();
 void setSimulatedDevicePluggedIn(SimulatedDevice device, bool pluggedIn);
 void unplugAllSimulatedDevices();
 
-// Plugged-in devices in discovery order (cameras by USB port, then the microphone).
+// Plugged-in devices in discovery order (cameras by USB port, then the laptop's microphone,
+// then the document camera's).
 std::vector<CaptureDevicePtr> pluggedInSimulatedDevices();
 
 // The plugged-in device of a kind, or null.

@@ -21,7 +21,9 @@ std::optional<SysfsUsbDevice> sysfsUsbDevice(const std::string& classEntry) {
   // number and a port path.
   auto dir = std::filesystem::canonical(std::filesystem::path(classEntry) / "device", error);
   if (error) return std::nullopt;
-  for (int depth = 0; depth < 3 && !dir.empty() && dir != dir.root_path(); ++depth, dir = dir.parent_path()) {
+  std::filesystem::path interface;
+  for (int depth = 0; depth < 3 && !dir.empty() && dir != dir.root_path();
+       ++depth, interface = dir, dir = dir.parent_path()) {
     const auto bus = readLine(dir / "busnum");
     const auto path = readLine(dir / "devpath");
     const auto vendor = readLine(dir / "idVendor");
@@ -37,9 +39,16 @@ std::optional<SysfsUsbDevice> sysfsUsbDevice(const std::string& classEntry) {
     }
     device.portPath = *path;
     device.fixed = readLine(dir / "removable").value_or("") == "fixed";
+    device.devicePath = dir.string();
+    device.productName = readLine(dir / "product").value_or("");
+    if (!interface.empty()) device.interfaceName = readLine(interface / "interface").value_or("");
     return device;
   }
   return std::nullopt;
+}
+
+std::string usbAudioFunctionName(const SysfsUsbDevice& device) {
+  return device.interfaceName.empty() ? device.productName : device.interfaceName;
 }
 
 }  // namespace platform::media

@@ -8,18 +8,24 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <numeric>
 
+#include "platform/foundation/StringFormat.h"
+#include "platform/foundation/SystemLog.h"
 #include "platform/foundation/Thread.h"
 #include "platform/media/FourCC.h"
 #include "platform/media/PixelBufferPool.h"
 #include "platform/media/v4l2/FrameConversion.h"
+#include "platform/media/v4l2/V4l2FormatList.h"
 
 namespace platform::media::v4l2 {
 namespace {
 
-constexpr unsigned kBufferCount = 4;
+// Two buffers would stall the driver whenever a decode overlaps the next frame; more than
+// three only add frames waiting in the queue, each one a frame of latency.
+constexpr unsigned kBufferCount = 3;
 
 int xioctl(int fd, unsigned long request, void* arg) {
   int result;
@@ -28,37 +34,36 @@ int xioctl(int fd, unsigned long request, void* arg) {
   return result;
 }
 
-std::uint32_t subtypeOf(std::uint32_t pixelFormat) {
-  if (pixelFormat == V4L2_PIX_FMT_MJPEG) return kMediaSubtypeMJPEG;
-  if (pixelFormat == V4L2_PIX_FMT_YUYV) return kMediaSubtypeYUYV;
-  return 0;
+v4l2_buffer emptyBuffer() {
+  v4l2_buffer buffer{};
+  buffer.type = V4L2_BUF_TYPE_VIDEO_CAPTURE;
+  buffer.memory = V4L2_MEMORY_MMAP;
+  return buffer;
 }
 
-std::uint32_t pixelFormatOf(std::uint32_t subtype) {
-  return subtype == kMediaSubtypeMJPEG ? V4L2_PIX_FMT_MJPEG : V4L2_PIX_FMT_YUYV;
+MediaTime stampOf(const v4l2_buffer& buffer) {
+  // uvcvideo stamps on the monotonic clock, the clock audio is stamped on too.
+  const bool monotonic = (buffer.flags & V4L2_BUF_FLAG_TIMESTAMP_MASK) == V4L2_BUF_FLAG_TIMESTAMP_MONOTONIC;
+  if (!monotonic) return mediaClockNow();
+  return mediaClockTime(static_cast<std::int64_t>(buffer.timestamp.tv_sec) * 1'000'000'000 +
+                        static_cast<std::int64_t>(buffer.timestamp.tv_usec) * 1000);
 }
 
-// One range over the camera's discrete frame intervals, fastest first.
-std::vector<FrameRateRange> frameRates(int fd, std::uint32_t pixelFormat, int width, int height) {
-  double fastest = 0, slowest = 0;
-  MediaTime shortest, longest;
-  v4l2_frmivalenum interval{};
-  interval.pixel_format = pixelFormat;
-  interval.width = static_cast<unsigned>(width);
-  interval.height = static_cast<unsigned>(height);
-  for (interval.index = 0; xioctl(fd, VIDIOC_ENUM_FRAMEINTERVALS, &interval) == 0; ++interval.index) {
-    if (interval.type != V4L2_FRMIVAL_TYPE_DISCRETE || interval.discrete.numerator == 0) break;
-    const auto time = MediaTime::make(interval.discrete.numerator,
-                                      static_cast<std::int32_t>(interval.discrete.denominator));
-    const double rate = 1.0 / time.seconds();
-    if (fastest == 0 || rate > fastest) fastest = rate, shortest = time;
-    if (slowest == 0 || rate < slowest) slowest = rate, longest = time;
-  }
-  if (fastest == 0) return {};
-  return {FrameRateRange{slowest, fastest, shortest, longest}};
-}
+// Frames dropped during one stream, by reason; reported when the stream ends.
+struct DroppedFrames {
+  std::array<std::size_t, 6> byResult{};
+
+  void count(FrameDecodeResult result) { ++byResult[static_cast<std::size_t>(result)]; }
+  std::size_t of(FrameDecodeResult result) const { return byResult[static_cast<std::size_t>(result)]; }
+  std::size_t total() const { return std::accumulate(byResult.begin() + 1, byResult.end(), std::size_t{0}); }
+};
 
 }  // namespace
+
+CaptureErrorCode streamFailureCode(int errorNumber, bool nodeStillPresent) {
+  if (!nodeStillPresent || errorNumber == ENODEV) return CaptureErrorCode::DeviceWasDisconnected;
+  return CaptureErrorCode::Unknown;
+}
 
 V4l2Camera::V4l2Camera(std::string nodePath, CaptureDeviceIdentity identity,
                        std::vector<CaptureDeviceFormatPtr> formats)
@@ -67,23 +72,7 @@ V4l2Camera::V4l2Camera(std::string nodePath, CaptureDeviceIdentity identity,
 V4l2Camera::~V4l2Camera() { closeStream(); }
 
 std::vector<CaptureDeviceFormatPtr> V4l2Camera::readFormats(int fd) {
-  std::vector<CaptureDeviceFormatPtr> formats;
-  v4l2_fmtdesc description{};
-  description.type = V4L2_BUF_TYPE_VIDEO_CAPTURE;
-  for (description.index = 0; xioctl(fd, VIDIOC_ENUM_FMT, &description) == 0; ++description.index) {
-    const std::uint32_t subtype = subtypeOf(description.pixelformat);
-    if (subtype == 0) continue;
-    v4l2_frmsizeenum size{};
-    size.pixel_format = description.pixelformat;
-    for (size.index = 0; xioctl(fd, VIDIOC_ENUM_FRAMESIZES, &size) == 0; ++size.index) {
-      if (size.type != V4L2_FRMSIZE_TYPE_DISCRETE) break;
-      const int width = static_cast<int>(size.discrete.width);
-      const int height = static_cast<int>(size.discrete.height);
-      formats.push_back(std::make_shared<CaptureDeviceFormat>(
-          width, height, subtype, frameRates(fd, description.pixelformat, width, height)));
-    }
-  }
-  return formats;
+  return readV4l2Formats([fd](unsigned long request, void* argument) { return ::ioctl(fd, request, argument); });
 }
 
 std::optional<CaptureError> V4l2Camera::openStream(const StreamSettings& settings) {
@@ -104,7 +93,7 @@ std::optional<CaptureError> V4l2Camera::openStream(const StreamSettings& setting
   format.type = V4L2_BUF_TYPE_VIDEO_CAPTURE;
   format.fmt.pix.width = static_cast<unsigned>(settings.format->width());
   format.fmt.pix.height = static_cast<unsigned>(settings.format->height());
-  format.fmt.pix.pixelformat = pixelFormatOf(settings.format->mediaSubtype());
+  format.fmt.pix.pixelformat = pixelFormatOfMediaSubtype(settings.format->mediaSubtype());
   format.fmt.pix.field = V4L2_FIELD_NONE;
   if (xioctl(fd_, VIDIOC_S_FMT, &format) < 0) return fail(CaptureErrorCode::DeviceInUseByAnotherApplication);
   if (static_cast<int>(format.fmt.pix.width) != settings.format->width() ||
@@ -130,9 +119,7 @@ std::optional<CaptureError> V4l2Camera::openStream(const StreamSettings& setting
   if (xioctl(fd_, VIDIOC_REQBUFS, &request) < 0 || request.count == 0)
     return fail(CaptureErrorCode::DeviceInUseByAnotherApplication);
   for (unsigned i = 0; i < request.count; ++i) {
-    v4l2_buffer buffer{};
-    buffer.type = V4L2_BUF_TYPE_VIDEO_CAPTURE;
-    buffer.memory = V4L2_MEMORY_MMAP;
+    v4l2_buffer buffer = emptyBuffer();
     buffer.index = i;
     if (xioctl(fd_, VIDIOC_QUERYBUF, &buffer) < 0) return fail(CaptureErrorCode::Unknown);
     void* start = ::mmap(nullptr, buffer.length, PROT_READ | PROT_WRITE, MAP_SHARED, fd_, buffer.m.offset);
@@ -150,10 +137,25 @@ std::optional<CaptureError> V4l2Camera::openStream(const StreamSettings& setting
   return std::nullopt;
 }
 
+CaptureErrorCode V4l2Camera::failureCode(int errorNumber) const {
+  // After an unplug the driver answers every request with ENODEV and the node goes away.
+  v4l2_capability capability{};
+  const bool answers = xioctl(fd_, VIDIOC_QUERYCAP, &capability) == 0;
+  const int queryError = answers ? 0 : errno;
+  const bool present = ::access(nodePath_.c_str(), F_OK) == 0;
+  return streamFailureCode(queryError == ENODEV ? ENODEV : errorNumber, present);
+}
+
 void V4l2Camera::produce(StreamSettings settings, std::size_t bytesPerLine) {
   platform::setCurrentThreadName("V4l2Camera");
   const auto& format = *settings.format;
   PixelBufferPool pool(format.width(), format.height(), kPixelFormatBGRA);
+  FrameDecoder decoder;
+  DroppedFrames dropped;
+  const auto dequeue = [this](v4l2_buffer& buffer) {
+    buffer = emptyBuffer();
+    return xioctl(fd_, VIDIOC_DQBUF, &buffer) == 0;
+  };
   while (!stopping_) {
     pollfd wait{fd_, POLLIN, 0};
     // A short timeout keeps the stop request answered promptly.
@@ -161,35 +163,41 @@ void V4l2Camera::produce(StreamSettings settings, std::size_t bytesPerLine) {
     if (ready < 0 && errno == EINTR) continue;
     if (ready == 0) continue;
     if (ready < 0 || (wait.revents & (POLLERR | POLLHUP | POLLNVAL))) {
-      streamFailed(CaptureError::make(CaptureErrorCode::DeviceWasDisconnected));
-      return;
+      streamFailed(CaptureError::make(failureCode(ready < 0 ? errno : EIO)));
+      break;
     }
-    v4l2_buffer buffer{};
-    buffer.type = V4L2_BUF_TYPE_VIDEO_CAPTURE;
-    buffer.memory = V4L2_MEMORY_MMAP;
-    if (xioctl(fd_, VIDIOC_DQBUF, &buffer) < 0) {
+    v4l2_buffer buffer;
+    if (!dequeue(buffer)) {
       if (errno == EAGAIN) continue;
-      streamFailed(CaptureError::make(errno == ENODEV ? CaptureErrorCode::DeviceWasDisconnected
-                                                      : CaptureErrorCode::Unknown));
-      return;
+      streamFailed(CaptureError::make(failureCode(errno)));
+      break;
     }
-    const bool monotonic = (buffer.flags & V4L2_BUF_FLAG_TIMESTAMP_MASK) ==
-                           V4L2_BUF_FLAG_TIMESTAMP_MONOTONIC;
-    const MediaTime stamp =
-        monotonic ? mediaClockTime(static_cast<std::int64_t>(buffer.timestamp.tv_sec) * 1'000'000'000 +
-                                   buffer.timestamp.tv_usec * 1000)
-                  : mediaClockNow();
+    // Only the newest frame is decoded: older ones waiting behind a slow decode would each
+    // add a frame of delay to the picture.
+    for (v4l2_buffer newer; dequeue(newer);) {
+      xioctl(fd_, VIDIOC_QBUF, &buffer);
+      buffer = newer;
+    }
     auto picture = pool.take();
-    const bool whole = (buffer.flags & V4L2_BUF_FLAG_ERROR) == 0;
-    const bool converted =
-        whole && convertFrameToBGRA(format.mediaSubtype(),
-                                    static_cast<const std::uint8_t*>(mappings_[buffer.index].start),
-                                    buffer.bytesused, bytesPerLine, *picture);
+    FrameDecodeResult result = FrameDecodeResult::Damaged;
+    if (picture && (buffer.flags & V4L2_BUF_FLAG_ERROR) == 0 && buffer.index < mappings_.size())
+      result = decoder.decode(format.mediaSubtype(), static_cast<const std::uint8_t*>(mappings_[buffer.index].start),
+                              std::min<std::size_t>(buffer.bytesused, mappings_[buffer.index].length),
+                              bytesPerLine, *picture);
+    const MediaTime stamp = stampOf(buffer);
     xioctl(fd_, VIDIOC_QBUF, &buffer);
-    // A damaged frame is skipped; the next one comes at the usual pace.
-    if (converted)
+    // A dropped frame is never shown; the next one comes at the usual pace.
+    if (result == FrameDecodeResult::Decoded)
       emitSample(SampleBuffer::makeVideo(std::move(picture), {settings.frameDuration, stamp, {}}));
+    else
+      dropped.count(result);
   }
+  if (dropped.total() > 0)
+    platform::systemLog(platform::format(
+        "<* %s: %zu frames dropped (%zu not JPEG, %zu of another size, %zu damaged, %zu short) *>",
+        nodePath_.c_str(), dropped.total(), dropped.of(FrameDecodeResult::NotJpeg),
+        dropped.of(FrameDecodeResult::WrongSize), dropped.of(FrameDecodeResult::Damaged),
+        dropped.of(FrameDecodeResult::TooShort)));
 }
 
 void V4l2Camera::closeStream() {

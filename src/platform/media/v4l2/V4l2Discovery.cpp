@@ -51,13 +51,14 @@ CaptureDevicePtr probe(const std::string& node) {
   const std::string name(reinterpret_cast<const char*>(capability.card));
   const auto usb = sysfsUsbDevice("/sys/class/video4linux/" + node.substr(node.rfind('/') + 1));
   CaptureDeviceIdentity identity{"", name, "", CaptureDeviceType::BuiltInWideAngleCamera,
-                                 MediaType::Video};
+                                 MediaType::Video, ""};
   const auto location = usb ? usbLocationId(usb->busNumber, usb->portPath) : std::nullopt;
   if (usb && location) {
     identity.uniqueID = usbCameraUniqueID(*location, usb->vendor, usb->product);
     identity.modelID = usbCameraModelID(usb->vendor, usb->product);
     identity.deviceType =
         usb->fixed ? CaptureDeviceType::BuiltInWideAngleCamera : CaptureDeviceType::ExternalUnknown;
+    identity.usbDevicePath = usb->devicePath;
   } else {
     identity.uniqueID = "v4l2:" + std::string(reinterpret_cast<const char*>(capability.bus_info));
     identity.modelID = std::string(reinterpret_cast<const char*>(capability.driver));

@@ -1,0 +1,130 @@
+#pragma once
+// Owns the recording: writer, inputs, write-state changes, recorded-frame buffers, times, duration text.
+// Threads: buttons and set-up on main; conversion and hand-over on capture queues (main view's lock); appends on "AssetWriterQueue"; the end on the writer's thread.
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <utility>
+
+#include <opencv2/core.hpp>
+
+#include "camera/recording/RecordingRules.h"
+#include "platform/foundation/Guarded.h"
+#include "platform/foundation/SerialQueue.h"
+#include "platform/media/AssetWriter.h"
+#include "platform/media/MediaTime.h"
+#include "platform/media/PixelBufferPool.h"
+#include "platform/media/SampleBuffer.h"
+
+// What a recording is made from, read when it is set up.
+struct RecordingRequest {
+  int formatWidth = 0;
+  int formatHeight = 0;
+  bool softwareRotate = false;
+  long rotateIndex = 0;
+  int outputFormat = 0;
+  int videoQuality = 0;
+  bool withVideo = false;  // a camera was found
+  bool withAudio = false;  // a microphone was found and the Recording settings let it be heard
+};
+
+// One recording from set-up to the copy: the writer, its inputs and its times. Its members after
+// set-up are written only on "AssetWriterQueue".
+struct MovieRecording {
+  platform::media::AssetWriterPtr m_AssetWriter;
+  platform::media::AssetWriterInputPtr m_VideoWriterInput;
+  platform::media::AssetWriterInputPtr m_AudioWriterInput;
+  platform::media::AssetFileType fileType = platform::media::AssetFileType::QuickTimeMovie;
+  std::string strOutputVideoFilePath;
+  std::string temporaryPath;
+  bool isCanWrite = false;
+  platform::media::MediaTime cmTime_Start;
+  platform::media::MediaTime cmTime_Current;
+  double dbStartTime = 0;
+  double dbCurrentTime = 0;
+  std::uint64_t nDurationTime = 0;
+  std::string strDurationTime;
+  std::atomic<std::uint64_t> droppedVideoFrames{0};
+  std::atomic<bool> finishRequested{false};
+  // The end of the recording has run: the movie is copied (or kept) and the list refreshed.
+  std::atomic<bool> isFinished{false};
+};
+
+class MovieRecorder {
+ public:
+  enum WriteState : int { WriteState_Idle = 0, WriteState_DeviceChanged = 1, WriteState_Recording = 2, WriteState_Stopped = 3 };
+
+  struct Dependencies {
+    std::recursive_mutex& lock;                                  // the main view's lock
+    std::atomic<int>& writeState;                                // shared with the camera change
+    const std::shared_ptr<platform::SerialQueue>& writingQueue;  // "AssetWriterQueue"
+    std::string strRecordingTempMOVFilePath;
+    std::string strRecordingTempMP4FilePath;
+    std::function<RecordingRequest()> currentRequest;            // main thread
+    std::function<std::string(int outputFormat)> outputVideoFilePath;  // main thread; empty: no path
+    std::function<void(const std::string&)> showDuration;        // main thread: the duration label
+    std::function<void()> update_TableView_Output;               // main thread
+  };
+
+  explicit MovieRecorder(Dependencies dependencies);
+  // Waits (bounded) for a movie being finished, so the writer's thread never outlives the recorder.
+  ~MovieRecorder();
+  MovieRecorder(const MovieRecorder&) = delete;
+  MovieRecorder& operator=(const MovieRecorder&) = delete;
+
+  // The Record button's part: names the movie, clears the temporary files and sets up the
+  // writer. False when no recording could start (no usable output format or path).
+  bool Button_Record_click();
+  // The Stop button's part: stops, then shows "00:00:00".
+  void Button_StopRecord_click();
+
+  bool initAssetWriterInputAndOutput();  // main thread
+  // Stops the recording; the movie is finished and copied when writing had started. From the
+  // main thread, the writer queue after a failed append, or an unplugged camera's report.
+  void finishRecording();
+
+  // Capture queues, the main view's lock held. The conversion copies the composite picture into
+  // a buffer nobody else holds and times it as the camera sample; true when it made
+  // m_writeVideoOutBuf.
+  bool convert_CombineOutput_CIImage2CMSampleBufferRef(const platform::media::SampleBuffer& cameraSample,
+                                                      const cv::Mat& composite);
+  void appendVideoSampleBuffer(const std::shared_ptr<platform::media::SampleBuffer>& sampleBuffer);
+  void appendAudioSampleBuffer(const std::shared_ptr<platform::media::SampleBuffer>& sampleBuffer);
+
+  // Main thread: the seconds recorded as "HH:MM:SS" become strDisplayDuration and the label's text.
+  void display_RecordingDuration(std::uint64_t seconds);
+
+  // The recording in progress or the last one; null before the first.
+  std::shared_ptr<MovieRecording> currentRecording() const { return recording_.get(); }
+  std::string strDisplayDuration() const { return strDisplayDuration_.get(); }
+
+  // The sample made by the latest conversion; video queue only.
+  std::shared_ptr<platform::media::SampleBuffer> m_writeVideoOutBuf;
+
+ private:
+  void appendSampleBuffer(const std::shared_ptr<platform::media::SampleBuffer>& sampleBuffer,
+                          platform::media::MediaType type);
+  void func_WriteSampleBuffer(const std::shared_ptr<MovieRecording>& recording, platform::media::MediaType type,
+                              const std::shared_ptr<platform::media::SampleBuffer>& sampleBuffer);
+  void func_FinishWriting(const std::shared_ptr<MovieRecording>& recording);
+  void func_FinishRecordingCompletion(const std::shared_ptr<MovieRecording>& recording);
+
+  Dependencies deps_;
+  // Tasks sent to the main thread hold it weakly: one that runs after the recorder is gone does nothing.
+  std::shared_ptr<MovieRecorder*> self_ = std::make_shared<MovieRecorder*>(this);
+  platform::Guarded<std::shared_ptr<MovieRecording>> recording_;
+  platform::Guarded<std::string> strDisplayDuration_;
+  // Pictures queued on "AssetWriterQueue" and not yet offered to the writer: bounded, so that a
+  // stalled writer queue drops pictures instead of collecting them.
+  std::atomic<int> queuedVideo_{0};
+  // Main thread only: the path the Record button named for the set-up that follows it.
+  std::string pendingOutputPath_;
+  // Main thread only: the Stop button reset the label, so late duration updates stay away.
+  bool labelReset_ = false;
+  // Video queue only: the buffer pool of the picture size being recorded, made on its first picture.
+  std::map<std::pair<int, int>, std::unique_ptr<platform::media::PixelBufferPool>> pools_;
+};

@@ -1,0 +1,69 @@
+#include "camera/snapshot/PhotoFileTaker.h"
+
+#include <algorithm>
+#include <ctime>
+
+#include "platform/foundation/FileManager.h"
+#include "platform/foundation/StringFormat.h"
+#include "platform/foundation/SystemLog.h"
+
+namespace media = platform::media;
+
+std::shared_ptr<PhotoFileTaker> PhotoFileTaker::create(std::string name) {
+  return std::make_shared<PhotoFileTaker>(std::move(name));
+}
+
+bool PhotoFileTaker::takePhoto(media::PhotoOutput& output, const std::string& path, std::chrono::milliseconds limit) {
+  const std::clock_t start = std::clock();
+  media::PhotoSettings settings;
+  const auto codecs = output.availablePhotoCodecTypes();
+  if (std::find(codecs.begin(), codecs.end(), media::kPhotoCodecTypeJPEG) == codecs.end()) {
+    platform::systemLog(platform::format(
+        "<* CapturePhotoOutput %s: Not contains AVVideoCodecTypeJPEG, setting format... *>", name_.c_str()));
+    settings.codecType = media::kPhotoCodecTypeJPEG;
+  }
+  {
+    std::lock_guard lock(mutex_);
+    path_ = path;
+    isSaved_ = false;
+    isWritten_ = false;
+    ++pendingRequests_;
+    selfWhilePending_ = shared_from_this();
+  }
+  output.capturePhotoWithSettings(settings, this);
+
+  std::unique_lock lock(mutex_);
+  const bool saved = delivered_.wait_for(lock, limit, [this] { return isSaved_; });
+  const bool written = saved && isWritten_;
+  path_.clear();
+  lock.unlock();
+
+  const float seconds = static_cast<float>(std::clock() - start) / 1000000.0f;
+  const char* logName = name_ == "VisualizerPIP" ? "PIP" : name_.c_str();
+  platform::systemLog(platform::format("<* CapturePhotoOutput %s: %f sec. *>", logName, seconds));
+  if (!saved)
+    platform::systemLog(platform::format("<* CapturePhotoOutput %s: no photo within %lld sec. *>", logName,
+                                         static_cast<long long>(limit.count() / 1000)));
+  else if (!written)
+    platform::systemLog(platform::format("<* CapturePhotoOutput %s: the photo could not be saved *>", logName));
+  return written;
+}
+
+void PhotoFileTaker::captureOutput(media::PhotoOutput&, const media::CapturePhoto& photo,
+                                   const std::optional<media::CaptureError>&) {
+  // Declared before the lock so that the last reference goes after the lock is released.
+  std::shared_ptr<PhotoFileTaker> release;
+  std::lock_guard lock(mutex_);
+  pendingRequests_ = std::max(0, pendingRequests_ - 1);
+  if (pendingRequests_ == 0) release = std::move(selfWhilePending_);
+  // Photos come in the order asked for: while another is still due, this one is of a request
+  // whose wait has already ended.
+  if (pendingRequests_ > 0 || path_.empty()) return;
+  platform::systemLog(platform::format("<* CapturePhotoOutput %s... *>",
+                                       name_ == "VisualizerPIP" ? "PIP" : name_.c_str()));
+  const auto& data = photo.fileDataRepresentation();
+  isWritten_ = !data.empty() &&
+               platform::writeFileAtomically(path_, std::string_view(reinterpret_cast<const char*>(data.data()), data.size()));
+  isSaved_ = true;
+  delivered_.notify_all();
+}

@@ -1,0 +1,37 @@
+#pragma once
+// Takes one photo at a time from a photo output into a file. The request's path and outcome are
+// guarded by mutex_: the caller's thread waits on them while the photo output's callback thread
+// writes them. It keeps itself alive while a photo it asked for may still be delivered.
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "platform/media/PhotoOutput.h"
+
+class PhotoFileTaker final : public platform::media::PhotoCaptureDelegate,
+                             public std::enable_shared_from_this<PhotoFileTaker> {
+ public:
+  // `name` is the camera's name in the log lines ("Visualizer", "VisualizerPIP").
+  static std::shared_ptr<PhotoFileTaker> create(std::string name);
+  explicit PhotoFileTaker(std::string name) : name_(std::move(name)) {}
+
+  // Asks `output` for a JPEG photo and waits until it is written to `path`, at most `limit`.
+  // False when no photo came in time, it was empty, or it could not be written; a photo that
+  // comes after its time is dropped.
+  bool takePhoto(platform::media::PhotoOutput& output, const std::string& path, std::chrono::milliseconds limit);
+
+  void captureOutput(platform::media::PhotoOutput& output, const platform::media::CapturePhoto& photo,
+                     const std::optional<platform::media::CaptureError>& error) override;
+
+ private:
+  const std::string name_;
+  std::mutex mutex_;
+  std::condition_variable delivered_;
+  std::string path_;           // guarded by mutex_; empty while nobody waits
+  bool isSaved_ = false;       // guarded by mutex_
+  bool isWritten_ = false;     // guarded by mutex_
+  int pendingRequests_ = 0;    // guarded by mutex_; photos asked for and not yet delivered
+  std::shared_ptr<PhotoFileTaker> selfWhilePending_;  // guarded by mutex_
+};

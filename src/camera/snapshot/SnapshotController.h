@@ -1,0 +1,87 @@
+#pragma once
+// Owns the snapshot: its thread "threadName_Snapshot" (one snapshot at a time), the two photo
+// takers and the saved enabled states of the controls it holds disabled (main thread only).
+// isSnapshotFinish and the running flag are atomics; everything else lives on the snapshot thread.
+#include <QWidget>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include <opencv2/core.hpp>
+
+#include "annotation/model/MyPaintObj.h"
+#include "camera/snapshot/PhotoFileTaker.h"
+#include "platform/media/PhotoOutput.h"
+
+class SnapshotController {
+ public:
+  // What the snapshot reads of the capture and the view. The photo outputs, the annotation
+  // copy and the segments are asked for on the main thread, the frame sizes and PIP state on the snapshot thread.
+  struct Sources {
+    std::function<std::shared_ptr<platform::media::PhotoOutput>()> mainPhotoOutput;
+    std::function<std::shared_ptr<platform::media::PhotoOutput>()> pipPhotoOutput;
+    std::function<cv::Size()> mainFrameSize;  // the latest frame's size before turning; empty if none
+    std::function<cv::Size()> pipFrameSize;
+    std::function<bool()> isVisualizerPIP_ON;
+    std::function<bool()> isSupportSWRotate_Visualizer;
+    std::function<std::vector<MyPaintObj>()> copyOfPaintObjs;
+    std::function<int()> nSpline_int;  // segments per stroke
+    std::function<void()> update_TableView_Output;
+  };
+  // The controls held disabled while a snapshot runs, in the order they are saved, disabled and
+  // restored; the colour swatches are hidden right after Button_ColorOption and shown again
+  // right after it whatever their state before.
+  struct Controls {
+    std::vector<QWidget*> controls;
+    QWidget* Button_ColorOption = nullptr;
+    std::vector<QWidget*> swatches;
+  };
+
+  SnapshotController(Sources sources, Controls controls);
+  // Waits for a running snapshot to end.
+  ~SnapshotController();
+  SnapshotController(const SnapshotController&) = delete;
+  SnapshotController& operator=(const SnapshotController&) = delete;
+
+  // Main thread: starts a snapshot whose temporary photos are named by `dateTimeText`. False,
+  // starting nothing, while another snapshot runs.
+  bool startSnapshot(const std::string& dateTimeText);
+
+  // The whole snapshot, on its own thread.
+  void threadFunc_Snapshot(const std::string& dateTimeText, std::vector<MyPaintObj> paintObjs, int nSpline_int);
+  void disableComponentWhenSnapshotStart();  // main thread
+  void enableComponentWhenSnapshotFinish();  // main thread
+
+  // NO from the start of a snapshot until its output list has been refreshed.
+  std::atomic<bool> isSnapshotFinish{true};
+  bool isRunning() const { return running_; }
+  // Blocks until no snapshot runs; for whoever must not go on while one does.
+  void waitUntilIdle();
+
+  // How long a photo may take to come. A session that stops answers at once; one whose camera
+  // sends nothing more is given this long.
+  std::chrono::milliseconds photoTimeLimit{std::chrono::seconds(5)};
+
+  // The file written last (empty when the last snapshot wrote none); snapshot thread, then read
+  // after waitUntilIdle.
+  std::string lastOutputPath() const;
+
+ private:
+  Sources sources_;
+  Controls controls_;
+  std::vector<bool> savedEnabled_;  // main thread
+  std::shared_ptr<PhotoFileTaker> photoTaker_Visualizer_;
+  std::shared_ptr<PhotoFileTaker> photoTaker_VisualizerPIP_;
+  std::shared_ptr<platform::media::PhotoOutput> photoOutput_Visualizer_;     // set on the main thread while the snapshot thread waits
+  std::shared_ptr<platform::media::PhotoOutput> photoOutput_VisualizerPIP_;  // likewise
+
+  mutable std::mutex stateMutex_;
+  std::condition_variable idle_;
+  std::atomic<bool> running_{false};
+  std::string lastOutputPath_;  // guarded by stateMutex_
+};

@@ -1,0 +1,84 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/media/Authorization.h"
+#include "platform/media/MediaTime.h"
+#include "platform/media/SampleBuffer.h"
+
+namespace platform::media {
+
+// Writes one movie file: an H.264 video track and an AAC audio track in a QuickTime or MPEG-4
+// file. Set up on one thread (add inputs, start writing, start the session), fed from one thread
+// at a time (the appends, in order), finished once. Encoding runs on the writer's own thread:
+// an append only hands the sample over, and an input is not ready while its encoder is behind.
+
+enum class AssetFileType { QuickTimeMovie, MPEG4 };
+
+enum class AssetWriterStatus { Unknown, Writing, Completed, Failed, Cancelled };
+
+struct VideoOutputSettings {
+  int width = 0;
+  int height = 0;
+  std::int64_t averageBitRate = 0;  // bits per second
+  int maxKeyFrameInterval = 0;      // frames
+  int pixelAspectHorizontalSpacing = 1;
+  int pixelAspectVerticalSpacing = 1;
+};
+
+struct AudioOutputSettings {
+  int sampleRate = 0;
+  int channelCount = 0;
+  std::int64_t bitRatePerChannel = 0;  // bits per second
+};
+
+class AssetWriterInput {
+ public:
+  virtual ~AssetWriterInput() = default;
+  virtual MediaType mediaType() const = 0;
+  virtual void setExpectsMediaDataInRealTime(bool realTime) = 0;
+  // False while the encoder is behind: an append now would have to wait or pile up.
+  virtual bool isReadyForMoreMediaData() const = 0;
+  // Hands the sample to the encoder. False when the writer is not writing or has failed; the
+  // writer's error says why. A video sample's pixel buffer is kept (not copied) until encoded.
+  virtual bool appendSampleBuffer(const std::shared_ptr<SampleBuffer>& sample) = 0;
+};
+
+using AssetWriterInputPtr = std::shared_ptr<AssetWriterInput>;
+
+class AssetWriter {
+ public:
+  virtual ~AssetWriter() = default;
+
+  // A writer for a file that does not exist yet; null when the type cannot be written.
+  static std::shared_ptr<AssetWriter> create(const std::string& path, AssetFileType fileType);
+
+  virtual const std::string& outputPath() const = 0;
+
+  virtual bool canApplyVideoSettings(const VideoOutputSettings& settings) const = 0;
+  virtual bool canApplyAudioSettings(const AudioOutputSettings& settings) const = 0;
+  // Null when the settings cannot be applied.
+  virtual AssetWriterInputPtr makeVideoInput(const VideoOutputSettings& settings) = 0;
+  virtual AssetWriterInputPtr makeAudioInput(const AudioOutputSettings& settings) = 0;
+  // Inputs are added before writing starts, at most one of each media type.
+  virtual bool canAddInput(const AssetWriterInputPtr& input) const = 0;
+  virtual void addInput(const AssetWriterInputPtr& input) = 0;
+
+  // Opens the file. False (and the status Failed) when it cannot be written.
+  virtual bool startWriting() = 0;
+  // Samples are placed on the movie's timeline from this time on; earlier ones are cut.
+  virtual void startSessionAtSourceTime(MediaTime time) = 0;
+  // Encodes what was appended, closes the file and then calls completion once, on a thread of
+  // the writer. Only a writer in the Writing status can be finished.
+  virtual void finishWriting(std::function<void()> completion) = 0;
+
+  virtual AssetWriterStatus status() const = 0;
+  // Empty while there is no error.
+  virtual std::string error() const = 0;
+};
+
+using AssetWriterPtr = std::shared_ptr<AssetWriter>;
+
+}  // namespace platform::media

@@ -1,0 +1,359 @@
+#include "platform/media/ffmpeg/FfmpegAssetWriter.h"
+
+#include <algorithm>
+#include <cmath>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <optional>
+#include <thread>
+
+extern "C" {
+#include <libavformat/avformat.h>
+}
+
+#include "platform/foundation/Thread.h"
+#include "platform/media/ffmpeg/FfmpegAudioEncoder.h"
+#include "platform/media/ffmpeg/FfmpegError.h"
+#include "platform/media/ffmpeg/FfmpegVideoEncoder.h"
+
+namespace platform::media::ffmpeg {
+namespace {
+
+// Pictures waiting for or inside the encoder. Enough to ride out the writer's thread being
+// kept off the processor for a few frame times, bounded by memory: at least two (one being
+// encoded, one waiting), at most eight, and otherwise no more than kPendingVideoBytes.
+constexpr int kMinPendingVideo = 2;
+constexpr int kMaxPendingVideo = 8;
+constexpr std::size_t kPendingVideoBytes = 96u << 20;
+// Microphone buffers are small and come often; this covers a few seconds of a slow picture.
+constexpr int kMaxPendingAudio = 256;
+// Used when the first picture carries no duration.
+constexpr double kDefaultFramesPerSecond = 30.0;
+
+struct Item {
+  enum class Kind { Video, Audio, Finish } kind;
+  std::shared_ptr<SampleBuffer> sample;
+  std::function<void()> completion;
+};
+
+// What the writer object and its thread share; the thread keeps it alive while it runs.
+class WriterCore {
+ public:
+  WriterCore(std::string path, AssetFileType type) : path_(std::move(path)), type_(type) {}
+  ~WriterCore() { closeFile(); }
+
+  const std::string path_;
+  const AssetFileType type_;
+
+  std::optional<VideoOutputSettings> videoSettings;  // set before writing starts
+  std::optional<AudioOutputSettings> audioSettings;
+
+  bool start();
+  void setSessionStart(MediaTime time) {
+    std::lock_guard lock(mutex_);
+    start_ = time;
+    sessionStarted_ = true;
+  }
+  bool isReady(MediaType type) const {
+    std::lock_guard lock(mutex_);
+    if (status_ != AssetWriterStatus::Writing || finishing_) return false;
+    return type == MediaType::Video ? pendingVideo_ < maxPendingVideo_ : pendingAudio_ < kMaxPendingAudio;
+  }
+  bool append(MediaType type, const std::shared_ptr<SampleBuffer>& sample);
+  // False when there is nothing to finish.
+  bool finish(std::function<void()> completion);
+  // Ends the thread whatever the status: a writing movie is closed properly, a failed one is
+  // left as it is.
+  void stop();
+  AssetWriterStatus status() const {
+    std::lock_guard lock(mutex_);
+    return status_;
+  }
+  std::string error() const {
+    std::lock_guard lock(mutex_);
+    return error_;
+  }
+  void joinOrLetGo();
+
+ private:
+  void run();
+  std::string openTracks(const Item& first);
+  std::string encode(const Item& item);
+  std::string finishFile();
+  void closeFile();
+  void fail(const std::string& error);
+  bool writePacket(AVPacket* packet);
+
+  mutable std::mutex mutex_;
+  std::condition_variable changed_;
+  std::deque<Item> queue_;                           // guarded by mutex_
+  int pendingVideo_ = 0;                             // guarded by mutex_
+  int maxPendingVideo_ = kMinPendingVideo;           // guarded by mutex_; set at start
+  int pendingAudio_ = 0;                             // guarded by mutex_
+  AssetWriterStatus status_ = AssetWriterStatus::Unknown;  // guarded by mutex_
+  std::string error_;                                // guarded by mutex_
+  bool finishing_ = false;                           // guarded by mutex_
+  bool sessionStarted_ = false;                      // guarded by mutex_
+  MediaTime start_;                                  // guarded by mutex_
+  std::thread worker_;
+
+  // The writer thread's own, once it runs (set up by start() before it begins).
+  AVFormatContext* format_ = nullptr;
+  std::unique_ptr<FfmpegVideoEncoder> video_;
+  std::unique_ptr<FfmpegAudioEncoder> audio_;
+  bool headerWritten_ = false;
+  bool failed_ = false;
+};
+
+bool WriterCore::start() {
+  const char* muxer = type_ == AssetFileType::QuickTimeMovie ? "mov" : "mp4";
+  std::string error;
+  if (const int made = avformat_alloc_output_context2(&format_, nullptr, muxer, path_.c_str()); made < 0 || !format_)
+    error = ffmpegError("making the movie file", made);
+  else if (const int opened = avio_open(&format_->pb, path_.c_str(), AVIO_FLAG_WRITE); opened < 0)
+    error = ffmpegError("opening the movie file", opened);
+  std::lock_guard lock(mutex_);
+  if (!error.empty()) {
+    status_ = AssetWriterStatus::Failed;
+    error_ = error;
+    return false;
+  }
+  status_ = AssetWriterStatus::Writing;
+  if (videoSettings) {
+    const std::size_t pictureBytes = static_cast<std::size_t>(videoSettings->width) * videoSettings->height * 4;
+    maxPendingVideo_ = std::clamp(static_cast<int>(kPendingVideoBytes / std::max<std::size_t>(pictureBytes, 1)),
+                                  kMinPendingVideo, kMaxPendingVideo);
+  }
+  worker_ = std::thread([this] { run(); });
+  return true;
+}
+
+bool WriterCore::append(MediaType type, const std::shared_ptr<SampleBuffer>& sample) {
+  std::lock_guard lock(mutex_);
+  if (status_ != AssetWriterStatus::Writing || finishing_) {
+    if (error_.empty()) error_ = "the writer is not writing";
+    return false;
+  }
+  if (!sessionStarted_ || !sample || sample->mediaType() != type ||
+      (type == MediaType::Video && !sample->imageBuffer())) {
+    if (error_.empty()) error_ = sessionStarted_ ? "the sample does not fit the input" : "the session has not started";
+    status_ = AssetWriterStatus::Failed;
+    return false;
+  }
+  // Appending regardless of readiness is allowed, as with any real-time input that was not
+  // asked first; the bound is the caller's check of isReady.
+  (type == MediaType::Video ? pendingVideo_ : pendingAudio_) += 1;
+  queue_.push_back({type == MediaType::Video ? Item::Kind::Video : Item::Kind::Audio, sample, {}});
+  changed_.notify_one();
+  return true;
+}
+
+bool WriterCore::finish(std::function<void()> completion) {
+  std::lock_guard lock(mutex_);
+  if (status_ != AssetWriterStatus::Writing || finishing_) return false;
+  finishing_ = true;
+  queue_.push_back({Item::Kind::Finish, nullptr, std::move(completion)});
+  changed_.notify_one();
+  return true;
+}
+
+void WriterCore::stop() {
+  std::lock_guard lock(mutex_);
+  if (!worker_.joinable() || finishing_) return;
+  finishing_ = true;
+  queue_.push_back({Item::Kind::Finish, nullptr, {}});
+  changed_.notify_one();
+}
+
+void WriterCore::joinOrLetGo() {
+  if (!worker_.joinable()) return;
+  // The last reference can go inside the completion, on the worker itself.
+  if (worker_.get_id() == std::this_thread::get_id())
+    worker_.detach();
+  else
+    worker_.join();
+}
+
+void WriterCore::run() {
+  platform::setCurrentThreadName("AssetWriter");
+  for (;;) {
+    Item item;
+    {
+      std::unique_lock lock(mutex_);
+      changed_.wait(lock, [this] { return !queue_.empty(); });
+      item = std::move(queue_.front());
+      queue_.pop_front();
+    }
+    if (item.kind == Item::Kind::Finish) {
+      const std::string error = failed_ ? std::string() : finishFile();
+      {
+        std::lock_guard lock(mutex_);
+        if (!error.empty() && error_.empty()) error_ = error;
+        status_ = error_.empty() && !failed_ ? AssetWriterStatus::Completed : AssetWriterStatus::Failed;
+      }
+      if (item.completion) item.completion();
+      return;
+    }
+    std::string error;
+    if (!failed_) {
+      if (!headerWritten_) error = openTracks(item);
+      if (error.empty()) error = encode(item);
+    }
+    if (!error.empty()) fail(error);
+    std::lock_guard lock(mutex_);
+    (item.kind == Item::Kind::Video ? pendingVideo_ : pendingAudio_) -= 1;
+  }
+}
+
+void WriterCore::fail(const std::string& error) {
+  failed_ = true;
+  closeFile();
+  std::lock_guard lock(mutex_);
+  if (error_.empty()) error_ = error;
+  status_ = AssetWriterStatus::Failed;
+}
+
+bool WriterCore::writePacket(AVPacket* packet) { return av_interleaved_write_frame(format_, packet) >= 0; }
+
+std::string WriterCore::openTracks(const Item& first) {
+  const bool globalHeader = (format_->oformat->flags & AVFMT_GLOBALHEADER) != 0;
+  auto sink = [this](AVPacket* packet, AVStream*) { return writePacket(packet); };
+  if (videoSettings) {
+    double rate = kDefaultFramesPerSecond;
+    if (first.kind == Item::Kind::Video && first.sample->duration().isValid() && first.sample->duration().value > 0)
+      rate = 1.0 / first.sample->duration().seconds();
+    video_ = std::make_unique<FfmpegVideoEncoder>(*videoSettings, sink);
+    if (std::string error = video_->open(format_, rate, globalHeader); !error.empty()) return error;
+  }
+  if (audioSettings) {
+    audio_ = std::make_unique<FfmpegAudioEncoder>(*audioSettings, sink);
+    if (std::string error = audio_->open(format_, globalHeader); !error.empty()) return error;
+  }
+  if (const int written = avformat_write_header(format_, nullptr); written < 0)
+    return ffmpegError("writing the movie header", written);
+  headerWritten_ = true;
+  return {};
+}
+
+std::string WriterCore::encode(const Item& item) {
+  MediaTime start;
+  {
+    std::lock_guard lock(mutex_);
+    start = start_;
+  }
+  const double fromStart = item.sample->presentationTimeStamp().seconds() - start.seconds();
+  if (item.kind == Item::Kind::Video) {
+    if (!video_ || fromStart < 0) return {};
+    const auto ticks = static_cast<std::int64_t>(std::llround(fromStart * FfmpegVideoEncoder::kTimeBase));
+    return video_->encode(*item.sample->imageBuffer(), ticks);
+  }
+  if (!audio_) return {};
+  return audio_->encode(*item.sample, fromStart);
+}
+
+std::string WriterCore::finishFile() {
+  if (!format_) return "the movie file is not open";
+  std::string error;
+  if (!headerWritten_) error = "no sample was written";
+  if (error.empty() && video_) error = video_->flush();
+  if (error.empty() && audio_) error = audio_->flush();
+  if (error.empty())
+    if (const int written = av_write_trailer(format_); written < 0) error = ffmpegError("closing the movie", written);
+  closeFile();
+  return error;
+}
+
+void WriterCore::closeFile() {
+  // The encoders refer to the file's streams.
+  video_.reset();
+  audio_.reset();
+  if (!format_) return;
+  if (format_->pb) avio_closep(&format_->pb);
+  avformat_free_context(format_);
+  format_ = nullptr;
+}
+
+class FfmpegWriterInput final : public AssetWriterInput {
+ public:
+  FfmpegWriterInput(MediaType type, std::weak_ptr<WriterCore> core) : type_(type), core_(std::move(core)) {}
+  MediaType mediaType() const override { return type_; }
+  void setExpectsMediaDataInRealTime(bool) override {}  // every input is fed in real time
+  bool isReadyForMoreMediaData() const override {
+    auto core = core_.lock();
+    return core && core->isReady(type_);
+  }
+  bool appendSampleBuffer(const std::shared_ptr<SampleBuffer>& sample) override {
+    auto core = core_.lock();
+    return core && core->append(type_, sample);
+  }
+  bool added = false;
+
+ private:
+  const MediaType type_;
+  const std::weak_ptr<WriterCore> core_;
+};
+
+class FfmpegAssetWriter final : public AssetWriter {
+ public:
+  FfmpegAssetWriter(const std::string& path, AssetFileType type) : core_(std::make_shared<WriterCore>(path, type)) {}
+  ~FfmpegAssetWriter() override {
+    // A movie left unfinished is closed properly rather than cut off.
+    core_->stop();
+    core_->joinOrLetGo();
+  }
+
+  const std::string& outputPath() const override { return core_->path_; }
+  bool canApplyVideoSettings(const VideoOutputSettings& s) const override { return FfmpegVideoEncoder::canApply(s); }
+  bool canApplyAudioSettings(const AudioOutputSettings& s) const override { return FfmpegAudioEncoder::canApply(s); }
+
+  AssetWriterInputPtr makeVideoInput(const VideoOutputSettings& s) override {
+    if (!canApplyVideoSettings(s)) return nullptr;
+    pendingVideo_ = s;
+    return std::make_shared<FfmpegWriterInput>(MediaType::Video, core_);
+  }
+  AssetWriterInputPtr makeAudioInput(const AudioOutputSettings& s) override {
+    if (!canApplyAudioSettings(s)) return nullptr;
+    pendingAudio_ = s;
+    return std::make_shared<FfmpegWriterInput>(MediaType::Audio, core_);
+  }
+  bool canAddInput(const AssetWriterInputPtr& input) const override {
+    auto* ours = dynamic_cast<FfmpegWriterInput*>(input.get());
+    if (!ours || ours->added || core_->status() != AssetWriterStatus::Unknown) return false;
+    return input->mediaType() == MediaType::Video ? !core_->videoSettings && pendingVideo_
+                                                  : !core_->audioSettings && pendingAudio_;
+  }
+  void addInput(const AssetWriterInputPtr& input) override {
+    if (!canAddInput(input)) return;
+    static_cast<FfmpegWriterInput*>(input.get())->added = true;
+    if (input->mediaType() == MediaType::Video)
+      core_->videoSettings = pendingVideo_;
+    else
+      core_->audioSettings = pendingAudio_;
+  }
+
+  bool startWriting() override {
+    if (core_->status() != AssetWriterStatus::Unknown) return false;
+    return core_->start();
+  }
+  void startSessionAtSourceTime(MediaTime time) override { core_->setSessionStart(time); }
+  void finishWriting(std::function<void()> completion) override { core_->finish(std::move(completion)); }
+  AssetWriterStatus status() const override { return core_->status(); }
+  std::string error() const override { return core_->error(); }
+
+ private:
+  std::shared_ptr<WriterCore> core_;
+  std::optional<VideoOutputSettings> pendingVideo_;  // the settings of the latest input made
+  std::optional<AudioOutputSettings> pendingAudio_;
+};
+
+}  // namespace
+
+AssetWriterPtr makeFfmpegAssetWriter(const std::string& path, AssetFileType fileType) {
+  // The encoders' progress reports are not for the user's terminal; failures come back as errors.
+  static std::once_flag quiet;
+  std::call_once(quiet, [] { av_log_set_level(AV_LOG_ERROR); });
+  return std::make_shared<FfmpegAssetWriter>(path, fileType);
+}
+
+}  // namespace platform::media::ffmpeg

@@ -1,0 +1,31 @@
+#pragma once
+#include <functional>
+#include <string>
+
+#include "platform/ui/OpenPanel.h"
+
+class QWidget;
+
+namespace platform {
+
+// The panel that asks the user where to save a file. As with the open panel, the code that
+// asks is handed a runner, so a test answers it without a modal loop.
+struct SavePanelOptions {
+  std::string nameFieldStringValue;  // the proposed file name
+  bool canCreateDirectories = false;
+};
+
+struct SavePanelAnswer {
+  int response = ModalResponseCancel;
+  std::string path;  // the chosen destination, absolute
+};
+
+using SavePanelRunner = std::function<SavePanelAnswer(const SavePanelOptions&)>;
+
+// Asks the user with the Qt file dialog, modal over parent.
+SavePanelAnswer runSavePanel(const SavePanelOptions& options, QWidget* parent = nullptr);
+
+// A runner that asks the user through runSavePanel over parent.
+SavePanelRunner userSavePanel(QWidget* parent = nullptr);
+
+}  // namespace platform

@@ -1,0 +1,124 @@
+// The whole program on the simulated camera: a shape drawn with the mouse over the live
+// picture, the bottom bar's Snapshot button pressed, and the written file opened.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QTimer>
+#include <filesystem>
+
+#include <opencv2/imgcodecs.hpp>
+#include <opencv2/imgproc.hpp>
+
+#include "annotation/model/ObjType.h"
+#include "state/GlobalVar.h"
+#include "app/MainViewController.h"
+#include "camera/snapshot/SnapshotController.h"
+#include "platform/foundation/Thread.h"
+#include "platform/ui/ColorWell.h"
+#include "support/EventLoop.h"
+#include "support/ProgramStart.h"
+#include "workspace/KWZRAnswerButton.h"
+#include "annotation/drawing/DrawingController.h"
+#include "camera/capture/CaptureController.h"
+#include "camera/preview/PreviewController.h"
+#include "workspace/layout/LayoutController.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+void sendMouse(QWidget* target, QEvent::Type type, QPointF local, Qt::MouseButton button, Qt::MouseButtons buttons) {
+  QMouseEvent event(type, local, target->mapToGlobal(local), button, buttons, Qt::NoModifier);
+  QApplication::sendEvent(target, &event);
+}
+
+std::vector<fs::path> filesIn(const std::string& folder) {
+  std::vector<fs::path> files;
+  for (const auto& entry : fs::directory_iterator(folder))
+    if (entry.is_regular_file()) files.push_back(entry.path());
+  return files;
+}
+
+// Closes the main window and lets the program quit as a user would, whatever the test's end, so
+// that no capture thread outlives the test.
+struct QuitAtEnd {
+  MainViewController* main;
+  ~QuitAtEnd() {
+    QTimer::singleShot(0, main->window(), [this] { main->window()->close(); });
+    QApplication::exec();
+    platform::Thread::joinAll();
+  }
+};
+
+}  // namespace
+
+TEST(SnapshotFlow, AShapeDrawnOnTheLivePictureLandsWhereItWasAtCameraResolution) {
+  MainViewController* main = startProgram();
+  ASSERT_NE(main, nullptr);
+  QuitAtEnd quit{main};
+  GlobalVar& g = GlobalVar::sharedInstance();
+  ASSERT_TRUE(runEventLoopUntil([&] {
+    return main->preview().ciImageV_Stream.get() != nullptr && main->preview().rectRenderStream_Visualizer.get().width > 0 &&
+           main->layout().ImageView_AllObjsLayer_Visualizer != nullptr;
+  }));
+  // Let the first frames settle the canvas and its layers.
+  runEventLoopUntil([] { return false; }, std::chrono::milliseconds(1500));
+
+  g.strSettings_Snapshot_Annotations_Current = "1";
+  g.strSettings_Snapshot_OutputFormat_Current = "2";  // PNG: no compression noise around the edges
+  g.isLSideSelected_Shape = true;
+  g.nLSideSelected_Shape = ObjType_Square;
+  main->layout().ColorWell_ColorOption->setColor(QColor(255, 0, 255));
+
+  const CanvasRect picture = main->preview().rectRenderStream_Visualizer.get();
+  const ViewGeometry view = main->annotationViewGeometry();
+  // A square over 30 % to 50 % of the picture's width and 40 % to 60 % of its height (from
+  // the bottom), as document points (y up), then as main-view widget points (y down).
+  const double x0 = picture.x + picture.width * 0.30, x1 = picture.x + picture.width * 0.50;
+  const double y0 = picture.y + picture.height * 0.40, y1 = picture.y + picture.height * 0.60;
+  const auto local = [&](double dx, double dy) {
+    return QPointF(dx - view.scrollOrigin.x, main->height() - (dy - view.scrollOrigin.y));
+  };
+  sendMouse(main, QEvent::MouseButtonPress, local(x0, y0), Qt::LeftButton, Qt::LeftButton);
+  for (int i = 1; i <= 10; ++i)
+    sendMouse(main, QEvent::MouseMove, local(x0 + (x1 - x0) * i / 10, y0 + (y1 - y0) * i / 10), Qt::NoButton,
+              Qt::LeftButton);
+  sendMouse(main, QEvent::MouseButtonRelease, local(x1, y1), Qt::LeftButton, Qt::NoButton);
+  ASSERT_EQ(main->drawing().annotation.arrayPaintObjs.size(), 1u);
+  g.isLSideSelected_Shape = false;
+
+  const std::string output = g.stringOfPath_Output.get();
+  fs::create_directories(output);
+  const std::size_t before = filesIn(output).size();
+  const QPointF centre(main->layout().Button_Snapshot->width() / 2.0, main->layout().Button_Snapshot->height() / 2.0);
+  main->layout().Button_Snapshot->mouseEntered();
+  sendMouse(main->layout().Button_Snapshot, QEvent::MouseButtonPress, centre, Qt::LeftButton, Qt::LeftButton);
+  sendMouse(main->layout().Button_Snapshot, QEvent::MouseButtonRelease, centre, Qt::LeftButton, Qt::NoButton);
+  ASSERT_TRUE(runEventLoopUntil([&] { return main->snapshot().isRunning(); }, std::chrono::seconds(10)));
+  ASSERT_TRUE(runEventLoopUntil([&] { return !main->snapshot().isRunning(); }));
+  const auto files = filesIn(output);
+  ASSERT_EQ(files.size(), before + 1);
+  const std::string written = main->snapshot().lastOutputPath();
+  ASSERT_EQ(fs::path(written).filename().string(), "Snap0000.png");
+
+  const cv::Mat file = cv::imread(written, cv::IMREAD_COLOR);
+  const auto frame = main->preview().ciImageV_Stream.get();
+  ASSERT_EQ(file.cols, frame->width());
+  ASSERT_EQ(file.rows, frame->height());
+  // Where the square must be, worked from the picture rectangle on screen: frame pixels per
+  // picture point, y turned downwards.
+  const double sx = file.cols / picture.width, sy = file.rows / picture.height;
+  const cv::Rect expected(cv::Point(static_cast<int>((x0 - picture.x) * sx), static_cast<int>((picture.y + picture.height - y1) * sy)),
+                          cv::Point(static_cast<int>((x1 - picture.x) * sx), static_cast<int>((picture.y + picture.height - y0) * sy)));
+  cv::Mat magenta;
+  cv::inRange(file, cv::Scalar(215, 0, 215), cv::Scalar(255, 40, 255), magenta);
+  const cv::Rect found = cv::boundingRect(magenta);
+  const int tolerance = static_cast<int>(std::ceil(std::max(sx, sy))) + 2;
+  EXPECT_NEAR(found.x, expected.x, tolerance);
+  EXPECT_NEAR(found.y, expected.y, tolerance);
+  EXPECT_NEAR(found.br().x, expected.br().x, tolerance);
+  EXPECT_NEAR(found.br().y, expected.br().y, tolerance);
+  // Filled: nearly every pixel inside is the colour.
+  EXPECT_GT(cv::countNonZero(magenta(expected)), expected.area() * 9 / 10);
+}

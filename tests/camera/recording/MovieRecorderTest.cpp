@@ -1,0 +1,207 @@
+#include "camera/recording/MovieRecorder.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <thread>
+
+#include "state/GlobalVar.h"
+#include "platform/foundation/FileManager.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/media/FourCC.h"
+#include "support/EventLoop.h"
+#include "support/LogCapture.h"
+#include "support/MovieProbe.h"
+
+using namespace platform::media;
+
+namespace {
+
+MediaTime at(double seconds) {
+  return MediaTime::make(static_cast<std::int64_t>(std::llround(seconds * 1e9)), kMediaClockTimescale);
+}
+
+// The recorder alone, with its own lock, queue and write state, as the main view hands them over.
+class RecorderTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    home = std::getenv("HOME");
+    recorder = std::make_unique<MovieRecorder>(MovieRecorder::Dependencies{
+        .lock = lock,
+        .writeState = writeState,
+        .writingQueue = queue,
+        .strRecordingTempMOVFilePath = home + "/movie.mov",
+        .strRecordingTempMP4FilePath = home + "/movie.mp4",
+        .currentRequest = [this] { return request; },
+        .outputVideoFilePath = [this](int format) { return home + (format == 0 ? "/Rec.mov" : "/Rec.mp4"); },
+        .showDuration = [this](const std::string& text) { labels.push_back(text); },
+        .update_TableView_Output = [this] { ++refreshed; },
+    });
+  }
+  void TearDown() override {
+    drainQueue();
+    if (auto recording = recorder->currentRecording(); recording && recording->finishRequested) {
+      EXPECT_TRUE(runEventLoopUntil([&] { return recording->isFinished.load(); }));
+    }
+    recorder.reset();
+  }
+
+  void drainQueue() {
+    std::atomic<bool> done{false};
+    queue->async([&] { done = true; });
+    ASSERT_TRUE(runEventLoopUntil([&] { return done.load(); }));
+  }
+
+  // What the frame path does for one camera frame, on a capture queue under the main view's lock.
+  bool handOverPicture(const cv::Mat& composite, double seconds) {
+    auto camera = SampleBuffer::makeVideo(PixelBuffer::create(8, 8, kPixelFormatBGRA),
+                                          {MediaTime::make(1, 30), at(seconds), {}});
+    std::lock_guard hold(lock);
+    if (!recorder->convert_CombineOutput_CIImage2CMSampleBufferRef(*camera, composite)) return false;
+    recorder->appendVideoSampleBuffer(recorder->m_writeVideoOutBuf);
+    return true;
+  }
+  void handOverSound(double seconds) {
+    std::lock_guard hold(lock);
+    recorder->appendAudioSampleBuffer(SampleBuffer::makeAudio({48000, 1}, std::vector<std::int16_t>(1024, 1000), at(seconds)));
+  }
+
+  // Real-time pictures (and sound) from `from` for `length` seconds, paced as a camera would.
+  void recordFor(double from, double length, const cv::Mat& composite) {
+    double sound = from - 0.05;
+    for (double t = from; t < from + length; t += 1.0 / 30) {
+      handOverPicture(composite, t);
+      for (; sound < t + 1.0 / 30; sound += 1024.0 / 48000) handOverSound(sound);
+      std::this_thread::sleep_for(std::chrono::milliseconds(33));
+      QCoreApplication::processEvents();
+    }
+  }
+
+  bool waitForRefresh() { return runEventLoopUntil([&] { return refreshed > 0; }); }
+
+  std::string home;
+  std::recursive_mutex lock;
+  std::atomic<int> writeState{MovieRecorder::WriteState_Idle};
+  std::shared_ptr<platform::SerialQueue> queue = std::make_shared<platform::SerialQueue>("AssetWriterQueue");
+  RecordingRequest request{640, 480, false, 0, 1, 0, true, true};
+  std::vector<std::string> labels;
+  int refreshed = 0;
+  std::unique_ptr<MovieRecorder> recorder;
+};
+
+cv::Mat colour(int width, int height, cv::Scalar bgr) { return cv::Mat(height, width, CV_8UC4, cv::Scalar(bgr[0], bgr[1], bgr[2], 255)); }
+
+}  // namespace
+
+TEST_F(RecorderTest, RecordsPicturesAndSoundAndCopiesTheMovieToItsName) {
+  int disabled = 0, enabled = 0;
+  auto a = platform::NotificationCenter::defaultCenter().addObserver("event_disableMenuVBtn", [&](auto&) { ++disabled; });
+  auto b = platform::NotificationCenter::defaultCenter().addObserver("event_enableMenuVBtn", [&](auto&) { ++enabled; });
+  ASSERT_TRUE(recorder->Button_Record_click());
+  EXPECT_EQ(writeState, MovieRecorder::WriteState_Recording);
+  EXPECT_TRUE(GlobalVar::sharedInstance().isVideoRecording);
+  EXPECT_EQ(disabled, 1);
+  recordFor(100.0, 2.0, colour(640, 480, {0, 200, 0}));
+  recorder->Button_StopRecord_click();
+  EXPECT_EQ(writeState, MovieRecorder::WriteState_Stopped);
+  EXPECT_FALSE(GlobalVar::sharedInstance().isVideoRecording);
+  EXPECT_EQ(enabled, 1);
+  ASSERT_TRUE(waitForRefresh());
+
+  EXPECT_FALSE(platform::fileExists(home + "/movie.mp4"));
+  const auto probe = probeMovie(home + "/Rec.mp4");
+  ASSERT_TRUE(probe);
+  ASSERT_TRUE(probe->stream("video") && probe->stream("audio"));
+  EXPECT_EQ(probe->stream("video")->at("width"), "640");
+  EXPECT_EQ(probe->stream("video")->at("height"), "480");
+  EXPECT_EQ(probe->stream("audio")->at("sample_rate"), "22050");
+  EXPECT_NEAR(MovieProbe::number(probe->format, "duration"), 2.0, 0.25);
+  // Sound heard before the first picture is cut: both start at the movie's start.
+  EXPECT_NEAR(MovieProbe::number(*probe->stream("audio"), "start_time"), 0.0, 0.03);
+  EXPECT_NEAR(MovieProbe::number(*probe->stream("video"), "start_time"), 0.0, 0.03);
+}
+
+TEST_F(RecorderTest, TheDurationLabelChangesOnceASecondAndStopResetsIt) {
+  ASSERT_TRUE(recorder->Button_Record_click());
+  recordFor(50.0, 2.5, colour(640, 480, {10, 20, 30}));
+  drainQueue();
+  ASSERT_TRUE(runEventLoopUntil([&] { return labels.size() >= 3; }));
+  EXPECT_EQ(recorder->strDisplayDuration(), "00:00:02");
+  recorder->Button_StopRecord_click();
+  EXPECT_EQ(labels, (std::vector<std::string>{"00:00:00", "00:00:01", "00:00:02", "00:00:00"}));
+  ASSERT_TRUE(waitForRefresh());
+}
+
+TEST_F(RecorderTest, AStopBeforeTheFirstPictureWritesNoFile) {
+  ASSERT_TRUE(recorder->Button_Record_click());
+  handOverSound(10.0);
+  drainQueue();
+  recorder->Button_StopRecord_click();
+  drainQueue();
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(platform::fileExists(home + "/Rec.mp4"));
+  EXPECT_FALSE(platform::fileExists(home + "/movie.mp4"));
+  EXPECT_EQ(refreshed, 0);
+}
+
+TEST_F(RecorderTest, NoMicrophoneMeansAMovieWithoutSound) {
+  request.withAudio = false;
+  request.outputFormat = 0;
+  ASSERT_TRUE(recorder->Button_Record_click());
+  recordFor(10.0, 0.5, colour(640, 480, {0, 0, 0}));
+  recorder->Button_StopRecord_click();
+  ASSERT_TRUE(waitForRefresh());
+  const auto probe = probeMovie(home + "/Rec.mov");
+  ASSERT_TRUE(probe);
+  EXPECT_TRUE(probe->stream("video"));
+  EXPECT_FALSE(probe->stream("audio"));
+}
+
+TEST_F(RecorderTest, AQuarterTurnInSoftwareRecordsTheTurnedSize) {
+  request.formatWidth = 1920;
+  request.formatHeight = 1080;
+  request.softwareRotate = true;
+  request.rotateIndex = 3;
+  ASSERT_TRUE(recorder->Button_Record_click());
+  recordFor(10.0, 0.3, colour(1080, 1920, {0, 0, 255}));
+  recorder->Button_StopRecord_click();
+  ASSERT_TRUE(waitForRefresh());
+  const auto probe = probeMovie(home + "/Rec.mp4");
+  ASSERT_TRUE(probe && probe->stream("video"));
+  EXPECT_EQ(probe->stream("video")->at("width"), "1080");
+  EXPECT_EQ(probe->stream("video")->at("height"), "1920");
+  EXPECT_EQ(MovieProbe::number(*probe->stream("video"), "bit_rate") > 0, true);
+}
+
+TEST_F(RecorderTest, AnOutputFormatThatCannotBeWrittenStartsNoRecording) {
+  request.outputFormat = 2;
+  EXPECT_FALSE(recorder->Button_Record_click());
+  EXPECT_NE(writeState, MovieRecorder::WriteState_Recording);
+  EXPECT_FALSE(recorder->currentRecording());
+}
+
+TEST_F(RecorderTest, AnySizeIsRecordedAndAHeldBufferIsNeverReused) {
+  ASSERT_TRUE(recorder->Button_Record_click());
+  auto camera = SampleBuffer::makeVideo(PixelBuffer::create(8, 8, kPixelFormatBGRA), {{}, at(1), {}});
+  std::lock_guard hold(lock);
+  // 1000x700 is no camera format of the supported table.
+  ASSERT_TRUE(recorder->convert_CombineOutput_CIImage2CMSampleBufferRef(*camera, colour(1000, 700, {1, 2, 3})));
+  const auto first = recorder->m_writeVideoOutBuf;  // still held, as by the writer
+  ASSERT_TRUE(recorder->convert_CombineOutput_CIImage2CMSampleBufferRef(*camera, colour(1000, 700, {9, 9, 9})));
+  EXPECT_NE(recorder->m_writeVideoOutBuf->imageBuffer(), first->imageBuffer());
+  EXPECT_EQ(first->imageBuffer()->baseAddress()[0], 1);
+  EXPECT_EQ(recorder->m_writeVideoOutBuf->imageBuffer()->width(), 1000);
+  EXPECT_EQ(recorder->m_writeVideoOutBuf->presentationTimeStamp(), at(1));
+  // Without a composite picture there is nothing to record.
+  EXPECT_FALSE(recorder->convert_CombineOutput_CIImage2CMSampleBufferRef(*camera, cv::Mat()));
+}
+
+TEST_F(RecorderTest, AHandOverOutsideARecordingIsLoggedAndDropped) {
+  LogCapture log;
+  handOverSound(1.0);
+  EXPECT_TRUE(log.contains("<* Recording not ready yer! *>"));
+}

@@ -1,0 +1,302 @@
+#include <gtest/gtest.h>
+
+#include <QWidget>
+#include <cstdlib>
+#include <filesystem>
+
+#include <opencv2/imgcodecs.hpp>
+#include <opencv2/imgproc.hpp>
+
+#include "annotation/model/ObjType.h"
+#include "state/GlobalVar.h"
+#include "camera/snapshot/SnapshotController.h"
+#include "platform/media/CaptureDeviceInput.h"
+#include "platform/media/CaptureSession.h"
+#include "platform/media/DeviceBackend.h"
+#include "platform/media/FourCC.h"
+#include "platform/media/simulated/SimulatedDevices.h"
+#include "support/EventLoop.h"
+#include "support/LogCapture.h"
+
+namespace fs = std::filesystem;
+using namespace platform::media;
+
+namespace {
+
+bool useFormat(CaptureDevice& device, int width, int height) {
+  for (const auto& format : device.formats())
+    if (format->width() == width && format->height() == height && format->mediaSubtype() == kMediaSubtypeMJPEG) {
+      if (!device.lockForConfiguration()) return false;
+      const bool set = device.setActiveFormat(format);
+      device.unlockForConfiguration();
+      return set;
+    }
+  return false;
+}
+
+std::vector<std::string> filesIn(const std::string& folder) {
+  std::vector<std::string> names;
+  if (!fs::exists(folder)) return names;
+  for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// A camera of the simulated set running in a session with a photo output.
+struct RunningCamera {
+  std::shared_ptr<PhotoOutput> photo = PhotoOutput::create();
+  CaptureSessionPtr session = CaptureSession::create();
+
+  RunningCamera(simulated::SimulatedDevice which, int width, int height) {
+    auto device = simulated::simulatedDevice(which);
+    EXPECT_TRUE(useFormat(*device, width, height));
+    session->addInput(CaptureDeviceInput::deviceInputWithDevice(device));
+    session->addOutput(photo);
+    session->startRunning();
+  }
+  ~RunningCamera() { session->stopRunning(); }
+};
+
+class SnapshotControllerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    selectDeviceBackend(DeviceBackend::Simulated);
+    simulated::resetSimulatedDevices();
+    const std::string home = std::getenv("HOME");
+    output = home + "/Output";
+    temp = home + "/Temp";
+    fs::create_directories(output);
+    fs::create_directories(temp);
+    GlobalVar& g = GlobalVar::sharedInstance();
+    g.stringOfPath_Output = output;
+    g.stringOfPath_SharedPublicTemp = temp;
+    g.indexOfSelectedRotate_Visualizer = 0;
+    g.strSettings_PIP_CaptureWithMerge_Current = "1";
+    g.strSettings_PIP_MergePosition_Current = "4";
+    g.strSettings_Snapshot_Annotations_Current = "1";
+    g.strSettings_Snapshot_OutputFormat_Current = "2";
+    g.strSettings_Snapshot_Quality_Current = "1";
+    g.strSettings_Snapshot_FileNameSettings_Prefix_Current = "Snap";
+    g.strSettings_Snapshot_FileNameSettings_NamedBy_Current = "0";
+    for (int i = 0; i < 3; ++i) controls.push_back(new QWidget(&window));
+    swatch = new QWidget(&window);
+  }
+  void TearDown() override { simulated::resetSimulatedDevices(); }
+
+  std::unique_ptr<SnapshotController> makeController() {
+    SnapshotController::Sources s;
+    s.mainPhotoOutput = [this] { return mainPhoto; };
+    s.pipPhotoOutput = [this] { return pipPhoto; };
+    s.mainFrameSize = [this] { return mainFrame; };
+    s.pipFrameSize = [this] { return pipFrame; };
+    s.isVisualizerPIP_ON = [this] { return pipOn; };
+    s.isSupportSWRotate_Visualizer = [this] { return swRotate; };
+    s.copyOfPaintObjs = [this] { return objs; };
+    s.nSpline_int = [] { return 5000; };
+    s.update_TableView_Output = [this] {
+      ++refreshes;
+      for (QWidget* c : controls) enabledDuringSnapshot.push_back(c->isEnabled());
+      swatchShownDuringSnapshot = !swatch->isHidden();
+    };
+    SnapshotController::Controls held;
+    held.controls = controls;
+    held.Button_ColorOption = controls[1];
+    held.swatches = {swatch};
+    auto controller = std::make_unique<SnapshotController>(std::move(s), std::move(held));
+    controller->photoTimeLimit = std::chrono::seconds(10);
+    return controller;
+  }
+
+  bool takeSnapshot(SnapshotController& controller, const std::string& t = "20261216_120000") {
+    if (!controller.startSnapshot(t)) return false;
+    return runEventLoopUntil([&] { return !controller.isRunning(); });
+  }
+
+  // A filled opaque square in the colour (red, green, blue) over a picture of streamW x streamH
+  // with no canvas margin, covering picture pixels x0..x1, y0..y1.
+  static MyPaintObj square(int streamW, int streamH, float x0, float y0, float x1, float y1) {
+    MyPaintObj obj;
+    obj.nObjType = ObjType_Square;
+    obj.nStreamW = streamW;
+    obj.nStreamH = streamH;
+    obj.paintColor = PaintColor{1, 0, 0, 1};
+    obj.fApex1x_cv = x0;
+    obj.fApex1y_cv = y0;
+    obj.fApex3x_cv = x1;
+    obj.fApex3y_cv = y1;
+    return obj;
+  }
+
+  std::string output, temp;
+  QWidget window;
+  std::vector<QWidget*> controls;
+  QWidget* swatch = nullptr;
+  std::shared_ptr<PhotoOutput> mainPhoto, pipPhoto;
+  cv::Size mainFrame{640, 360}, pipFrame{640, 480};
+  bool pipOn = false;
+  bool swRotate = true;
+  std::vector<MyPaintObj> objs;
+  int refreshes = 0;
+  std::vector<bool> enabledDuringSnapshot;
+  bool swatchShownDuringSnapshot = true;
+};
+
+}  // namespace
+
+TEST_F(SnapshotControllerTest, WritesThePhotoWithTheAnnotationsAtCameraResolution) {
+  RunningCamera camera(simulated::SimulatedDevice::DocumentCamera, 640, 360);
+  mainPhoto = camera.photo;
+  // Drawn over the picture shown at 320 x 180: the frame is twice as large.
+  objs = {square(320, 180, 50, 40, 100, 70)};
+  auto controller = makeController();
+  ASSERT_TRUE(takeSnapshot(*controller));
+
+  EXPECT_EQ(filesIn(output), std::vector<std::string>{"Snap0000.png"});
+  const cv::Mat written = cv::imread(output + "/Snap0000.png", cv::IMREAD_UNCHANGED);
+  ASSERT_EQ(written.size(), cv::Size(640, 360));
+  ASSERT_EQ(written.channels(), 4);
+  // The square covers frame pixels 100..200 by 80..140, red and opaque.
+  for (const cv::Point p : {cv::Point(101, 81), cv::Point(150, 110), cv::Point(199, 139)})
+    EXPECT_EQ(written.at<cv::Vec4b>(p), cv::Vec4b(0, 0, 255, 255)) << p;
+  // The temporary photo is gone; the list was refreshed once.
+  EXPECT_TRUE(filesIn(temp).empty());
+  EXPECT_EQ(refreshes, 1);
+  EXPECT_TRUE(controller->isSnapshotFinish);
+}
+
+TEST_F(SnapshotControllerTest, SoftwareRotationTurnsPhotoAndLayerTogether) {
+  RunningCamera camera(simulated::SimulatedDevice::DocumentCamera, 640, 360);
+  mainPhoto = camera.photo;
+  GlobalVar::sharedInstance().indexOfSelectedRotate_Visualizer = 1;
+  // Shown turned at 180 x 320; the layer is 360 x 640.
+  objs = {square(180, 320, 10, 20, 30, 40)};
+  auto controller = makeController();
+  ASSERT_TRUE(takeSnapshot(*controller));
+  const cv::Mat written = cv::imread(output + "/Snap0000.png", cv::IMREAD_UNCHANGED);
+  ASSERT_EQ(written.size(), cv::Size(360, 640));
+  EXPECT_EQ(written.at<cv::Vec4b>(60, 40), cv::Vec4b(0, 0, 255, 255));
+}
+
+TEST_F(SnapshotControllerTest, ControlsAreHeldDisabledAndGetTheirStatesBack) {
+  RunningCamera camera(simulated::SimulatedDevice::DocumentCamera, 640, 360);
+  mainPhoto = camera.photo;
+  controls[2]->setEnabled(false);
+  swatch->hide();
+  auto controller = makeController();
+  ASSERT_TRUE(takeSnapshot(*controller));
+  EXPECT_EQ(enabledDuringSnapshot, (std::vector<bool>{false, false, false}));
+  EXPECT_FALSE(swatchShownDuringSnapshot);
+  EXPECT_TRUE(controls[0]->isEnabled());
+  EXPECT_TRUE(controls[1]->isEnabled());
+  EXPECT_FALSE(controls[2]->isEnabled());
+  // The swatches are shown after every snapshot.
+  EXPECT_FALSE(swatch->isHidden());
+}
+
+TEST_F(SnapshotControllerTest, ASecondPressWhileRunningStartsNothing) {
+  RunningCamera camera(simulated::SimulatedDevice::DocumentCamera, 640, 360);
+  mainPhoto = camera.photo;
+  auto controller = makeController();
+  ASSERT_TRUE(controller->startSnapshot("20261216_120000"));
+  EXPECT_FALSE(controller->startSnapshot("20261216_120001"));
+  ASSERT_TRUE(runEventLoopUntil([&] { return !controller->isRunning(); }));
+  EXPECT_EQ(filesIn(output).size(), 1u);
+}
+
+TEST_F(SnapshotControllerTest, AFailedPhotoWritesNothingRestoresTheControlsAndLogs) {
+  // A photo output in no running session answers with a failure.
+  mainPhoto = PhotoOutput::create();
+  LogCapture log;
+  auto controller = makeController();
+  ASSERT_TRUE(takeSnapshot(*controller));
+  EXPECT_TRUE(filesIn(output).empty());
+  EXPECT_EQ(refreshes, 1);
+  for (QWidget* c : controls) EXPECT_TRUE(c->isEnabled());
+  EXPECT_TRUE(log.contains("<* Snapshot: no photo, nothing written *>"));
+}
+
+TEST_F(SnapshotControllerTest, NoPhotoOutputAtAllEndsInOrder) {
+  mainPhoto = nullptr;
+  auto controller = makeController();
+  ASSERT_TRUE(takeSnapshot(*controller));
+  EXPECT_TRUE(filesIn(output).empty());
+  for (QWidget* c : controls) EXPECT_TRUE(c->isEnabled());
+}
+
+TEST_F(SnapshotControllerTest, TwoDateNamedSnapshotsAreBothKept) {
+  RunningCamera camera(simulated::SimulatedDevice::DocumentCamera, 640, 360);
+  mainPhoto = camera.photo;
+  GlobalVar::sharedInstance().strSettings_Snapshot_FileNameSettings_NamedBy_Current = "1";
+  GlobalVar::sharedInstance().strSettings_Snapshot_OutputFormat_Current = "0";
+  auto controller = makeController();
+  ASSERT_TRUE(takeSnapshot(*controller, "20261216_120000"));
+  ASSERT_TRUE(takeSnapshot(*controller, "20261216_120000"));
+  const auto files = filesIn(output);
+  ASSERT_EQ(files.size(), 2u);
+  for (const auto& name : files) {
+    EXPECT_EQ(name.substr(name.size() - 4), ".jpg");
+    EXPECT_EQ(cv::imread(output + "/" + name, cv::IMREAD_UNCHANGED).channels(), 3);
+  }
+}
+
+TEST_F(SnapshotControllerTest, EachFormatIsWrittenAsItsEncoderKeepsIt) {
+  RunningCamera camera(simulated::SimulatedDevice::DocumentCamera, 640, 360);
+  mainPhoto = camera.photo;
+  GlobalVar::sharedInstance().strSettings_Snapshot_Annotations_Current = "0";
+  const struct {
+    const char* format;
+    const char* name;
+    int channels;  // as the library reads the file back: BMP comes back without its alpha
+  } cases[] = {{"0", "Snap0000.jpg", 3}, {"1", "Snap0001.bmp", 3}, {"2", "Snap0002.png", 4}, {"3", "Snap0003.tiff", 4}};
+  auto controller = makeController();
+  for (const auto& c : cases) {
+    GlobalVar::sharedInstance().strSettings_Snapshot_OutputFormat_Current = c.format;
+    ASSERT_TRUE(takeSnapshot(*controller));
+    const cv::Mat back = cv::imread(output + "/" + c.name, cv::IMREAD_UNCHANGED);
+    ASSERT_FALSE(back.empty()) << c.name;
+    EXPECT_EQ(back.size(), cv::Size(640, 360));
+    EXPECT_EQ(back.channels(), c.channels) << c.name;
+  }
+}
+
+TEST_F(SnapshotControllerTest, AnUnknownFormatWritesNothing) {
+  RunningCamera camera(simulated::SimulatedDevice::DocumentCamera, 640, 360);
+  mainPhoto = camera.photo;
+  GlobalVar::sharedInstance().strSettings_Snapshot_OutputFormat_Current = "5";
+  auto controller = makeController();
+  ASSERT_TRUE(takeSnapshot(*controller));
+  EXPECT_TRUE(filesIn(output).empty());
+  EXPECT_TRUE(filesIn(temp).empty());
+}
+
+TEST_F(SnapshotControllerTest, ThePipPhotoIsPastedInItsCornerOverTheAnnotations) {
+  RunningCamera camera(simulated::SimulatedDevice::DocumentCamera, 640, 360);
+  RunningCamera webcam(simulated::SimulatedDevice::Webcam, 640, 480);
+  mainPhoto = camera.photo;
+  pipPhoto = webcam.photo;
+  pipOn = true;
+  // Red everywhere: only the PIP corner (bottom right, 120 x 90) is not red.
+  objs = {square(640, 360, 0, 0, 640, 360)};
+  auto controller = makeController();
+  ASSERT_TRUE(takeSnapshot(*controller));
+  const cv::Mat written = cv::imread(output + "/Snap0000.png", cv::IMREAD_UNCHANGED);
+  ASSERT_EQ(written.size(), cv::Size(640, 360));
+  cv::Mat anyChannel(written.size(), CV_8U, cv::Scalar(0));
+  for (int y = 0; y < written.rows; ++y)
+    for (int x = 0; x < written.cols; ++x) anyChannel.at<unsigned char>(y, x) = written.at<cv::Vec4b>(y, x) != cv::Vec4b(0, 0, 255, 255);
+  EXPECT_EQ(cv::boundingRect(anyChannel), cv::Rect(520, 270, 120, 90));
+  EXPECT_TRUE(filesIn(temp).empty());
+}
+
+TEST_F(SnapshotControllerTest, WithoutMergingNoPipPhotoIsTaken) {
+  RunningCamera camera(simulated::SimulatedDevice::DocumentCamera, 640, 360);
+  mainPhoto = camera.photo;
+  pipPhoto = PhotoOutput::create();  // would fail the snapshot's PIP step if asked
+  pipOn = true;
+  GlobalVar::sharedInstance().strSettings_PIP_CaptureWithMerge_Current = "0";
+  LogCapture log;
+  auto controller = makeController();
+  ASSERT_TRUE(takeSnapshot(*controller));
+  EXPECT_EQ(filesIn(output).size(), 1u);
+  for (const auto& line : log.lines()) EXPECT_EQ(line.find("PIP"), std::string::npos) << line;
+}

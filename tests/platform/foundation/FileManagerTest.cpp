@@ -1,0 +1,80 @@
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <filesystem>
+
+#include "platform/foundation/FileManager.h"
+#include "platform/foundation/Paths.h"
+
+using namespace platform;
+namespace fs = std::filesystem;
+
+namespace {
+
+struct FileManagerFixture : ::testing::Test {
+  std::string folder = homeFolder() + "/files";
+  void SetUp() override { ASSERT_TRUE(createDirectories(folder)); }
+
+  // A named pipe nobody reads or writes: opening it plainly would wait forever.
+  std::string makePipe() {
+    const std::string pipe = folder + "/pipe";
+    EXPECT_EQ(::mkfifo(pipe.c_str(), 0644), 0);
+    return pipe;
+  }
+};
+
+}  // namespace
+
+TEST_F(FileManagerFixture, PathKindFollowsLinksAndNamesWhatIsThere) {
+  ASSERT_TRUE(writeFileAtomically(folder + "/file", "x"));
+  fs::create_symlink("file", folder + "/link-to-file");
+  fs::create_symlink("missing", folder + "/dangling");
+  fs::create_symlink("loop", folder + "/loop");
+  const struct {
+    std::string path;
+    PathKind kind;
+  } cases[] = {
+      {folder + "/file", PathKind::File},
+      {folder, PathKind::Folder},
+      {folder + "/nothing", PathKind::Missing},
+      {folder + "/file/below-a-file", PathKind::Missing},
+      {folder + "/link-to-file", PathKind::File},
+      {folder + "/dangling", PathKind::Missing},
+      {folder + "/loop", PathKind::Other},
+      {makePipe(), PathKind::Other},
+  };
+  for (const auto& c : cases) EXPECT_EQ(pathKind(c.path), c.kind) << c.path;
+}
+
+TEST_F(FileManagerFixture, ReadingOrAppendingSomethingThatIsNotARegularFileFailsAtOnce) {
+  const std::string pipe = makePipe();
+  EXPECT_FALSE(readFile(pipe));
+  EXPECT_FALSE(appendToExistingFile(pipe, "text"));
+  EXPECT_FALSE(readFile(folder));
+  EXPECT_FALSE(appendToExistingFile(folder, "text"));
+  EXPECT_EQ(pathKind(pipe), PathKind::Other);
+}
+
+TEST_F(FileManagerFixture, AtomicWriteFollowsAChainOfLinksToItsFile) {
+  ASSERT_TRUE(createDirectories(folder + "/deep"));
+  ASSERT_TRUE(writeFileAtomically(folder + "/deep/target", "old"));
+  fs::create_symlink(folder + "/deep/target", folder + "/absolute");  // absolute target
+  fs::create_symlink("absolute", folder + "/relative");               // relative, to a link
+  ASSERT_TRUE(writeFileAtomically(folder + "/relative", "new"));
+  EXPECT_TRUE(fs::is_symlink(folder + "/relative"));
+  EXPECT_TRUE(fs::is_symlink(folder + "/absolute"));
+  EXPECT_EQ(readFile(folder + "/deep/target"), "new");
+  // No temporary file is left beside either the link or the target.
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder + "/deep"), fs::directory_iterator()), 1);
+}
+
+TEST_F(FileManagerFixture, AtomicWriteToALoopOfLinksOrOntoAFolderWritesNothing) {
+  fs::create_symlink("b", folder + "/a");
+  fs::create_symlink("a", folder + "/b");
+  EXPECT_FALSE(writeFileAtomically(folder + "/a", "text"));
+  ASSERT_TRUE(createDirectories(folder + "/taken"));
+  EXPECT_FALSE(writeFileAtomically(folder + "/taken", "text"));
+  EXPECT_TRUE(fs::is_directory(folder + "/taken"));
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 3);
+}

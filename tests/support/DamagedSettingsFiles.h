@@ -1,0 +1,15 @@
+#pragma once
+#include <ostream>
+#include <string>
+#include <vector>
+
+// Settings files that their version alone would keep (99 is above the built-in copy's), each
+// damaged in one of the ways found in the field: built here, byte by byte.
+struct DamagedSettingsFile {
+  std::string name;  // also usable as a test name
+  std::string bytes;
+};
+std::vector<DamagedSettingsFile> damagedSettingsFiles();
+
+// Test output names the file instead of dumping its bytes.
+inline void PrintTo(const DamagedSettingsFile& file, std::ostream* out) { *out << file.name; }

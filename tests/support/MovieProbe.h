@@ -1,0 +1,22 @@
+#pragma once
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+// What ffprobe reports of a movie file: its container and each stream's fields, as text.
+struct MovieProbe {
+  std::map<std::string, std::string> format;               // format_name, duration, ...
+  std::vector<std::map<std::string, std::string>> streams;  // codec_type, codec_name, width, ...
+
+  // The first stream of the type ("video", "audio"), or nothing.
+  std::optional<std::map<std::string, std::string>> stream(const std::string& codecType) const;
+  static double number(const std::map<std::string, std::string>& fields, const std::string& key);
+};
+
+// Runs ffprobe on the file; nothing when ffprobe cannot read it as a movie.
+std::optional<MovieProbe> probeMovie(const std::string& path);
+
+// The movie's first picture (decoded by the ffmpeg program) as a BGR image file next to the
+// movie, or "" when none could be decoded.
+std::string extractFirstFrame(const std::string& moviePath, const std::string& imagePath);

@@ -52,26 +52,23 @@ TEST_F(DailyLogFixture, AMissingFileIsNotCreated) {
   EXPECT_FALSE(fileExists(path));
 }
 
-TEST_F(DailyLogFixture, TextsOfTwoThreadsNeverInterleave) {
+TEST_F(DailyLogFixture, APipeInTheLogsPlaceTakesNothingAndHoldsNoWriterUp) {
   g.strSettings_ExportLog_Current = "1";
-  // The log is a pipe here: a pipe takes a long text in pieces, so texts of two threads written
-  // at once would mix there (a regular file takes each append whole whatever the caller does).
   ASSERT_TRUE(removeFile(path));
   ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
-  // Opened for reading and writing, the pipe never reports an end between two appends.
-  const int reader = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
-  ASSERT_GE(reader, 0);
+  // Nobody reads the pipe: an append that opened it would wait for a reader for ever.
+  WriteLogFile("text\n");
+  struct stat info {};
+  ASSERT_EQ(::lstat(path.c_str(), &info), 0);
+  EXPECT_TRUE(S_ISFIFO(info.st_mode));
+}
+
+TEST_F(DailyLogFixture, TextsOfTwoThreadsNeverInterleave) {
+  g.strSettings_ExportLog_Current = "1";
+  // Long texts from two threads at once: each must reach the log whole. (The log is appended to
+  // only while it is a regular file; a pipe or a folder in its place takes nothing.)
   const std::string a(200000, 'a'), b(200000, 'b');
   constexpr int kTextsEach = 20;
-  std::string text;
-  std::thread drain([&] {
-    char buffer[65536];
-    while (text.size() < 2 * kTextsEach * (a.size() + 1)) {
-      const ssize_t got = ::read(reader, buffer, sizeof buffer);
-      if (got <= 0) break;
-      text.append(buffer, static_cast<size_t>(got));
-    }
-  });
   // Both writers start together, so that their appends overlap.
   std::atomic<int> ready{0};
   const auto writer = [&](const std::string& line) {
@@ -83,8 +80,7 @@ TEST_F(DailyLogFixture, TextsOfTwoThreadsNeverInterleave) {
   std::thread second(writer, std::cref(b));
   first.join();
   second.join();
-  drain.join();
-  ::close(reader);
+  const std::string text = readFile(path).value_or("");
 
   size_t lines = 0, mixed = 0;
   for (size_t start = 0; start < text.size();) {

@@ -217,6 +217,17 @@ TEST(FrameConversion, AJpegOfAnotherSizeIsRefusedFromItsHeader) {
             FrameDecodeResult::WrongSize);
 }
 
+TEST(FrameConversion, AFrameWhoseHeaderClaimsAHugeSizeIsRefusedBeforeDecoding) {
+  // Found by fuzzing: a stream of 8 x 5 pictures, and a damaged frame whose header claims
+  // 12079 x 49466 (decoded whole, it took gigabytes and seconds). It is dropped, never decoded.
+  const auto claim = readFile("frame_claiming_a_huge_size.mjpeg");
+  ASSERT_FALSE(claim.empty());
+  auto picture = PixelBuffer::create(8, 5, kPixelFormatBGRA);
+  FrameDecoder decoder;
+  const FrameDecodeResult result = decoder.decode(kMediaSubtypeMJPEG, claim.data(), claim.size(), 0, *picture);
+  EXPECT_TRUE(result == FrameDecodeResult::WrongSize || result == FrameDecodeResult::Damaged);
+}
+
 TEST(FrameConversion, APictureWithPaddedRowsIsWrittenRowByRow) {
   // A photo-output JPEG of a flat colour into a buffer whose rows are longer than the picture.
   auto source = PixelBuffer::create(32, 16, kPixelFormatBGRA);

@@ -61,7 +61,8 @@ class CaptureController {
 
   // The sample-buffer delegate of the three data outputs. Samples go to handler, on the
   // output's queue; the frame path installs its callback there once, before the first session
-  // starts (tell the outputs apart by the output object). Without a handler samples are dropped.
+  // starts (tell the outputs apart by the queue each delivers on, sampleSourceOf, not by the
+  // output fields, which the main thread replaces). Without a handler samples are dropped.
   struct SampleBufferForwarder final : platform::media::SampleBufferDelegate {
     std::function<void(platform::media::CaptureOutput&, const std::shared_ptr<platform::media::SampleBuffer>&)>
         handler;

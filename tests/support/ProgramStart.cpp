@@ -4,12 +4,34 @@
 
 #include "app/AppDelegate.h"
 #include "app/MainStoryboard.h"
+#include "app/MainViewController.h"
+#include "camera/capture/CaptureController.h"
+#include "platform/foundation/MainThread.h"
 #include "platform/media/DeviceBackend.h"
 #include "platform/ui/Storyboard.h"
 #include "state/GlobalVar.h"
 #include "support/EventLoop.h"
 
+namespace {
+
+// The started program's view lives until the process ends. Its capture queues are stopped while
+// the application object goes, before the libraries' own per-thread data is torn down, so that
+// no frame is being rendered by then.
+void stopCaptureAtExit() {
+  if (MainViewController* view = GlobalVar::sharedInstance().myViewController_Main) {
+    platform::beginQuit();
+    view->capture().stopQueues();
+  }
+}
+
+}  // namespace
+
 MainViewController* startProgram() {
+  static const bool stopsAtExit = [] {
+    qAddPostRoutine(stopCaptureAtExit);
+    return true;
+  }();
+  (void)stopsAtExit;
   // The device search that the main view starts sees the simulated set, never this machine's.
   platform::media::selectDeviceBackend(platform::media::DeviceBackend::Simulated);
   static AppDelegate* delegate = new AppDelegate(*qApp);

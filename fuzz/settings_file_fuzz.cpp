@@ -5,9 +5,9 @@
 #include <memory>
 #include <string>
 
+#include "platform/foundation/PropertyList.h"
 #include "state/GlobalVar.h"
 #include "state/SettingsStore.h"
-#include "platform/foundation/PropertyList.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string bytes(reinterpret_cast<const char*>(data), size);

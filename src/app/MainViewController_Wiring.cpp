@@ -7,8 +7,8 @@
 #include "app/MainViewController.h"
 #include "camera/capture/CaptureController.h"
 #include "camera/preview/PreviewController.h"
-#include "workspace/browser/OutputBrowserController.h"
 #include "platform/ui/ViewGeometry.h"
+#include "workspace/browser/OutputBrowserController.h"
 #include "workspace/layout/LayoutController.h"
 
 void MainViewController::requestFirstRender() { m_Preview->is1stRenderPreview = true; }

@@ -2,11 +2,11 @@
 
 #include <memory>
 
-#include "state/DailyLog.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/ResourceBundle.h"
 #include "platform/foundation/StringFormat.h"
 #include "platform/foundation/SystemLog.h"
+#include "state/DailyLog.h"
 
 using platform::PlistDict;
 using platform::PlistValue;

@@ -12,19 +12,19 @@
 #include <cstdlib>
 #include <string>
 
+#include "annotation/drawing/DrawingController.h"
 #include "annotation/layers/ImageLayers.h"
 #include "annotation/layers/LayerScroll.h"
 #include "annotation/model/ObjType.h"
-#include "state/GlobalVar.h"
 #include "app/MainViewController.h"
+#include "camera/capture/CaptureController.h"
+#include "camera/preview/PreviewController.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/ColorWell.h"
 #include "platform/ui/ImageView.h"
+#include "state/GlobalVar.h"
 #include "support/EventLoop.h"
 #include "support/ProgramStart.h"
-#include "annotation/drawing/DrawingController.h"
-#include "camera/capture/CaptureController.h"
-#include "camera/preview/PreviewController.h"
 #include "workspace/layout/LayoutController.h"
 
 namespace {

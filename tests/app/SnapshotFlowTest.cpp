@@ -10,18 +10,18 @@
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
+#include "annotation/drawing/DrawingController.h"
 #include "annotation/model/ObjType.h"
-#include "state/GlobalVar.h"
 #include "app/MainViewController.h"
+#include "camera/capture/CaptureController.h"
+#include "camera/preview/PreviewController.h"
 #include "camera/snapshot/SnapshotController.h"
 #include "platform/foundation/Thread.h"
 #include "platform/ui/ColorWell.h"
+#include "state/GlobalVar.h"
 #include "support/EventLoop.h"
 #include "support/ProgramStart.h"
 #include "workspace/KWZRAnswerButton.h"
-#include "annotation/drawing/DrawingController.h"
-#include "camera/capture/CaptureController.h"
-#include "camera/preview/PreviewController.h"
 #include "workspace/layout/LayoutController.h"
 
 namespace fs = std::filesystem;

@@ -5,8 +5,6 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "state/DailyLog.h"
-#include "state/GlobalVar.h"
 #include "app/MainViewController.h"
 #include "app/ViewController.h"
 #include "platform/foundation/DateFormat.h"
@@ -15,10 +13,12 @@
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/ResourceBundle.h"
 #include "platform/foundation/Thread.h"
+#include "state/DailyLog.h"
+#include "state/GlobalVar.h"
 #include "support/DamagedSettingsFiles.h"
 #include "support/EventLoop.h"
-#include "support/ProgramStart.h"
 #include "support/LogCapture.h"
+#include "support/ProgramStart.h"
 
 using namespace platform;
 

@@ -3,12 +3,12 @@
 
 #include <filesystem>
 
-#include "state/GlobalVar.h"
-#include "state/SettingsStore.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/ResourceBundle.h"
+#include "state/GlobalVar.h"
+#include "state/SettingsStore.h"
 #include "support/DamagedSettingsFiles.h"
 #include "support/LogCapture.h"
 

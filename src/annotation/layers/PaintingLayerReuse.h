@@ -2,9 +2,9 @@
 #include <QImage>
 #include <opencv2/core.hpp>
 
-#include "annotation/raster/CatmullRomSpline.h"
 #include "annotation/layers/LayerRegion.h"
 #include "annotation/layers/ShownLayerImage.h"
+#include "annotation/raster/CatmullRomSpline.h"
 
 // The painting-object layer is cleared and drawn again at every pointer event of a drawing
 // gesture. Instead of a new canvas-size image each time, the buffer is kept while it still is

@@ -1,9 +1,9 @@
 #pragma once
 #include <opencv2/core.hpp>
 
+#include "annotation/layers/LayerRegion.h"
 #include "annotation/model/AnnotationState.h"
 #include "annotation/raster/CatmullRomSpline.h"
-#include "annotation/layers/LayerRegion.h"
 
 // Disappearing ink: one sample per mouse event, strokes rebuilt from the samples' press, drag
 // and release flags, drawn with 8-connected lines through the spline.

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "annotation/raster/CatmullRomSpline.h"
 #include "annotation/model/ObjType.h"
 #include "annotation/model/PaintColor.h"
+#include "annotation/raster/CatmullRomSpline.h"
 #include "annotation/raster/RasterPrimitives.h"
 #include "annotation/raster/ShapeDrawing.h"
 #include "annotation/raster/SplineStroke.h"

@@ -3,7 +3,6 @@
 #include <chrono>
 #include <thread>
 
-#include "state/GlobalVar.h"
 #include "camera/recording/FinishedMovieCopy.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/MainThread.h"
@@ -11,6 +10,7 @@
 #include "platform/foundation/StringFormat.h"
 #include "platform/foundation/SystemLog.h"
 #include "platform/media/FourCC.h"
+#include "state/GlobalVar.h"
 
 using namespace platform::media;
 

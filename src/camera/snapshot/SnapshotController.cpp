@@ -1,12 +1,12 @@
 #include "camera/snapshot/SnapshotController.h"
 
-#include "state/GlobalVar.h"
 #include "camera/naming/CaptureFileNaming.h"
 #include "camera/snapshot/SnapshotOutput.h"
 #include "platform/foundation/MainThread.h"
 #include "platform/foundation/StringFormat.h"
 #include "platform/foundation/SystemLog.h"
 #include "platform/foundation/Thread.h"
+#include "state/GlobalVar.h"
 
 
 SnapshotController::SnapshotController(Sources sources, Controls controls)

@@ -1,10 +1,10 @@
 #include "workspace/bottombar/BottomBarController.h"
 
-#include "state/GlobalVar.h"
 #include "camera/naming/CaptureFileNaming.h"
 #include "platform/foundation/LocalizedStrings.h"
 #include "platform/foundation/StringFormat.h"
 #include "platform/ui/PushTransition.h"
+#include "state/GlobalVar.h"
 #include "workspace/KWZRAnswerButton.h"
 
 namespace {

@@ -6,17 +6,17 @@
 #include <QTableView>
 #include <algorithm>
 
-#include "state/GlobalVar.h"
-#include "state/OutputFolder.h"
 #include "platform/foundation/LocalizedStrings.h"
 #include "platform/ui/Alert.h"
 #include "platform/ui/OpenPanel.h"
 #include "platform/ui/PushTransition.h"
 #include "platform/ui/Workspace.h"
-#include "workspace/output/FindMyOutput.h"
+#include "state/GlobalVar.h"
+#include "state/OutputFolder.h"
 #include "workspace/KWZRAnswerButton.h"
-#include "workspace/output/OutputTableModel.h"
 #include "workspace/browser/DeleteConfirmation.h"
+#include "workspace/output/FindMyOutput.h"
+#include "workspace/output/OutputTableModel.h"
 
 namespace {
 

@@ -9,7 +9,6 @@
 #include <memory>
 #include <vector>
 
-#include "state/GlobalVar.h"
 #include "camera/devices/FindMyDevice.h"
 #include "camera/devices/MyVideo.h"
 #include "camera/uvc/TQUVCController.h"
@@ -17,6 +16,7 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/StringFormat.h"
 #include "platform/foundation/SystemLog.h"
+#include "state/GlobalVar.h"
 #include "workspace/cameramenu/MenuButtonLook.h"
 
 namespace {

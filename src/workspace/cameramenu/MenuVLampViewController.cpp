@@ -2,11 +2,11 @@
 
 #include <memory>
 
-#include "state/GlobalVar.h"
 #include "camera/devices/MyVideo.h"
 #include "camera/uvc/TQUVCController.h"
 #include "platform/foundation/StringFormat.h"
 #include "platform/foundation/SystemLog.h"
+#include "state/GlobalVar.h"
 
 void chooseLamp(long n) {
   GlobalVar& g = GlobalVar::sharedInstance();

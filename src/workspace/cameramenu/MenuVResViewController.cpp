@@ -4,11 +4,11 @@
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
-#include "state/GlobalVar.h"
 #include "camera/devices/MyVideoFormat.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/StringFormat.h"
 #include "platform/foundation/SystemLog.h"
+#include "state/GlobalVar.h"
 #include "workspace/cameramenu/MenuButtonLook.h"
 
 void chooseVideoFormat(long n) {

@@ -2,9 +2,9 @@
 
 #include <memory>
 
-#include "state/GlobalVar.h"
 #include "camera/devices/MyVideo.h"
 #include "camera/uvc/TQUVCController.h"
+#include "state/GlobalVar.h"
 
 void chooseRotate(long n) {
   GlobalVar& g = GlobalVar::sharedInstance();

@@ -5,7 +5,6 @@
 #include <utility>
 #include <vector>
 
-#include "state/GlobalVar.h"
 #include "camera/devices/MyVideo.h"
 #include "camera/uvc/TQUVCController.h"
 #include "platform/foundation/LocalizedStrings.h"
@@ -13,6 +12,7 @@
 #include "platform/foundation/StringFormat.h"
 #include "platform/foundation/SystemLog.h"
 #include "platform/ui/ViewGeometry.h"
+#include "state/GlobalVar.h"
 #include "workspace/KWZRAnswerButton.h"
 #include "workspace/cameramenu/MenuButtonLook.h"
 #include "workspace/cameramenu/MenuVBrightnessViewController.h"

@@ -9,10 +9,10 @@
 #include <limits>
 #include <memory>
 
-#include "state/GlobalVar.h"
 #include "camera/uvc/TQUVCController.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/StringFormat.h"
+#include "state/GlobalVar.h"
 #include "workspace/cameramenu/MenuButtonLook.h"
 
 namespace {

@@ -3,8 +3,8 @@
 #include <QFileInfo>
 #include <QPixmap>
 
-#include "state/GlobalVar.h"
 #include "platform/ui/Image.h"
+#include "state/GlobalVar.h"
 #include "workspace/output/FindMyOutput.h"
 
 const QIcon& OutputTableModel::kindIcon(OutputFileKind kind) const {

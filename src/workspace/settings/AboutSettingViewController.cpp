@@ -2,10 +2,10 @@
 
 #include <QLabel>
 
-#include "state/GlobalVar.h"
 #include "camera/devices/MyVideo.h"
 #include "platform/foundation/BundleInfo.h"
 #include "platform/ui/ViewGeometry.h"
+#include "state/GlobalVar.h"
 #include "workspace/settings/AboutRows.h"
 #include "workspace/settings/DeviceListName.h"
 #include "workspace/settings/PaneControls.h"

@@ -7,16 +7,16 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "state/DailyLog.h"
-#include "state/GlobalVar.h"
-#include "state/SettingsStore.h"
-#include "state/TQUVCKitStringAdditions.h"
 #include "platform/foundation/DateFormat.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/LocalizedStrings.h"
 #include "platform/foundation/MainThread.h"
 #include "platform/foundation/StringFormat.h"
 #include "platform/foundation/SystemLog.h"
+#include "state/DailyLog.h"
+#include "state/GlobalVar.h"
+#include "state/SettingsStore.h"
+#include "state/TQUVCKitStringAdditions.h"
 #include "workspace/KWZRAnswerButton.h"
 #include "workspace/settings/LogFileList.h"
 #include "workspace/settings/LogSizeText.h"

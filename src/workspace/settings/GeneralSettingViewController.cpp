@@ -7,13 +7,13 @@
 #include <QPushButton>
 #include <QTableWidget>
 
-#include "state/GlobalVar.h"
-#include "state/OutputFolder.h"
-#include "state/SettingsStore.h"
 #include "camera/devices/FindMyDevice.h"
 #include "camera/devices/MyVideo.h"
 #include "platform/foundation/MainThread.h"
 #include "platform/foundation/StringFormat.h"
+#include "state/GlobalVar.h"
+#include "state/OutputFolder.h"
+#include "state/SettingsStore.h"
 #include "workspace/output/FindMyOutput.h"
 #include "workspace/settings/DeviceListName.h"
 #include "workspace/settings/PaneControls.h"

@@ -4,13 +4,13 @@
 #include <QLabel>
 #include <QRadioButton>
 
-#include "state/GlobalVar.h"
-#include "state/SettingsStore.h"
 #include "camera/devices/FindMyDevice.h"
 #include "camera/devices/MyVideo.h"
 #include "camera/devices/MyVideoFormat.h"
 #include "platform/foundation/MainThread.h"
 #include "platform/foundation/StringFormat.h"
+#include "state/GlobalVar.h"
+#include "state/SettingsStore.h"
 #include "workspace/KWZRAnswerButton.h"
 #include "workspace/settings/PaneControls.h"
 #include "workspace/settings/SettingsPaneSize.h"

@@ -5,12 +5,12 @@
 #include <QLabel>
 #include <QLineEdit>
 
-#include "state/GlobalVar.h"
-#include "state/SettingsStore.h"
 #include "camera/devices/FindMyDevice.h"
 #include "camera/devices/MyAudio.h"
 #include "platform/foundation/MainThread.h"
 #include "platform/foundation/StringFormat.h"
+#include "state/GlobalVar.h"
+#include "state/SettingsStore.h"
 #include "workspace/settings/PaneControls.h"
 #include "workspace/settings/SettingsPaneSize.h"
 

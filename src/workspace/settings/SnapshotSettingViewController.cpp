@@ -5,10 +5,10 @@
 #include <QLineEdit>
 #include <QRadioButton>
 
-#include "state/GlobalVar.h"
-#include "state/SettingsStore.h"
 #include "platform/foundation/MainThread.h"
 #include "platform/foundation/StringFormat.h"
+#include "state/GlobalVar.h"
+#include "state/SettingsStore.h"
 #include "workspace/settings/PaneControls.h"
 #include "workspace/settings/SettingsPaneSize.h"
 

@@ -8,8 +8,8 @@
 
 #include "annotation/layers/CanvasLayer.h"
 #include "annotation/layers/CommittedAnnotations.h"
-#include "annotation/raster/EraserPainting.h"
 #include "annotation/model/ObjType.h"
+#include "annotation/raster/EraserPainting.h"
 #include "annotation/remap/AnnotationRemapping.h"
 #include "support/LogCapture.h"
 

@@ -5,14 +5,14 @@
 #include <gtest/gtest.h>
 
 #include "FramePathFixture.h"
+#include "annotation/drawing/DrawingController.h"
 #include "annotation/layers/ImageLayers.h"
 #include "annotation/model/ObjType.h"
 #include "annotation/model/PaintObjFactory.h"
-#include "state/GlobalVar.h"
-#include "camera/devices/MyVideo.h"
-#include "annotation/drawing/DrawingController.h"
 #include "camera/capture/CaptureController.h"
+#include "camera/devices/MyVideo.h"
 #include "camera/preview/PreviewController.h"
+#include "state/GlobalVar.h"
 #include "workspace/layout/LayoutController.h"
 
 namespace {

@@ -1,5 +1,5 @@
-#include "camera/preview/FramePathFixture.h"
 #include "camera/capture/CaptureController.h"
+#include "camera/preview/FramePathFixture.h"
 #include "camera/preview/PreviewController.h"
 #include "workspace/layout/LayoutController.h"
 

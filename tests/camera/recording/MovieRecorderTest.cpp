@@ -9,10 +9,10 @@
 #include <cstdlib>
 #include <thread>
 
-#include "state/GlobalVar.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/media/FourCC.h"
+#include "state/GlobalVar.h"
 #include "support/EventLoop.h"
 #include "support/LogCapture.h"
 #include "support/MovieProbe.h"

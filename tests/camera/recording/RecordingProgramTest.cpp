@@ -8,22 +8,22 @@
 #include <chrono>
 #include <opencv2/imgcodecs.hpp>
 
-#include "state/GlobalVar.h"
+#include "annotation/drawing/DrawingController.h"
 #include "app/MainViewController.h"
+#include "camera/capture/CaptureController.h"
 #include "camera/devices/MyVideoFormat.h"
 #include "camera/preview/PreviewCanvasView.h"
+#include "camera/preview/PreviewController.h"
 #include "camera/recording/MovieRecorder.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/StringFormat.h"
 #include "platform/media/simulated/SimulatedDevices.h"
+#include "state/GlobalVar.h"
 #include "support/EventLoop.h"
 #include "support/MovieProbe.h"
 #include "support/ProgramStart.h"
-#include "workspace/bottombar/BottomBarController.h"
 #include "workspace/KWZRAnswerButton.h"
-#include "annotation/drawing/DrawingController.h"
-#include "camera/capture/CaptureController.h"
-#include "camera/preview/PreviewController.h"
+#include "workspace/bottombar/BottomBarController.h"
 #include "workspace/layout/LayoutController.h"
 
 namespace {

@@ -8,13 +8,13 @@
 #include <opencv2/imgproc.hpp>
 
 #include "annotation/model/ObjType.h"
-#include "state/GlobalVar.h"
 #include "camera/snapshot/SnapshotController.h"
 #include "platform/media/CaptureDeviceInput.h"
 #include "platform/media/CaptureSession.h"
 #include "platform/media/DeviceBackend.h"
 #include "platform/media/FourCC.h"
 #include "platform/media/simulated/SimulatedDevices.h"
+#include "state/GlobalVar.h"
 #include "support/EventLoop.h"
 #include "support/LogCapture.h"
 

@@ -8,8 +8,8 @@
 #include <regex>
 
 #include "state/GlobalVar.h"
-#include "workspace/bottombar/BottomBarController.h"
 #include "workspace/KWZRAnswerButton.h"
+#include "workspace/bottombar/BottomBarController.h"
 
 namespace fs = std::filesystem;
 

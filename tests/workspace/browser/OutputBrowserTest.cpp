@@ -17,17 +17,17 @@
 #include <memory>
 #include <opencv2/imgcodecs.hpp>
 
-#include "state/GlobalVar.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/Alert.h"
 #include "platform/ui/OpenPanel.h"
 #include "platform/ui/Workspace.h"
+#include "state/GlobalVar.h"
 #include "support/EventLoop.h"
 #include "support/MediaFiles.h"
 #include "workspace/KWZRAnswerButton.h"
-#include "workspace/output/OutputTableModel.h"
 #include "workspace/browser/OutputBrowserController.h"
+#include "workspace/output/OutputTableModel.h"
 
 using namespace platform;
 

@@ -2,11 +2,11 @@
 
 #include <QApplication>
 
-#include "state/GlobalVar.h"
 #include "camera/devices/MyVideoFormat.h"
 #include "platform/media/DeviceBackend.h"
 #include "platform/media/simulated/SimulatedDevices.h"
 #include "platform/usb/simulated/SimulatedDeviceIds.h"
+#include "state/GlobalVar.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "CameraMenuFixture.h"
-#include "state/GlobalVar.h"
 #include "platform/ui/ViewGeometry.h"
+#include "state/GlobalVar.h"
 #include "support/EventLoop.h"
 #include "support/LogCapture.h"
 #include "workspace/KWZRAnswerButton.h"

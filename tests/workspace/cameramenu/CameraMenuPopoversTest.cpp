@@ -5,11 +5,11 @@
 #include <QSlider>
 
 #include "CameraMenuFixture.h"
-#include "state/GlobalVar.h"
 #include "camera/devices/MyVideoFormat.h"
 #include "platform/usb/UvcCodes.h"
-#include "support/LogCapture.h"
 #include "platform/usb/simulated/SimulatedDescriptors.h"
+#include "state/GlobalVar.h"
+#include "support/LogCapture.h"
 #include "workspace/cameramenu/MenuVBrightnessViewController.h"
 #include "workspace/cameramenu/MenuVDevViewController.h"
 #include "workspace/cameramenu/MenuVLampViewController.h"

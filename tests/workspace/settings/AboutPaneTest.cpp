@@ -2,10 +2,10 @@
 
 #include <QLabel>
 
-#include "state/GlobalVar.h"
 #include "camera/devices/MyVideo.h"
 #include "camera/devices/MyVideoFormat.h"
 #include "platform/ui/ViewGeometry.h"
+#include "state/GlobalVar.h"
 #include "workspace/settings/AboutSettingViewController.h"
 
 using platform::frameOf;

@@ -4,10 +4,10 @@
 #include <filesystem>
 
 #include "SettingsFixture.h"
-#include "state/GlobalVar.h"
 #include "platform/foundation/DateFormat.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/Paths.h"
+#include "state/GlobalVar.h"
 #include "support/LogCapture.h"
 #include "workspace/KWZRAnswerButton.h"
 #include "workspace/settings/ExportLogViewController.h"

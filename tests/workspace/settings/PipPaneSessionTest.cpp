@@ -5,21 +5,21 @@
 #include <QPointer>
 #include <atomic>
 
-#include "state/GlobalVar.h"
+#include "annotation/drawing/DrawingController.h"
 #include "app/MainViewController.h"
+#include "camera/capture/CaptureController.h"
 #include "camera/devices/FindMyDevice.h"
 #include "camera/devices/MyVideo.h"
+#include "camera/preview/PreviewController.h"
 #include "platform/foundation/SerialQueue.h"
 #include "platform/media/CaptureSession.h"
+#include "state/GlobalVar.h"
 #include "support/EventLoop.h"
 #include "support/ProgramStart.h"
 #include "workspace/KWZRAnswerButton.h"
+#include "workspace/layout/LayoutController.h"
 #include "workspace/settings/PIPSettingViewController.h"
 #include "workspace/settings/SettingsViewController.h"
-#include "annotation/drawing/DrawingController.h"
-#include "camera/capture/CaptureController.h"
-#include "camera/preview/PreviewController.h"
-#include "workspace/layout/LayoutController.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 
-#include "state/GlobalVar.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/ResourceBundle.h"
+#include "state/GlobalVar.h"
 
 using namespace platform;
 

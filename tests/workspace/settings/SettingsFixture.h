@@ -4,8 +4,8 @@
 #include <QWidget>
 #include <string>
 
-#include "state/SettingsStore.h"
 #include "platform/foundation/PropertyList.h"
+#include "state/SettingsStore.h"
 
 class QLineEdit;
 

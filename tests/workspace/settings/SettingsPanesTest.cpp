@@ -9,8 +9,6 @@
 #include <map>
 
 #include "SettingsFixture.h"
-#include "state/GlobalVar.h"
-#include "state/OutputFolder.h"
 #include "camera/devices/FindMyDevice.h"
 #include "camera/devices/MyAudio.h"
 #include "camera/devices/MyVideo.h"
@@ -20,8 +18,10 @@
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/StringFormat.h"
 #include "platform/foundation/UserDefaults.h"
-#include "workspace/output/FindMyOutput.h"
+#include "state/GlobalVar.h"
+#include "state/OutputFolder.h"
 #include "workspace/KWZRAnswerButton.h"
+#include "workspace/output/FindMyOutput.h"
 #include "workspace/settings/GeneralSettingViewController.h"
 #include "workspace/settings/PIPSettingViewController.h"
 #include "workspace/settings/RecordingSettingViewController.h"

@@ -8,7 +8,6 @@
 #include <QTabWidget>
 
 #include "SettingsFixture.h"
-#include "state/GlobalVar.h"
 #include "camera/devices/FindMyDevice.h"
 #include "camera/devices/MyAudio.h"
 #include "camera/devices/MyVideo.h"
@@ -16,6 +15,7 @@
 #include "platform/foundation/StringFormat.h"
 #include "platform/ui/Storyboard.h"
 #include "platform/ui/ViewGeometry.h"
+#include "state/GlobalVar.h"
 #include "workspace/settings/ExportLogViewController.h"
 #include "workspace/settings/GeneralSettingViewController.h"
 #include "workspace/settings/PIPSettingViewController.h"

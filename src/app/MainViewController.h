@@ -70,7 +70,6 @@ class MainViewController : public QWidget,
   DrawingController& drawing() { return *m_Drawing; }
   PreviewController& preview() { return *m_Preview; }
   MovieRecorder& recorder() { return *m_Recorder; }
-  OutputBrowserController& browser() { return *outputBrowser; }
   SnapshotController& snapshot() { return *m_SnapshotController; }
   BottomBarController& bottomBar() { return *m_BottomBarController; }
 

@@ -14,6 +14,7 @@
 #include "state/SettingsStore.h"
 #include "workspace/KWZRAnswerButton.h"
 #include "workspace/layout/LayoutController.h"
+#include "workspace/toolpanel/LeftToolPanelController.h"
 
 MainViewController::MainViewController(QWidget* parent) : QWidget(parent) {
   m_Layout = std::make_unique<LayoutController>(*this, *this);
@@ -56,6 +57,7 @@ MainViewController::MainViewController(QWidget* parent) : QWidget(parent) {
                    .ScrollView_RenderPreview_Visualizer = l.ScrollView_RenderPreview_Visualizer,
                    .ImageView_VisualizerPIP = l.ImageView_VisualizerPIP},
       *this);
+  m_ToolPanel = std::make_unique<LeftToolPanelController>(l, *m_Drawing, *m_Capture);
 }
 
 MainViewController::~MainViewController() {
@@ -65,6 +67,7 @@ MainViewController::~MainViewController() {
   // waiting for the main thread, which serves nobody from now on: release it before the queues
   // stop; no frame-path task runs once they have.
   platform::beginQuit();
+  m_ToolPanel.reset();
   m_Capture.reset();
   m_Preview.reset();
   m_Drawing.reset();
@@ -130,6 +133,7 @@ void MainViewController::viewDidLoad() {
 
   // The initialisers read the start values above.
   m_Layout->initializeUI_View_USide();
+  m_ToolPanel->initializeUI_View_LSide();
   m_Layout->initializeUI_Visualizer();
   m_Layout->prepareViewsAtStartUp();
 

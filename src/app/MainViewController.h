@@ -15,12 +15,13 @@
 class CaptureController;
 class DrawingController;
 class LayoutController;
+class LeftToolPanelController;
 class PreviewController;
 class QMouseEvent;
 
 // Controllers meet only through the hub: each lower controller sees the ones above it through
 // the host interface the hub implements here, and the controllers it may know by reference.
-// Construction order: layout (the widget tree), capture, drawing, preview.
+// Construction order: layout (the widget tree), capture, drawing, preview, tool panel.
 class MainViewController : public QWidget,
                            public CaptureHost,
                            public PreviewHost,
@@ -58,6 +59,7 @@ class MainViewController : public QWidget,
   CaptureController& capture() { return *m_Capture; }
   DrawingController& drawing() { return *m_Drawing; }
   PreviewController& preview() { return *m_Preview; }
+  LeftToolPanelController& toolPanel() { return *m_ToolPanel; }
 
   // ---- Host answers: capture ----
   void requestFirstRender() override;
@@ -91,5 +93,6 @@ class MainViewController : public QWidget,
   std::unique_ptr<CaptureController> m_Capture;
   std::unique_ptr<DrawingController> m_Drawing;
   std::unique_ptr<PreviewController> m_Preview;
+  std::unique_ptr<LeftToolPanelController> m_ToolPanel;
   bool hasAppeared_ = false;
 };

@@ -20,7 +20,7 @@ QString swatchStyle(const QColor& color) {
       .arg(color.red())
       .arg(color.green())
       .arg(color.blue())
-      .arg(color.alphaF());
+      .arg(color.alphaF(), 0, 'f', 3);
 }
 
 }  // namespace

@@ -1,11 +1,8 @@
 // Showing and hiding the panel, and the PIP button.
 #include "camera/capture/CaptureController.h"
-#include "camera/devices/MyVideo.h"
-#include "platform/foundation/SerialQueue.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/PushTransition.h"
 #include "platform/ui/ViewGeometry.h"
-#include "state/GlobalVar.h"
 #include "workspace/KWZRAnswerButton.h"
 #include "workspace/layout/LayoutController.h"
 #include "workspace/toolpanel/LeftToolPanelController.h"
@@ -49,27 +46,8 @@ void LeftToolPanelController::Button_LSide_ArrowRight_click() {
 }
 
 void LeftToolPanelController::Button_LSide_PIP_click() {
-  CaptureController& capture = m_Capture;
   const bool on = m_Layout.Button_PIP->buttonState() == ButtonState_Selected;
+  // The picture itself is sized, filled and moved by the frame path.
   m_Layout.ImageView_VisualizerPIP->setVisible(on);
-  // Queued in click order on the PIP session queue, so the last click wins; the click does not wait.
-  if (!capture.m_CaptureSessionQueue_VisualizerPIP) return;
-  if (on) {
-    capture.m_CaptureSessionQueue_VisualizerPIP->async([&capture] {
-      const auto& session = capture.m_CaptureSession_VisualizerPIP;
-      if (!session || session->isRunning()) return;
-      session->startRunning();
-      GlobalVar& g = GlobalVar::sharedInstance();
-      if (const std::shared_ptr<MyVideo> camera = g.mySelectedVideo_VisualizerPIP.get())
-        capture.changeDeviceFormatWith_VisualizerPIP(camera->device, g.mySelectedVideoFormat_VisualizerPIP.get());
-      capture.isVisualizerPIP_ON = true;
-    });
-  } else {
-    capture.m_CaptureSessionQueue_VisualizerPIP->async([&capture] {
-      const auto& session = capture.m_CaptureSession_VisualizerPIP;
-      if (!session || !session->isRunning()) return;
-      session->stopRunning();
-      capture.isVisualizerPIP_ON = false;
-    });
-  }
+  m_Capture.switchVisualizerPIP(on);
 }

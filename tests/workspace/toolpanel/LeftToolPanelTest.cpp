@@ -110,6 +110,30 @@ TEST_F(LeftToolPanel, SwitchingAToolOnSwitchesTheOneThatWasOnOff) {
   }
 }
 
+// Whether the painting layer still holds the opaque marker a test put there.
+bool paintingLayerHoldsMarker() {
+  const cv::Mat layer = matPaintingObj;
+  if (layer.empty()) return false;
+  std::vector<cv::Mat> channels;
+  cv::split(layer, channels);
+  return cv::countNonZero(channels[3]) == 16 * 16;
+}
+
+TEST_F(LeftToolPanel, SwitchingTheEraserOffClearsThePaintingLayerAndOtherToolsDoNot) {
+  click(l->Button_Pen);
+  matPaintingObj = cv::Mat(16, 16, CV_8UC4, cv::Scalar(255, 255, 255, 255));
+  click(l->Button_Shape);
+  EXPECT_TRUE(paintingLayerHoldsMarker()) << "no eraser was on";
+  click(l->Button_Eraser);
+  matPaintingObj = cv::Mat(16, 16, CV_8UC4, cv::Scalar(255, 255, 255, 255));
+  click(l->Button_Pen);
+  EXPECT_FALSE(paintingLayerHoldsMarker()) << "the eraser's outline stayed";
+  click(l->Button_Eraser);
+  matPaintingObj = cv::Mat(16, 16, CV_8UC4, cv::Scalar(255, 255, 255, 255));
+  click(l->Button_Eraser);
+  EXPECT_FALSE(paintingLayerHoldsMarker()) << "its own button left the outline";
+}
+
 TEST_F(LeftToolPanel, TheColourButtonAndClearAllSwitchEveryToolOff) {
   GlobalVar& g = GlobalVar::sharedInstance();
   click(l->Button_Pen);

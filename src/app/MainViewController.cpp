@@ -18,6 +18,7 @@
 #include "workspace/bottombar/BottomBarController.h"
 #include "workspace/browser/OutputBrowserController.h"
 #include "workspace/layout/LayoutController.h"
+#include "workspace/toolpanel/LeftToolPanelController.h"
 
 MainViewController::MainViewController(QWidget* parent) : QWidget(parent) {
   m_Layout = std::make_unique<LayoutController>(*this, *this);
@@ -60,6 +61,7 @@ MainViewController::MainViewController(QWidget* parent) : QWidget(parent) {
                    .ScrollView_RenderPreview_Visualizer = l.ScrollView_RenderPreview_Visualizer,
                    .ImageView_VisualizerPIP = l.ImageView_VisualizerPIP},
       *this);
+  m_ToolPanel = std::make_unique<LeftToolPanelController>(l, *m_Drawing, *m_Capture);
 }
 
 MainViewController::~MainViewController() {
@@ -76,6 +78,7 @@ MainViewController::~MainViewController() {
   m_SnapshotController.reset();
   outputBrowser.reset();
   m_Recorder.reset();
+  m_ToolPanel.reset();
   m_Capture.reset();
   m_Preview.reset();
   m_Drawing.reset();
@@ -141,6 +144,7 @@ void MainViewController::viewDidLoad() {
 
   // The initialisers read the start values above.
   m_Layout->initializeUI_View_USide();
+  m_ToolPanel->initializeUI_View_LSide();
   m_Layout->initializeUI_Visualizer();
   setUpBottomBarAndSnapshot();
   m_Layout->prepareViewsAtStartUp();

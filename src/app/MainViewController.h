@@ -19,13 +19,14 @@ class DrawingController;
 class LayoutController;
 class MovieRecorder;
 class OutputBrowserController;
+class LeftToolPanelController;
 class PreviewController;
 class SnapshotController;
 class QMouseEvent;
 
 // Controllers meet only through the hub: each lower controller sees the ones above it through
 // the host interface the hub implements here, and the controllers it may know by reference.
-// Construction order: layout (the widget tree), capture, drawing, preview.
+// Construction order: layout (the widget tree), capture, drawing, preview, tool panel.
 class MainViewController : public QWidget,
                            public CaptureHost,
                            public PreviewHost,
@@ -72,6 +73,7 @@ class MainViewController : public QWidget,
   MovieRecorder& recorder() { return *m_Recorder; }
   SnapshotController& snapshot() { return *m_SnapshotController; }
   BottomBarController& bottomBar() { return *m_BottomBarController; }
+  LeftToolPanelController& toolPanel() { return *m_ToolPanel; }
 
   // ---- Host answers: capture ----
   void requestFirstRender() override;
@@ -105,6 +107,7 @@ class MainViewController : public QWidget,
   std::unique_ptr<CaptureController> m_Capture;
   std::unique_ptr<DrawingController> m_Drawing;
   std::unique_ptr<PreviewController> m_Preview;
+  std::unique_ptr<LeftToolPanelController> m_ToolPanel;
   bool hasAppeared_ = false;
 
   // Made at load, after the temporary movie paths; the bottom bar starts and stops it.

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QSlider>
 #include <QTimer>
 #include <cstdlib>
 #include <filesystem>
@@ -19,6 +22,8 @@
 #include "support/EventLoop.h"
 #include "support/LogCapture.h"
 #include "support/ProgramStart.h"
+#include "workspace/KWZRAnswerButton.h"
+#include "workspace/layout/LayoutController.h"
 
 using namespace platform;
 
@@ -152,4 +157,26 @@ TEST(Startup, ATodaysLogThatIsAFolderIsReportedAndNeverWrittenInto) {
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(todaysLog()),
                           std::filesystem::directory_iterator()),
             1);
+TEST(Startup, TheToolPanelShowsTheStartValuesBecauseTheyAreSetBeforeTheInitialisers) {
+  MainViewController* main = startProgram();
+  ASSERT_NE(main, nullptr);
+  LayoutController& l = main->layout();
+  EXPECT_EQ(l.Slider_LSide_Eraser->value(), 20);
+  EXPECT_EQ(l.TextField_LSide_Eraser->text(), "20");
+  EXPECT_EQ(l.Slider_LSide_LineOption->value(), 6);
+  EXPECT_EQ(l.TextField_LSide_LineOption->text(), "6");
+  EXPECT_EQ(l.Slider_LSide_Eraser->minimum(), 6);
+  EXPECT_EQ(l.Slider_LSide_Eraser->maximum(), 33);
+  ASSERT_EQ(l.PopUpButton_LSide_Pen_DisappearInk->count(), 4);
+  EXPECT_EQ(l.PopUpButton_LSide_Pen_DisappearInk->currentIndex(), 0);
+  EXPECT_EQ(l.PopUpButton_LSide_Pen_DisappearInk->currentText(), "3 Seconds");
+  // The start pen is the smooth pen, which has no ink time.
+  EXPECT_FALSE(l.PopUpButton_LSide_Pen_DisappearInk->isEnabled());
+  EXPECT_EQ(l.Label_LSide_Eraser->text(), "Eraser Size");
+  EXPECT_EQ(l.Label_LSide_LineOption->text(), "Thickness");
+  EXPECT_EQ(l.Button_LSide_Pen_SmoothPen->title(), " Smooth Pen");
+
+  QTimer::singleShot(0, main->window(), [main] { main->window()->close(); });
+  EXPECT_EQ(QApplication::exec(), 0);
+  Thread::joinAll();
 }

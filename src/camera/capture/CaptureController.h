@@ -137,6 +137,9 @@ class CaptureController {
   void func_StartRunningWithSelectedFormat_VisualizerPIP();
   void func_StopRunning_Visualizer();
   void func_StopRunning_VisualizerPIP();
+  // The PIP button's switch, main thread: queues the start (with the selected PIP format) or the
+  // stop of the PIP session on its queue and returns at once; isVisualizerPIP_ON follows there.
+  void switchVisualizerPIP(bool on);
 
   // ---- Camera and format changes: the notify_ handlers run on the poster's thread and hand the
   // work (func_) to the main thread ----

@@ -139,6 +139,8 @@ class LayoutController {
   QSlider* Slider_LSide_LineOption = nullptr;
   // Re-centres the tool column on the clip-view height.
   void update_LSideButtonPos();
+  // Places the column with its top button at y = T (view coordinates, y up).
+  void placeToolColumn(float T);
 
   // ---- Output panel ----
   QWidget* View_RSide = nullptr;

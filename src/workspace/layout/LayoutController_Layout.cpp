@@ -200,7 +200,8 @@ void LayoutController::buildWidgetTree() {
   Button_DeviceConnect = makeButton(View_LSide, indicator, "DeviceConnect", MinYMargin);
   Button_DeviceConnect->hide();
   ImageView_DeviceConnect = new ImageView(View_LSide);
-  setFrame(ImageView_DeviceConnect, {kColumnButtonX + 12, T + 94, 18, 18});
+  // Its top edge meets the panel's top edge at the start height, so nothing of it is clipped.
+  setFrame(ImageView_DeviceConnect, {kColumnButtonX + 12, kDesignHeight - kUpperBarHeight - 18, 18, 18});
   setAutoresizingMask(ImageView_DeviceConnect, MinYMargin);
   auto slot = [&](int k) {
     return ViewRect{kColumnButtonX, T - kSlotStep * k, kColumnButtonWidth, kColumnButtonHeight};

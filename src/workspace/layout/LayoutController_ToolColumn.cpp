@@ -17,7 +17,10 @@ void setY(QWidget* view, double y) { setFrameOrigin(view, {frameOf(view).x, y});
 }  // namespace
 
 void LayoutController::update_LSideButtonPos() {
-  const float T = static_cast<float>(layout::columnTop(nCurrent_ClipViewH_Visualizer));
+  placeToolColumn(static_cast<float>(layout::columnTop(nCurrent_ClipViewH_Visualizer)));
+}
+
+void LayoutController::placeToolColumn(float T) {
   // Each expand panel keeps its offset below its button; the panels sit at a fixed x.
   struct Slot {
     KWZRAnswerButton* button;

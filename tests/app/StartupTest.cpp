@@ -157,6 +157,8 @@ TEST(Startup, ATodaysLogThatIsAFolderIsReportedAndNeverWrittenInto) {
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(todaysLog()),
                           std::filesystem::directory_iterator()),
             1);
+}
+
 TEST(Startup, TheToolPanelShowsTheStartValuesBecauseTheyAreSetBeforeTheInitialisers) {
   MainViewController* main = startProgram();
   ASSERT_NE(main, nullptr);

@@ -11,11 +11,14 @@ QImage layerImage(const cv::Mat& layer) {
   if (layer.empty() || layer.depth() != CV_8U) return {};
   QImage::Format format;
   switch (layer.channels()) {
-    case 4: format = QImage::Format_RGBA8888; break;
+    case 4: format = QImage::Format_RGBA8888; break;  // straight alpha, as the layer holds it
     case 1: format = QImage::Format_Grayscale8; break;
     default: return {};
   }
   const QImage view(layer.data, layer.cols, layer.rows, static_cast<qsizetype>(layer.step[0]), format);
-  // copy() detaches the image from the layer's bytes.
+  // Four channels are premultiplied here, once per change of the layer, so painting the image
+  // blends it as it stands instead of converting it at every paint. The conversion (or copy())
+  // also detaches the image from the layer's bytes.
+  if (format == QImage::Format_RGBA8888) return view.convertToFormat(QImage::Format_ARGB32_Premultiplied);
   return view.copy();
 }

@@ -20,7 +20,7 @@ extern platform::Guarded<cv::Mat> matDisappearInk;
 extern platform::Guarded<cv::Mat> matSnapshotAnnotations;
 
 // The displayable image of a layer: a copy of its bytes, so the image never changes when the
-// layer is drawn on again. Four channels become RGBA8888, not premultiplied (alpha 0 is fully
-// transparent); one channel becomes 8-bit grey. Its size in points is the layer's size in
+// layer is drawn on again. Four channels (straight alpha: alpha 0 is fully transparent) become
+// ARGB32 premultiplied, the format painted without conversion; one channel becomes 8-bit grey. Its size in points is the layer's size in
 // pixels. An empty layer, or one of another type, gives a null image.
 QImage layerImage(const cv::Mat& layer);

@@ -12,8 +12,8 @@
 void DrawingController::draw_Clear_myPaintingObj() {
   const ViewGeometry view = annotationViewGeometry();
   cv::Mat cleared = makeCanvasLayer(view.canvasW, view.canvasH);
+  nsImage_PaintingObjLayer_Visualizer = clearLayerImage(cleared);
   matPaintingObj = cleared;
-  convert_matPaintingObj_to_NSImage();
   platform::runOnMainSync([this] { draw_matPaintingObj_to_NSImageView(); });
 }
 
@@ -23,7 +23,7 @@ void DrawingController::convert_matPaintingObj_to_NSImage() {
 
 void DrawingController::draw_matPaintingObj_to_NSImageView() {
   if (m_Views.ImageView_PaintingObjLayer_Visualizer)
-    m_Views.ImageView_PaintingObjLayer_Visualizer->setImage(platform::Image(nsImage_PaintingObjLayer_Visualizer.get()));
+    m_Views.ImageView_PaintingObjLayer_Visualizer->setImage(layerViewImage(nsImage_PaintingObjLayer_Visualizer.get()));
 }
 
 void DrawingController::func_PaintingObj_Visualizer_1by1Display() {

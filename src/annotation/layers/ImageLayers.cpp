@@ -7,6 +7,28 @@ platform::Guarded<cv::Mat> matAllPaintObjsLayer;
 platform::Guarded<cv::Mat> matDisappearInk;
 platform::Guarded<cv::Mat> matSnapshotAnnotations;
 
+namespace {
+
+const QString kClearKey = QStringLiteral("clear layer");
+
+}  // namespace
+
+QImage clearLayerImage(const cv::Mat& layer) {
+  if (layer.empty() || layer.type() != CV_8UC4) return {};
+  auto* kept = new cv::Mat(layer);
+  QImage image(
+      kept->data, kept->cols, kept->rows, static_cast<qsizetype>(kept->step[0]), QImage::Format_ARGB32_Premultiplied,
+      [](void* mat) { delete static_cast<cv::Mat*>(mat); }, kept);
+  image.setText(kClearKey, QStringLiteral("1"));
+  return image;
+}
+
+bool isClearLayerImage(const QImage& image) { return !image.isNull() && image.text(kClearKey) == QLatin1String("1"); }
+
+platform::Image layerViewImage(const QImage& image) {
+  return isClearLayerImage(image) ? platform::Image::transparentBitmap(image) : platform::Image(image);
+}
+
 QImage layerImage(const cv::Mat& layer) {
   if (layer.empty() || layer.depth() != CV_8U) return {};
   QImage::Format format;

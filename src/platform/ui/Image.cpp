@@ -10,6 +10,12 @@ namespace platform {
 
 Image::Image(QImage bitmap) : bitmap_(std::move(bitmap)) {}
 
+Image Image::transparentBitmap(QImage bitmap) {
+  Image image(std::move(bitmap));
+  image.knownTransparent_ = !image.bitmap_.isNull();
+  return image;
+}
+
 Image Image::named(const std::string& name) {
   if (auto path = ResourceBundle::pathForResource(name, "svg")) {
     auto renderer = std::make_shared<QSvgRenderer>(QString::fromStdString(*path));
@@ -54,6 +60,7 @@ int alphaByteOffset(QImage::Format format) {
 }  // namespace
 
 bool Image::isTransparent() const {
+  if (knownTransparent_) return true;
   if (svg_ || bitmap_.isNull() || !bitmap_.hasAlphaChannel()) return false;
   const int offset = alphaByteOffset(bitmap_.format());
   for (int y = 0; y < bitmap_.height(); ++y) {

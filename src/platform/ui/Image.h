@@ -17,6 +17,9 @@ class Image {
  public:
   Image() = default;
   explicit Image(QImage bitmap);
+  // A bitmap its maker knows to be fully transparent: isTransparent() answers without looking
+  // at (and paging in) its pixels.
+  static Image transparentBitmap(QImage bitmap);
 
   // The resource image of that name: "<name>.svg", else "<name>.png"; a null image when
   // neither exists.
@@ -45,6 +48,7 @@ class Image {
   };
   std::shared_ptr<QSvgRenderer> svg_;
   std::shared_ptr<Renderings> renderings_;
+  bool knownTransparent_ = false;
   QImage bitmap_;
 };
 

@@ -154,9 +154,15 @@ static void BM_LivePreviewWholeProgram(benchmark::State& state) {
     float zoom = -1;
     int steps = 0;
     int unchanged = 0;
-    while (steps < 60 && unchanged < 3) {
+    double leaveFitHold = 0, deeperHold = 0;
+    while (steps < 80 && unchanged < 6) {
       platform::NotificationCenter::defaultCenter().post("event_MenuV_ZoomIn");
+      const std::size_t stepStart = watch.shownAt.size();
       watch.run(0.4);
+      // The step out of the fit view apart from the steps deeper into the zoom view.
+      const double stepHold = watch.longestGapFrom(stepStart);
+      if (steps == 0) leaveFitHold = stepHold;
+      else deeperHold = std::max(deeperHold, stepHold);
       ++steps;
       unchanged = g.fZoomValue_Visualizer.load() == zoom ? unchanged + 1 : 0;
       zoom = g.fZoomValue_Visualizer.load();
@@ -167,6 +173,8 @@ static void BM_LivePreviewWholeProgram(benchmark::State& state) {
 
     state.counters["cpu_vs_floor"] = cpuPerSecond / floorPerSecond;
     state.counters["hold_vs_frame_gap"] = longestHold / usualGap;
+    state.counters["hold_leaving_fit_vs_frame_gap"] = leaveFitHold / usualGap;
+    state.counters["hold_deeper_zoom_vs_frame_gap"] = deeperHold / usualGap;
     state.counters["rss_zoom_vs_fit"] = zoomResident / fitResident;
     // For reading the ratios: what they were measured against.
     state.counters["cpu_core_share"] = cpuPerSecond;

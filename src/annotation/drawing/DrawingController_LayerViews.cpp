@@ -14,7 +14,7 @@
 namespace {
 
 void showImage(platform::ImageView* view, const QImage& image) {
-  if (view) view->setImage(platform::Image(image));
+  if (view) view->setImage(layerViewImage(image));
 }
 
 }  // namespace
@@ -68,10 +68,12 @@ void DrawingController::draw_GridLinesLayer_Visualizer() {
 }
 
 void DrawingController::rebuildCanvasLayers(int canvasWidth, int canvasHeight) {
-  // Each new layer is converted before it is published, so no other thread draws into pixels
-  // that are being copied.
+  // The new layers are fresh zero pages shown from their own bytes: nothing is cleared, copied
+  // or paged in here, so the frame after a view change waits for no canvas-size work however
+  // deep the zoom, and a layer costs memory only once drawn on. Each new layer's image is made
+  // before the layer is published, so no other thread draws into bytes being wrapped.
   cv::Mat allObjects = makeCanvasLayer(canvasWidth, canvasHeight);
-  nsImage_AllObjsLayer_Visualizer = layerImage(allObjects);
+  nsImage_AllObjsLayer_Visualizer = clearLayerImage(allObjects);
   matAllPaintObjsLayer = allObjects;
   platform::runOnMainSync([this] {
     // The committed annotations follow the new canvas, and since they changed in place the next
@@ -79,13 +81,13 @@ void DrawingController::rebuildCanvasLayers(int canvasWidth, int canvasHeight) {
     update_arrayPaintObjs_content(annotation.arrayPaintObjs, annotationViewGeometry());
     m_CommittedLayerRedraw.layerChangedElsewhere();
     // The committed annotations come back on the new layer (drawn, converted and shown).
-    draw_AllPaintObjs();
+    if (!annotation.arrayPaintObjs.empty()) draw_AllPaintObjs();
     draw_matAllPaintObjsLayer_toNSImageView();
     func_AllPaintObjsLayer_Visualizer_1by1Display();
   });
 
   cv::Mat painting = makeCanvasLayer(canvasWidth, canvasHeight);
-  nsImage_PaintingObjLayer_Visualizer = layerImage(painting);
+  nsImage_PaintingObjLayer_Visualizer = clearLayerImage(painting);
   matPaintingObj = painting;
   platform::runOnMainSync([this] {
     draw_matPaintingObj_to_NSImageView();
@@ -93,7 +95,7 @@ void DrawingController::rebuildCanvasLayers(int canvasWidth, int canvasHeight) {
   });
 
   cv::Mat ink = makeCanvasLayer(canvasWidth, canvasHeight);
-  nsImage_DisappearInkLayer_Visualizer = layerImage(ink);
+  nsImage_DisappearInkLayer_Visualizer = clearLayerImage(ink);
   matDisappearInk = ink;
   platform::runOnMainSync([this] {
     draw_matDisappearInk_to_NSImageView();

@@ -24,7 +24,7 @@ void DrawingController::convert_matPaintingObj_to_NSImage() {
 
 void DrawingController::draw_matPaintingObj_to_NSImageView() {
   if (m_Views.ImageView_PaintingObjLayer_Visualizer)
-    m_Views.ImageView_PaintingObjLayer_Visualizer->setImage(platform::Image(nsImage_PaintingObjLayer_Visualizer.get()));
+    m_Views.ImageView_PaintingObjLayer_Visualizer->setImage(layerViewImage(nsImage_PaintingObjLayer_Visualizer.get()));
 }
 
 void DrawingController::func_PaintingObj_Visualizer_1by1Display() {

@@ -14,15 +14,40 @@ bool putBackLayer(platform::Guarded<cv::Mat>& layer, const cv::Mat& taken, cv::M
       std::move(drawn));
 }
 
+namespace {
+
+const QString kClearKey = QStringLiteral("clear layer");
+
+}  // namespace
+
+QImage clearLayerImage(const cv::Mat& layer) {
+  if (layer.empty() || layer.type() != CV_8UC4) return {};
+  auto* kept = new cv::Mat(layer);
+  QImage image(
+      kept->data, kept->cols, kept->rows, static_cast<qsizetype>(kept->step[0]), QImage::Format_ARGB32_Premultiplied,
+      [](void* mat) { delete static_cast<cv::Mat*>(mat); }, kept);
+  image.setText(kClearKey, QStringLiteral("1"));
+  return image;
+}
+
+bool isClearLayerImage(const QImage& image) { return !image.isNull() && image.text(kClearKey) == QLatin1String("1"); }
+
+platform::Image layerViewImage(const QImage& image) {
+  return isClearLayerImage(image) ? platform::Image::transparentBitmap(image) : platform::Image(image);
+}
+
 QImage layerImage(const cv::Mat& layer) {
   if (layer.empty() || layer.depth() != CV_8U) return {};
   QImage::Format format;
   switch (layer.channels()) {
-    case 4: format = QImage::Format_RGBA8888; break;
+    case 4: format = QImage::Format_RGBA8888; break;  // straight alpha, as the layer holds it
     case 1: format = QImage::Format_Grayscale8; break;
     default: return {};
   }
   const QImage view(layer.data, layer.cols, layer.rows, static_cast<qsizetype>(layer.step[0]), format);
-  // copy() detaches the image from the layer's bytes.
+  // Four channels are premultiplied here, once per change of the layer, so painting the image
+  // blends it as it stands instead of converting it at every paint. The conversion (or copy())
+  // also detaches the image from the layer's bytes.
+  if (format == QImage::Format_RGBA8888) return view.convertToFormat(QImage::Format_ARGB32_Premultiplied);
   return view.copy();
 }

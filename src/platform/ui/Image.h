@@ -1,7 +1,9 @@
 #pragma once
 #include <QImage>
 #include <QSizeF>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 
 class QPainter;
@@ -15,6 +17,9 @@ class Image {
  public:
   Image() = default;
   explicit Image(QImage bitmap);
+  // A bitmap its maker knows to be fully transparent: isTransparent() answers without looking
+  // at (and paging in) its pixels.
+  static Image transparentBitmap(QImage bitmap);
 
   // The resource image of that name: "<name>.svg", else "<name>.png"; a null image when
   // neither exists.
@@ -22,6 +27,10 @@ class Image {
 
   bool isNull() const;
   QSizeF size() const;
+  // A bitmap whose every pixel is fully transparent: drawing it shows nothing.
+  bool isTransparent() const;
+  // A vector image is rendered once per pixel size and kept, so drawing it again (every repaint
+  // of a button) only copies pixels.
   void draw(QPainter& painter, const QRectF& target) const;
   // A bitmap of the given pixel size (the natural size when empty).
   QImage toImage(QSize pixels = {}) const;
@@ -30,7 +39,16 @@ class Image {
 
  private:
   qint64 bitmapKey() const { return bitmap_.isNull() ? 0 : bitmap_.cacheKey(); }
+  QImage rendered(QSize pixels) const;
+
+  // Renderings of the vector image by pixel size, shared by the copies of this image.
+  struct Renderings {
+    std::mutex lock;
+    std::map<std::pair<int, int>, QImage> bySize;
+  };
   std::shared_ptr<QSvgRenderer> svg_;
+  std::shared_ptr<Renderings> renderings_;
+  bool knownTransparent_ = false;
   QImage bitmap_;
 };
 

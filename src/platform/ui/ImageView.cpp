@@ -8,7 +8,18 @@ ImageView::ImageView(QWidget* parent, Scaling scaling) : QWidget(parent), scalin
 
 void ImageView::setImage(Image image) {
   image_ = std::move(image);
-  update();
+  const bool clear = scaling_ == Scaling::None && image_.isTransparent();
+  if (clear != clear_) {
+    clear_ = clear;
+    // A view not yet placed in a window is never shown on its own as a window.
+    if (clear_ || parentWidget()) QWidget::setVisible(wantsVisible_ && !clear_);
+  }
+  if (!clear_) update();
+}
+
+void ImageView::setVisible(bool visible) {
+  wantsVisible_ = visible;
+  QWidget::setVisible(visible && !clear_);
 }
 
 void ImageView::paintEvent(QPaintEvent*) {

@@ -6,7 +6,9 @@
 namespace platform {
 
 // Shows one image. Layer views show theirs one pixel per point from the top-left corner;
-// icon views scale theirs down, keeping its proportions, and centre it.
+// icon views scale theirs down, keeping its proportions, and centre it. A layer view whose
+// image is fully transparent stays hidden, so nothing is composited for it over every frame of
+// what lies beneath; it shows again (if it was meant to be shown) when its image has pixels.
 class ImageView : public QWidget {
   Q_OBJECT
  public:
@@ -16,6 +18,10 @@ class ImageView : public QWidget {
 
   void setImage(Image image);
   const Image& image() const { return image_; }
+  // Whether the view stays hidden because its image shows nothing.
+  bool hiddenWhileClear() const { return clear_; }
+
+  void setVisible(bool visible) override;
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -23,6 +29,8 @@ class ImageView : public QWidget {
  private:
   Image image_;
   Scaling scaling_;
+  bool clear_ = false;
+  bool wantsVisible_ = true;
 };
 
 }  // namespace platform

@@ -126,6 +126,9 @@ TEST_F(MouseDrawing, AShapeIsDrawnWhileDraggedAndCommittedAtTheRelease) {
   EXPECT_EQ(at(matAllPaintObjsLayer.get(), 230, 275), kRed);
   EXPECT_EQ(drawnPixels(matPaintingObj.get()), 0);
   EXPECT_FALSE(main->drawing().nsImage_AllObjsLayer_Visualizer.get().isNull());
+  // The committed shape shows; the painting layer, drawn empty again, hides.
+  EXPECT_FALSE(main->layout().ImageView_AllObjsLayer_Visualizer->hiddenWhileClear());
+  EXPECT_TRUE(main->layout().ImageView_PaintingObjLayer_Visualizer->hiddenWhileClear());
 }
 
 TEST_F(MouseDrawing, AShapeDraggedOutOfThePictureKeepsItsLastInsidePoint) {

@@ -10,7 +10,7 @@ TEST(LayerImage, CanvasLayerBecomesATransparentImageOfItsSize) {
   const QImage image = layerImage(layer);
   EXPECT_EQ(image.width(), 1641);
   EXPECT_EQ(image.height(), 1001);
-  EXPECT_EQ(image.format(), QImage::Format_RGBA8888);
+  EXPECT_EQ(image.format(), QImage::Format_ARGB32_Premultiplied);
   EXPECT_EQ(qAlpha(image.pixel(10, 10)), 0);
   EXPECT_EQ(layerImage(makeCanvasLayer(1640.9, 1001)).width(), 1640);
 }
@@ -32,6 +32,22 @@ TEST(LayerImage, AlphaIsLastAndNotPremultiplied) {
   QPainter(&shown).drawImage(0, 0, image);
   EXPECT_NEAR(qGreen(shown.pixel(1, 0)), 127, 1);
   EXPECT_EQ(shown.pixel(2, 1), qRgb(255, 255, 255));
+}
+
+TEST(LayerImage, ColoursArePremultipliedByTheirAlpha) {
+  cv::Mat layer = makeCanvasLayer(3, 1);
+  layer.at<cv::Vec4b>(0, 0) = cv::Vec4b(200, 100, 50, 128);
+  layer.at<cv::Vec4b>(0, 1) = cv::Vec4b(10, 20, 30, 255);
+  layer.at<cv::Vec4b>(0, 2) = cv::Vec4b(90, 90, 90, 0);
+  const QImage image = layerImage(layer);
+  const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(0));
+  // 200 x 128 / 255 = 100.4, 100 x 128 / 255 = 50.2, 50 x 128 / 255 = 25.1
+  EXPECT_NEAR(qRed(row[0]), 100, 1);
+  EXPECT_NEAR(qGreen(row[0]), 50, 1);
+  EXPECT_NEAR(qBlue(row[0]), 25, 1);
+  EXPECT_EQ(qAlpha(row[0]), 128);
+  EXPECT_EQ(row[1], qRgba(10, 20, 30, 255));
+  EXPECT_EQ(row[2], 0u);
 }
 
 TEST(LayerImage, TheImageIsACopy) {

@@ -389,6 +389,14 @@ TEST_F(FramePath, CanvasLayersAreRebuiltAtTheFirstRenderAfterAChange) {
     EXPECT_EQ(cv::countNonZero(layer.reshape(1)), 0);
   }
   EXPECT_EQ(view->drawing().nsImage_PaintingObjLayer_Visualizer.get().size(), QSize(2920, 1780));
+  // Nothing drawn yet: each layer is shown from its own bytes, and its view stays hidden.
+  EXPECT_EQ(view->drawing().nsImage_PaintingObjLayer_Visualizer.get().constBits(), matPaintingObj.get().data);
+  for (platform::ImageView* layerView : {view->layout().ImageView_AllObjsLayer_Visualizer,
+                                         view->layout().ImageView_PaintingObjLayer_Visualizer,
+                                         view->layout().ImageView_DisappearInkLayer_Visualizer}) {
+    EXPECT_TRUE(layerView->hiddenWhileClear());
+    EXPECT_FALSE(layerView->isVisibleTo(view->layout().ScrollView_AllObjsLayer_Visualizer->parentWidget()));
+  }
   // Every canvas view lies over the picture: same document size, same scroll position.
   for (QScrollArea* layerScroll : {view->layout().ScrollView_AllObjsLayer_Visualizer, view->layout().ScrollView_PaintingObjLayer_Visualizer,
                                    view->layout().ScrollView_DisappearInkLayer_Visualizer}) {

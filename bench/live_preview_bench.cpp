@@ -1,0 +1,192 @@
+// The whole program's live preview, started headless on the simulated camera as main() starts
+// it, with the annotation layers empty. Three figures, each a ratio to a floor measured in the
+// same run:
+//  - process CPU (every thread: getrusage of the whole process) per second of live preview,
+//    against the floor of one frame's copy plus one draw of the shown picture per frame shown;
+//  - the longest wait between two shown pictures across a zoom-in from fit to the zoom limit,
+//    against the usual wait between pictures measured just before;
+//  - resident memory at the zoom limit against resident memory at fit.
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QPainter>
+#include <QScrollArea>
+#include <QTimer>
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <vector>
+
+#include "app/AppDelegate.h"
+#include "app/MainStoryboard.h"
+#include "app/MainViewController.h"
+#include "camera/preview/PreviewCanvasView.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/media/DeviceBackend.h"
+#include "platform/ui/Storyboard.h"
+#include "state/GlobalVar.h"
+#include "workspace/layout/LayoutController.h"
+
+namespace {
+
+double processCpuSeconds() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+double residentBytes() {
+  std::ifstream statm("/proc/self/statm");
+  long pages = 0, resident = 0;
+  statm >> pages >> resident;
+  return static_cast<double>(resident) * 4096.0;
+}
+
+// Notes the moment the preview view paints (a new picture shown), without polling: the event
+// loop runs undisturbed, so the process's CPU is the program's own.
+struct PictureWatch : QObject {
+  explicit PictureWatch(PreviewCanvasView* view, QElapsedTimer& clock) : clock_(clock) { view->installEventFilter(this); }
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint) shownAt.push_back(clock_.nsecsElapsed() / 1e9);
+    return false;
+  }
+  void run(double seconds) {
+    QEventLoop loop;
+    QTimer::singleShot(static_cast<int>(seconds * 1000), &loop, &QEventLoop::quit);
+    loop.exec();
+  }
+  QElapsedTimer& clock_;
+  std::vector<double> shownAt;  // seconds
+
+  double longestGapFrom(std::size_t first) const {
+    double longest = 0;
+    for (std::size_t i = std::max<std::size_t>(first, 1); i < shownAt.size(); ++i)
+      longest = std::max(longest, shownAt[i] - shownAt[i - 1]);
+    return longest;
+  }
+  double medianGap(std::size_t first, std::size_t last) const {
+    std::vector<double> gaps;
+    for (std::size_t i = std::max<std::size_t>(first, 1); i < last; ++i) gaps.push_back(shownAt[i] - shownAt[i - 1]);
+    if (gaps.empty()) return 0;
+    std::nth_element(gaps.begin(), gaps.begin() + gaps.size() / 2, gaps.end());
+    return gaps[gaps.size() / 2];
+  }
+};
+
+// The floor of one shown frame: the frame's bytes copied once and the shown picture drawn once
+// onto a view-size surface.
+double floorSecondsPerFrame(const QImage& picture, QSize viewSize) {
+  const std::size_t frameBytes = 1920u * 1080u * 4u;
+  std::vector<unsigned char> source(frameBytes, 1), target(frameBytes, 0);
+  QImage surface(viewSize, QImage::Format_ARGB32_Premultiplied);
+  surface.fill(Qt::black);
+  constexpr int kRounds = 60;
+  const double start = processCpuSeconds();
+  for (int i = 0; i < kRounds; ++i) {
+    source[i] = static_cast<unsigned char>(i);
+    std::memcpy(target.data(), source.data(), frameBytes);
+    QPainter painter(&surface);
+    painter.drawImage(QRect(QPoint(0, 0), picture.size().scaled(viewSize, Qt::KeepAspectRatio)), picture);
+    benchmark::DoNotOptimize(target.data());
+  }
+  return (processCpuSeconds() - start) / kRounds;
+}
+
+}  // namespace
+
+static void BM_LivePreviewWholeProgram(benchmark::State& state) {
+  static char home[] = "/tmp/vz_bench_home_XXXXXX";
+  if (!mkdtemp(home)) {
+    state.SkipWithError("no temporary home");
+    return;
+  }
+  setenv("HOME", home, 1);
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  static int argc = 1;
+  static char name[] = "live_preview_bench";
+  static char* argv[] = {name, nullptr};
+  static QApplication app(argc, argv);
+  platform::media::selectDeviceBackend(platform::media::DeviceBackend::Simulated);
+  static AppDelegate delegate(app);
+  delegate.applicationDidFinishLaunching();
+  registerMainStoryboard();
+  platform::Storyboard::named("Main").instantiateInitial();
+  GlobalVar& g = GlobalVar::sharedInstance();
+
+  QElapsedTimer clock;
+  clock.start();
+  while (!g.isSegueFrom_Main.load() && clock.elapsed() < 20000) QApplication::processEvents(QEventLoop::AllEvents, 10);
+  MainViewController* main = g.myViewController_Main;
+  if (!main) {
+    state.SkipWithError("the main view did not load");
+    return;
+  }
+  main->window()->show();
+  main->window()->resize(1920, 1080);
+  PictureWatch watch(main->layout().ImageView_RenderPreview_Visualizer, clock);
+  watch.run(8.0);  // the camera starts and the fit view settles
+  if (watch.shownAt.size() < 10) {
+    state.SkipWithError("no live preview");
+    return;
+  }
+
+  for (auto _ : state) {
+    // Live preview at fit, layers empty.
+    const std::size_t before = watch.shownAt.size();
+    const double cpuStart = processCpuSeconds(), wallStart = clock.nsecsElapsed() / 1e9;
+    watch.run(4.0);
+    const double cpuPerSecond = (processCpuSeconds() - cpuStart) / (clock.nsecsElapsed() / 1e9 - wallStart);
+    const double framesPerSecond = (watch.shownAt.size() - before) / 4.0;
+    const double usualGap = watch.medianGap(before, watch.shownAt.size());
+    const double fitResident = residentBytes();
+
+    const QImage picture = main->layout().ImageView_RenderPreview_Visualizer->picture().image;
+    const double floorPerSecond =
+        floorSecondsPerFrame(picture, main->layout().ScrollView_RenderPreview_Visualizer->viewport()->size()) *
+        framesPerSecond;
+
+    // Zoom in step by step from fit to the limit, the picture watched all along.
+    const std::size_t zoomStart = watch.shownAt.size();
+    float zoom = -1;
+    int steps = 0;
+    int unchanged = 0;
+    double leaveFitHold = 0, deeperHold = 0;
+    while (steps < 80 && unchanged < 6) {
+      platform::NotificationCenter::defaultCenter().post("event_MenuV_ZoomIn");
+      const std::size_t stepStart = watch.shownAt.size();
+      watch.run(0.4);
+      // The step out of the fit view apart from the steps deeper into the zoom view.
+      const double stepHold = watch.longestGapFrom(stepStart);
+      if (steps == 0) leaveFitHold = stepHold;
+      else deeperHold = std::max(deeperHold, stepHold);
+      ++steps;
+      unchanged = g.fZoomValue_Visualizer.load() == zoom ? unchanged + 1 : 0;
+      zoom = g.fZoomValue_Visualizer.load();
+    }
+    watch.run(2.0);
+    const double longestHold = watch.longestGapFrom(zoomStart);
+    const double zoomResident = residentBytes();
+
+    state.counters["cpu_vs_floor"] = cpuPerSecond / floorPerSecond;
+    state.counters["hold_vs_frame_gap"] = longestHold / usualGap;
+    state.counters["hold_leaving_fit_vs_frame_gap"] = leaveFitHold / usualGap;
+    state.counters["hold_deeper_zoom_vs_frame_gap"] = deeperHold / usualGap;
+    state.counters["rss_zoom_vs_fit"] = zoomResident / fitResident;
+    // For reading the ratios: what they were measured against.
+    state.counters["cpu_core_share"] = cpuPerSecond;
+    state.counters["fps"] = framesPerSecond;
+    state.counters["frame_gap_ms"] = usualGap * 1e3;
+    state.counters["hold_ms"] = longestHold * 1e3;
+    state.counters["fit_MiB"] = fitResident / 1048576.0;
+    state.counters["zoom_MiB"] = zoomResident / 1048576.0;
+    state.counters["zoom"] = g.fZoomValue_Visualizer.load();
+    state.counters["zoom_steps"] = steps;
+    state.counters["picture_w"] = picture.width();
+  }
+  main->window()->close();
+}
+BENCHMARK(BM_LivePreviewWholeProgram)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();

@@ -1,0 +1,58 @@
+#include <gtest/gtest.h>
+
+#include <opencv2/imgproc.hpp>
+
+#include "annotation/layers/CanvasLayer.h"
+#include "annotation/layers/ImageLayers.h"
+
+TEST(CanvasLayer, ANewLayerIsTransparentEverywhereAndTakesDrawingLikeAnyImage) {
+  cv::Mat layer = makeCanvasLayer(4000.7, 3000);
+  ASSERT_EQ(layer.size(), cv::Size(4000, 3000));
+  ASSERT_EQ(layer.type(), CV_8UC4);
+  EXPECT_EQ(cv::countNonZero(layer.reshape(1)), 0);
+
+  // The same drawing on an image made by plain OpenCV gives the same pixels.
+  cv::Mat plain(3000, 4000, CV_8UC4, cv::Scalar::all(0));
+  for (cv::Mat* image : {&layer, &plain})
+    cv::circle(*image, {3900, 2900}, 150, cv::Scalar(255, 0, 0, 255), -1, cv::LINE_AA);
+  EXPECT_EQ(cv::norm(layer, plain, cv::NORM_INF), 0);
+
+  // Copies share the pixels; a clone is independent.
+  cv::Mat shared = layer;
+  cv::Mat cloned = layer.clone();
+  layer.setTo(cv::Scalar::all(7));
+  EXPECT_EQ(shared.at<cv::Vec4b>(0, 0), cv::Vec4b(7, 7, 7, 7));
+  EXPECT_EQ(cloned.at<cv::Vec4b>(0, 0), cv::Vec4b(0, 0, 0, 0));
+}
+
+TEST(CanvasLayer, ManyLayersComeAndGo) {
+  // Buffers are given back: thousands of canvas-size layers in turn never exhaust memory.
+  for (int i = 0; i < 2000; ++i) {
+    cv::Mat layer = makeCanvasLayer(3840, 2160);
+    layer.at<cv::Vec4b>(i % 2160, i) = cv::Vec4b(1, 2, 3, 4);
+    ASSERT_EQ(cv::countNonZero(layer.reshape(1)), 4);
+  }
+}
+
+TEST(ClearLayerImage, ShowsTheLayersOwnBytesAndKeepsThemAlive) {
+  cv::Mat layer = makeCanvasLayer(300, 200);
+  const uchar* bytes = layer.data;
+  QImage image = clearLayerImage(layer);
+  ASSERT_EQ(image.size(), QSize(300, 200));
+  EXPECT_EQ(image.constBits(), bytes);
+  EXPECT_TRUE(isClearLayerImage(image));
+  EXPECT_TRUE(layerViewImage(image).isTransparent());
+  layer = cv::Mat();
+  EXPECT_EQ(image.pixel(299, 199), 0u);  // still readable once the layer itself is gone
+}
+
+TEST(ClearLayerImage, AConvertedImageIsNotTakenForClear) {
+  cv::Mat layer = makeCanvasLayer(30, 20);
+  EXPECT_FALSE(isClearLayerImage(layerImage(layer)));
+  // A converted image that happens to show nothing is still found transparent by its pixels.
+  EXPECT_TRUE(layerViewImage(layerImage(layer)).isTransparent());
+  layer.at<cv::Vec4b>(5, 5) = cv::Vec4b(0, 0, 0, 1);
+  EXPECT_FALSE(layerViewImage(layerImage(layer)).isTransparent());
+  EXPECT_TRUE(clearLayerImage(cv::Mat(4, 4, CV_8UC1, cv::Scalar(0))).isNull());
+  EXPECT_TRUE(clearLayerImage(cv::Mat()).isNull());
+}

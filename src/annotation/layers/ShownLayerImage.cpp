@@ -29,10 +29,13 @@ QImage ShownLayerImage::update(const cv::Mat& layer, const LayerRegion& changed)
     behind.clear();
     return image;
   }
+  // Each changed area goes through the same conversion as a whole image, so the image holds
+  // exactly what layerImage would make of the layer.
   for (const cv::Rect& area : behind.rects(layer.size())) {
+    const QImage part = layerImage(layer(area));
     const std::size_t rowBytes = static_cast<std::size_t>(area.width) * 4;
-    for (int y = area.y; y < area.y + area.height; ++y)
-      std::memcpy(image.scanLine(y) + area.x * 4, layer.ptr(y) + area.x * 4, rowBytes);
+    for (int y = 0; y < area.height; ++y)
+      std::memcpy(image.scanLine(area.y + y) + area.x * 4, part.constScanLine(y), rowBytes);
   }
   behind.clear();
   return image;

@@ -11,6 +11,7 @@
 #include "workspace/KWZRAnswerButton.h"
 #include "workspace/bottombar/BottomBarController.h"
 #include "workspace/layout/LayoutController.h"
+#include "workspace/toolpanel/LeftToolPanelController.h"
 
 namespace {
 
@@ -104,12 +105,12 @@ void MainViewController::setUpBottomBarAndSnapshot() {
   actions.draw_AllPaintObjs = [this] { m_Drawing->draw_AllPaintObjs(); };
   actions.draw_Clear_AllPaintObjsLayer = [this] { m_Drawing->draw_Clear_AllPaintObjsLayer(); };
   actions.display_View_LSide = [this] {
-    m_Layout->View_LSide->show();
+    m_ToolPanel->display_View_LSide();
     m_Layout->Button_LSide_ArrowLeft->show();
     m_Layout->Button_LSide_ArrowRight->hide();
   };
   actions.hidden_View_LSide = [this] {
-    m_Layout->View_LSide->hide();
+    m_ToolPanel->hidden_View_LSide();
     m_Layout->Button_LSide_ArrowLeft->hide();
     m_Layout->Button_LSide_ArrowRight->show();
   };

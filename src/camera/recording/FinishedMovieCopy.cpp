@@ -38,6 +38,9 @@ FinishedMovieCopy copyFinishedMovie(const std::string& temporaryPath, const std:
     result.error = "no finished movie at " + temporaryPath + ": " + error.message();
     return result;
   }
+  // The output folder may have been removed, or never made, since it was chosen: a movie made
+  // anyway is not lost for the want of its folder.
+  fs::create_directories(fs::path(outputPath).parent_path(), error);
   const std::string target = firstFreeMoviePath(outputPath);
   if (!fs::copy_file(temporaryPath, target, fs::copy_options::none, error)) {
     result.error = "copying to " + target + ": " + error.message();

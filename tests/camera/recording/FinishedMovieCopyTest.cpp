@@ -32,15 +32,27 @@ TEST(FinishedMovieCopy, AnExistingFileIsNeverReplaced) {
   EXPECT_EQ(platform::readFile(home() + "/Rec0000_3.mp4"), "new");
 }
 
+TEST(FinishedMovieCopy, AMissingOutputFolderIsMade) {
+  const std::string temp = home() + "/movie.mov", out = home() + "/Documents/Movies/Rec0000.mov";
+  ASSERT_TRUE(platform::writeFileAtomically(temp, "movie bytes"));
+  const auto result = copyFinishedMovie(temp, out);
+  EXPECT_TRUE(result.copied) << result.error;
+  EXPECT_EQ(platform::readFile(out), "movie bytes");
+  EXPECT_FALSE(platform::fileExists(temp));
+}
+
 TEST(FinishedMovieCopy, AFailedCopyKeepsTheMovieWhereTheNextRecordingDoesNotDeleteIt) {
   const std::string temp = home() + "/movie.mov";
   ASSERT_TRUE(platform::writeFileAtomically(temp, "only copy"));
-  const auto result = copyFinishedMovie(temp, home() + "/missing-folder/Rec0001.mov", std::chrono::milliseconds(300));
+  // A file stands where the output folder should be: no folder can be made there.
+  ASSERT_TRUE(platform::writeFileAtomically(home() + "/not-a-folder", "the user's file"));
+  const auto result = copyFinishedMovie(temp, home() + "/not-a-folder/Rec0001.mov", std::chrono::milliseconds(300));
   EXPECT_FALSE(result.copied);
   EXPECT_FALSE(result.error.empty());
   EXPECT_EQ(result.savedPath, home() + "/Rec0001.mov");
   EXPECT_FALSE(platform::fileExists(temp));
   EXPECT_EQ(platform::readFile(home() + "/Rec0001.mov"), "only copy");
+  EXPECT_EQ(platform::readFile(home() + "/not-a-folder"), "the user's file");
 }
 
 TEST(FinishedMovieCopy, NoTemporaryMovieIsAnError) {

@@ -123,7 +123,9 @@ TEST_F(DeviceSearch, CloseWithoutASupportedCameraLeavesCaptureOff) {
     EXPECT_TRUE(view.layout().ProgressIndicator_Waiting->isHidden());
     EXPECT_FALSE(view.capture().m_CaptureSession_Visualizer);
     EXPECT_EQ(g.indexOfSelectedVideo_Visualizer, -1);
-    if (c.mainMode == 0) EXPECT_FALSE(g.myDevices.get()->arrayVisualizerPIP.get().empty());
+    if (c.mainMode == 0) {
+      EXPECT_FALSE(g.myDevices.get()->arrayVisualizerPIP.get().empty());
+    }
     g.nMainMode = 0;
     simulated::resetSimulatedDevices();
   }

@@ -165,7 +165,9 @@ TEST(SnapshotPicture, EncodedFilesMatchThePlainLibraryCall) {
         EXPECT_TRUE(identical(back, bgr));
       } else {
         EXPECT_EQ(back.channels(), format == 0 ? 3 : 4) << format;
-        if (format != 0) EXPECT_TRUE(identical(back, picture)) << format;
+        if (format != 0) {
+          EXPECT_TRUE(identical(back, picture)) << format;
+        }
       }
     }
 }

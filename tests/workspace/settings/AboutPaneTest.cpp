@@ -74,11 +74,15 @@ TEST_F(AboutPane, RowsForEachFlagCombination) {
     EXPECT_EQ(pane.TextField_Resolution->text().toStdString(), "1920 x 1440");
     EXPECT_EQ(pane.Label_SerialNumber->isHidden(), !c.serial);
     EXPECT_EQ(pane.TextField_SerialNumber->isHidden(), !c.serial);
-    if (c.serial) EXPECT_EQ(frameOf(pane.Label_SerialNumber).y, 270);
+    if (c.serial) {
+      EXPECT_EQ(frameOf(pane.Label_SerialNumber).y, 270);
+    }
     EXPECT_EQ(frameOf(pane.Label_Resolution).y, c.resolutionY);
     EXPECT_EQ(frameOf(pane.TextField_Resolution).y, c.resolutionY);
     EXPECT_EQ(pane.Label_FirmwareVersion->isHidden(), !c.firmware);
-    if (c.firmware) EXPECT_EQ(frameOf(pane.TextField_FirmwareVersion).y, c.resolutionY - 30);
+    if (c.firmware) {
+      EXPECT_EQ(frameOf(pane.TextField_FirmwareVersion).y, c.resolutionY - 30);
+    }
     EXPECT_TRUE(pane.TextField_SerialNumber->text().isEmpty());
     EXPECT_TRUE(pane.TextField_FirmwareVersion->text().isEmpty());
   }

@@ -58,10 +58,14 @@ TEST(AboutRows, SerialAndFirmwareRowsStackDownFromTwoHundredSeventyThirtyPointsA
     const AboutRowsPlacement rows = aboutRowsPlacement(c.serial, c.firmware, false, "");
     SCOPED_TRACE(::testing::Message() << "serial " << c.serial << " firmware " << c.firmware);
     EXPECT_EQ(rows.serialNumberShown, c.serialShown);
-    if (c.serialShown) EXPECT_EQ(rows.serialNumberY, 270);
+    if (c.serialShown) {
+      EXPECT_EQ(rows.serialNumberY, 270);
+    }
     EXPECT_EQ(rows.resolutionY, c.resolutionY);
     EXPECT_EQ(rows.firmwareVersionShown, c.firmwareShown);
-    if (c.firmwareShown) EXPECT_EQ(rows.firmwareVersionY, c.firmwareY);
+    if (c.firmwareShown) {
+      EXPECT_EQ(rows.firmwareVersionY, c.firmwareY);
+    }
   }
 }
 

@@ -89,7 +89,6 @@ void DrawingController::selectMouseUp() {
       selectedSearch_arrayPaintObjs_with_mySelectRange_to_mySelectedPaintObj();
   if (a.isSelectedPaintObj_Visualizer) {
     draw_SelectedObj_on_matPainting();
-    m_CommittedLayerRedraw.layerChangedElsewhere();
     draw_AllPaintObjs();
   } else {
     platform::systemLog("<* Object NOT found. *>");

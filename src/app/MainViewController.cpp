@@ -184,6 +184,9 @@ void MainViewController::registerNotificationObservers() {
   observers.add("event_SetButtonMenuVisualizerStatus_Normal", [this](const platform::Notification&) {
     platform::runOnMainSync([this] { m_Layout->notify_SetButtonMenuVisualizerStatus_Normal(); });
   });
+  observers.add("event_deselectingObj", [this](const platform::Notification&) {
+    platform::runOnMainSync([this] { m_Drawing->deselecting_ShapeObj(); });
+  });
   observers.add("event_ChangeDevice_Visualizer",
                 [this](const platform::Notification&) { m_Capture->notify_ChangeDevice_Visualizer(); });
   observers.add("event_ChangeDeviceFormat_Visualizer",

@@ -88,6 +88,7 @@ class MainViewController : public QWidget,
   void hidden_ProgressIndicator_Waiting() override;
   ViewGeometry annotationViewGeometry() const override;
   bool isDocumentPointInPicture(Point2D documentPoint) const override;
+  DocumentRect pictureRectInDocument() const override;
   bool isVisualizerPIPShown() const override;
   bool update_View_USideForPointer(QPointF point_oc) override;
   // ---- Host answers: layout ----

@@ -77,9 +77,7 @@ void MainViewController::setUpBottomBarAndSnapshot() {
       m_Layout->Button_ClearAll->setEnabled(true);
     };
   };
-  const auto deselect = [this] {
-    if (m_Drawing->annotation.deselectPaintObj()) m_Drawing->draw_AllPaintObjs();
-  };
+  const auto deselect = [this] { m_Drawing->deselecting_ShapeObj(); };
   std::vector<BottomBarController::ToolSwitchOff> toolsOff = {
       {l.View_LSide_MaskExpand, &g.isLSideSelected_Mask, l.Button_Mask, enableToolsBut(l.Button_Mask)},
       {l.View_LSide_HighlightExpand, &g.isLSideSelected_Highlight, l.Button_Highlight, enableToolsBut(l.Button_Highlight)},

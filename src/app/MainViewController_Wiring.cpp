@@ -24,6 +24,10 @@ int MainViewController::clipViewHeight() const { return m_Layout->nCurrent_ClipV
 
 ViewGeometry MainViewController::annotationViewGeometry() const { return m_Preview->annotationViewGeometry(); }
 bool MainViewController::isDocumentPointInPicture(Point2D d) const { return m_Preview->isDocumentPointInPicture(d); }
+DocumentRect MainViewController::pictureRectInDocument() const {
+  const CanvasRect r = m_Preview->rectRenderStream_Visualizer;
+  return {r.x, r.y, r.width, r.height};
+}
 bool MainViewController::isVisualizerPIPShown() const { return m_Capture->isVisualizerPIP_ON; }
 bool MainViewController::update_View_USideForPointer(QPointF point_oc) {
   return m_Layout->update_View_USideForPointer(point_oc);

@@ -96,6 +96,18 @@ class DrawingController {
   void draw_Clear_DisappearingInk_DisappearInkLayer();
   void draw_Eraser_Painting_andSaveObj(QPointF point, bool mouseDown, bool mouseDragged, bool mouseUp);
   PaintColor wellPaintColor() const;
+
+  // ---- Selection with the Select tool, main thread only ----
+  void draw_SelectedRect_on_matPainting();
+  // Takes the shape the band selects out of the committed list into mySelectPaintObj.
+  bool selectedSearch_arrayPaintObjs_with_mySelectRange_to_mySelectedPaintObj();
+  void draw_SelectedObj_on_matPainting();
+  void draw_SelectedObj_Move_on_matPainting(QPointF point);
+  void draw_SelectedObj_Scale_on_matPainting(QPointF point);
+  // Puts the selected shape back on top of all others; nothing when none is selected.
+  void deselecting_ShapeObj();
+  // A view change ends the selection and any move or scale of it without drawing anything.
+  void endSelectionForViewChange();
   void setPointerCursor(PointerCursor cursor);
 
   // ---- Image layers: each layer's displayable image, and its views. A conversion runs on its
@@ -153,6 +165,10 @@ class DrawingController {
   void penMouseDown(QPointF point, Point2D documentPoint);
   void penMouseDragged(QPointF point, Point2D documentPoint);
   void penMouseUp(QPointF point, Point2D documentPoint);
+  void selectMouseDown(Point2D pressPoint);
+  void selectMouseDragged(QPointF point, Point2D i);
+  void selectMouseUp();
+  void showPaintingLayer(const cv::Mat& taken, cv::Mat drawn);
   void eraserMouseDown(QPointF point);
   void eraserMouseDragged(QPointF point, Point2D documentPoint);
   void eraserMouseUp(QPointF point);

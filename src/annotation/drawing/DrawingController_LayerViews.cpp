@@ -76,6 +76,9 @@ void DrawingController::rebuildCanvasLayers(int canvasWidth, int canvasHeight) {
   nsImage_AllObjsLayer_Visualizer = clearLayerImage(allObjects);
   matAllPaintObjsLayer = allObjects;
   platform::runOnMainSync([this] {
+    // The selected shape is held outside the list and would keep the old canvas's geometry,
+    // with handles where nothing is: it goes back on top and follows the new canvas with the rest.
+    endSelectionForViewChange();
     // The committed annotations follow the new canvas, and since they changed in place the next
     // redraw must draw every one of them again.
     update_arrayPaintObjs_content(annotation.arrayPaintObjs, annotationViewGeometry());

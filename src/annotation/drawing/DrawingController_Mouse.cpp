@@ -68,15 +68,15 @@ void DrawingController::mouseDown(QPointF point) {
   AnnotationState& a = annotation;
   a.isPosIn_RenderStream_Visualizer = isDocumentPointInPicture(e.d);
   switch (pressTarget(a.isPosIn_RenderStream_VisualizerPIP, overBarOrPanel(a), currentTools())) {
+    case MouseTarget::Select: selectMouseDown(e.i); break;
     case MouseTarget::Shape: shapeMouseDown(e.i); break;
     case MouseTarget::Pen: penMouseDown(point, e.d); break;
     case MouseTarget::Eraser: eraserMouseDown(point); break;
-    // The picture-in-picture drag and the mask, spotlight, select and move gestures take
+    // The picture-in-picture drag and the mask, spotlight and move gestures take
     // their presses before the drawing tools; their handlers are not part of this file.
     case MouseTarget::PipDrag:
     case MouseTarget::Mask:
     case MouseTarget::Highlight:
-    case MouseTarget::Select:
     case MouseTarget::Move:
     case MouseTarget::None: break;
   }
@@ -88,6 +88,7 @@ void DrawingController::mouseDragged(QPointF point) {
   AnnotationState& a = annotation;
   a.isPosIn_RenderStream_Visualizer = isDocumentPointInPicture(e.d);
   switch (dragTarget(a.isMouseDown_Move_VisualizerPIP, currentTools())) {
+    case MouseTarget::Select: selectMouseDragged(point, e.i); break;
     case MouseTarget::Shape: shapeMouseDragged(e.i); break;
     case MouseTarget::Pen: penMouseDragged(point, e.d); break;
     case MouseTarget::Eraser: eraserMouseDragged(point, e.d); break;
@@ -101,6 +102,7 @@ void DrawingController::mouseUp(QPointF point) {
   AnnotationState& a = annotation;
   a.isPosIn_RenderStream_Visualizer = isDocumentPointInPicture(e.d);
   switch (dragTarget(a.isMouseDown_Move_VisualizerPIP, currentTools())) {
+    case MouseTarget::Select: selectMouseUp(); break;
     case MouseTarget::Shape: shapeMouseUp(); break;
     case MouseTarget::Pen: penMouseUp(point, e.d); break;
     case MouseTarget::Eraser: eraserMouseUp(point); break;

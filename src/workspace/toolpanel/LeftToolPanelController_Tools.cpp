@@ -39,7 +39,10 @@ void LeftToolPanelController::switchOffTools(std::optional<Tool> keep) {
       g.isLSideSelected_GridLines = false;
     }
   }
-  if (!skip(Tool::Select)) resetTool(g.isLSideSelected_Select, l.Button_Select);
+  if (!skip(Tool::Select)) {
+    if (g.isLSideSelected_Select) m_Drawing.deselecting_ShapeObj();
+    resetTool(g.isLSideSelected_Select, l.Button_Select);
+  }
   if (!skip(Tool::Move)) resetTool(g.isLSideSelected_Move, l.Button_Move);
   if (!skip(Tool::Shape)) {
     l.View_LSide_ShapeExpand->hide();
@@ -66,6 +69,7 @@ void LeftToolPanelController::Button_Select_click() {
     switchOffTools(Tool::Select);
     g.isLSideSelected_Select = true;
   } else {
+    m_Drawing.deselecting_ShapeObj();
     g.isLSideSelected_Select = false;
   }
 }

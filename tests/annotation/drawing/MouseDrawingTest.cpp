@@ -8,11 +8,14 @@
 #include <QMouseEvent>
 
 #include "annotation/drawing/DrawingController.h"
+#include "annotation/layers/CanvasLayer.h"
 #include "annotation/layers/ImageLayers.h"
 #include "annotation/layers/LayerScroll.h"
 #include "annotation/model/ObjType.h"
+#include "annotation/raster/ShapeDrawing.h"
 #include "app/MainViewController.h"
 #include "camera/preview/PreviewController.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/ColorWell.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/ViewGeometry.h"
@@ -352,4 +355,166 @@ TEST_F(MouseDrawing, CommittedAnnotationsAreDrawnAgainOnRebuiltLayers) {
   stroke({{200, 400}, {300, 200}});
   main->drawing().rebuildCanvasLayers(canvas.width, canvas.height);
   EXPECT_EQ(at(matAllPaintObjsLayer.get(), 250, 300), kRed);
+}
+
+// ---- The Select tool ----
+
+namespace {
+
+// Every committed annotation drawn anew on an empty canvas, in list order; shapes only.
+cv::Mat shapesFromScratch(const std::vector<MyPaintObjRef>& objs, const CanvasGeometry& canvas) {
+  cv::Mat layer = makeCanvasLayer(canvas.width, canvas.height);
+  for (const auto& obj : objs) drawShapeObj(layer, *obj);
+  return layer;
+}
+
+}  // namespace
+
+TEST_F(MouseDrawing, ABandSelectsTheShapeInsideItAndTakesItOutOfTheList) {
+  GlobalVar& g = GlobalVar::sharedInstance();
+  g.isLSideSelected_Shape = true;
+  stroke({{200, 300}, {260, 250}});
+  stroke({{500, 300}, {560, 250}});
+  g.isLSideSelected_Shape = false;
+  g.isLSideSelected_Select = true;
+  AnnotationState& a = main->drawing().annotation;
+  const MyPaintObjRef first = a.arrayPaintObjs[0];
+  stroke({{150, 350}, {250, 320}, {300, 200}});
+
+  EXPECT_TRUE(a.isSelectedPaintObj_Visualizer);
+  EXPECT_EQ(a.mySelectPaintObj, first);
+  ASSERT_EQ(a.arrayPaintObjs.size(), 1u);
+  EXPECT_NE(a.arrayPaintObjs[0], first);
+  EXPECT_EQ(at(matAllPaintObjsLayer.get(), 230, 275)[3], 0);  // no longer on the committed layer
+  EXPECT_EQ(at(matAllPaintObjsLayer.get(), 530, 275), kRed);
+  // On the painting-object layer: the shape, and a white handle on its corner.
+  const cv::Mat painting = matPaintingObj.get();
+  EXPECT_EQ(at(painting, 230, 275), kRed);
+  const int hx = static_cast<int>(first->fP1x_cv), hy = static_cast<int>(first->fP1y_cv);
+  EXPECT_EQ(painting.at<cv::Vec4b>(hy - 2, hx - 2), cv::Vec4b(255, 255, 255, 255));
+  EXPECT_EQ(main->cursor().shape(), Qt::CrossCursor);
+}
+
+TEST_F(MouseDrawing, AClickWithTheSelectToolSelectsNothingAndSaysSo) {
+  GlobalVar& g = GlobalVar::sharedInstance();
+  g.isLSideSelected_Shape = true;
+  stroke({{200, 300}, {260, 250}});
+  g.isLSideSelected_Shape = false;
+  g.isLSideSelected_Select = true;
+  LogCapture log;
+  press({230, 275});
+  release({230, 275});
+  EXPECT_FALSE(main->drawing().annotation.isSelectedPaintObj_Visualizer);
+  EXPECT_EQ(main->drawing().annotation.arrayPaintObjs.size(), 1u);
+  EXPECT_TRUE(log.contains("<* Object NOT found. *>"));
+}
+
+TEST_F(MouseDrawing, DraggingTheSelectionPutsItsCentreUnderThePointer) {
+  GlobalVar& g = GlobalVar::sharedInstance();
+  g.isLSideSelected_Shape = true;
+  stroke({{200, 300}, {260, 250}});
+  stroke({{500, 300}, {560, 250}});
+  g.isLSideSelected_Shape = false;
+  g.isLSideSelected_Select = true;
+  stroke({{150, 350}, {250, 320}, {300, 200}});
+  AnnotationState& a = main->drawing().annotation;
+  ASSERT_TRUE(a.isSelectedPaintObj_Visualizer);
+  const MyPaintObj before = *a.mySelectPaintObj;
+
+  main->drawing().mouseMoved(view({215, 290}));  // inside the box, away from the handles
+  ASSERT_TRUE(a.isPosIn_SelectedPaintObj);
+  press({215, 290});
+  EXPECT_EQ(main->cursor().shape(), Qt::ClosedHandCursor);
+  drag({400.5, 350});
+  release({400.5, 350});
+  EXPECT_EQ(main->cursor().shape(), Qt::OpenHandCursor);
+
+  const MyPaintObj& moved = *a.mySelectPaintObj;
+  const Point2D d = doc({400.5, 350});
+  EXPECT_FLOAT_EQ(moved.fCX_cv, static_cast<float>(d.x));
+  EXPECT_FLOAT_EQ(moved.fCY_cv, static_cast<float>(canvas.height - d.y));
+  EXPECT_FLOAT_EQ(moved.fApex1x_cv, static_cast<float>(d.x) - before.fA1x_Offset_cv);
+  EXPECT_FLOAT_EQ(moved.fP3x_cv - moved.fP1x_cv, before.fP3x_cv - before.fP1x_cv);
+  EXPECT_FLOAT_EQ(moved.fP3y_cv - moved.fP1y_cv, before.fP3y_cv - before.fP1y_cv);
+  EXPECT_EQ(at(matPaintingObj.get(), 400, 350), kRed);
+
+  // Back in the list on top; the committed layer is what drawing the list anew gives.
+  main->drawing().deselecting_ShapeObj();
+  ASSERT_EQ(a.arrayPaintObjs.size(), 2u);
+  EXPECT_EQ(a.arrayPaintObjs[1].get(), &moved);
+  const cv::Mat layer = matAllPaintObjsLayer.get();
+  EXPECT_EQ(cv::norm(layer, shapesFromScratch(a.arrayPaintObjs, canvas), cv::NORM_INF), 0);
+  EXPECT_EQ(at(layer, 230, 275)[3], 0);  // not left at its old place
+  EXPECT_EQ(drawnPixels(matPaintingObj.get()), 0);
+}
+
+TEST_F(MouseDrawing, PullingAHandleMovesThatCornerAndKeepsTheOppositeOne) {
+  GlobalVar& g = GlobalVar::sharedInstance();
+  g.isLSideSelected_Shape = true;
+  stroke({{200, 300}, {260, 250}});
+  g.isLSideSelected_Shape = false;
+  g.isLSideSelected_Select = true;
+  stroke({{150, 350}, {250, 320}, {300, 200}});
+  AnnotationState& a = main->drawing().annotation;
+  ASSERT_TRUE(a.isSelectedPaintObj_Visualizer);
+  const MyPaintObj before = *a.mySelectPaintObj;
+
+  // The test point over the P3 corner (maxX, maxY in canvas rows: the lower right).
+  main->drawing().mouseMoved(view({260, 250}));
+  ASSERT_TRUE(a.isPosIn_SelectedPaintObj_P3);
+  press({260, 250});
+  drag({330, 220});
+  release({330, 220});
+  const MyPaintObj& s = *a.mySelectPaintObj;
+  const Point2D d = doc({330, 220});
+  EXPECT_FLOAT_EQ(s.fX1_cv, before.fP1x_cv);  // the fixed corner is P1
+  EXPECT_FLOAT_EQ(s.fY1_cv, before.fP1y_cv);
+  EXPECT_FLOAT_EQ(s.fX2_cv, static_cast<float>(static_cast<int>(d.x)));
+  EXPECT_FLOAT_EQ(s.fY2_cv, static_cast<float>(canvas.height - static_cast<int>(d.y)));
+  EXPECT_FLOAT_EQ(s.fCX_cv, (before.fP1x_cv + s.fX2_cv) / 2);
+  EXPECT_EQ(at(matPaintingObj.get(), 300, 235), kRed);
+}
+
+TEST_F(MouseDrawing, DeselectingPutsAShapeAboveAnEarlierErasure) {
+  GlobalVar& g = GlobalVar::sharedInstance();
+  g.isLSideSelected_Shape = true;
+  stroke({{200, 400}, {300, 200}});
+  g.isLSideSelected_Shape = false;
+  g.isLSideSelected_Eraser = true;
+  stroke({{150, 300}, {250, 300}, {350, 300}});
+  g.isLSideSelected_Eraser = false;
+  ASSERT_EQ(at(matAllPaintObjsLayer.get(), 250, 300)[3], 0);
+  g.isLSideSelected_Select = true;
+  stroke({{150, 450}, {250, 300}, {350, 150}});
+  ASSERT_TRUE(main->drawing().annotation.isSelectedPaintObj_Visualizer);
+  main->drawing().deselecting_ShapeObj();
+  EXPECT_EQ(at(matAllPaintObjsLayer.get(), 250, 300), kRed);
+  EXPECT_EQ(main->drawing().annotation.arrayPaintObjs.back()->nObjType, ObjType_Square);
+}
+
+TEST_F(MouseDrawing, TheCameraMenusNoticeAndAViewChangeDeselect) {
+  GlobalVar& g = GlobalVar::sharedInstance();
+  g.isLSideSelected_Shape = true;
+  stroke({{200, 300}, {260, 250}});
+  g.isLSideSelected_Shape = false;
+  g.isLSideSelected_Select = true;
+  AnnotationState& a = main->drawing().annotation;
+  stroke({{150, 350}, {250, 320}, {300, 200}});
+  ASSERT_TRUE(a.isSelectedPaintObj_Visualizer);
+  // The test's main view skips the start-up that registers the main view's observers.
+  static const bool registered = (main->registerNotificationObservers(), true);
+  ASSERT_TRUE(registered);
+  platform::NotificationCenter::defaultCenter().post("event_deselectingObj");
+  EXPECT_FALSE(a.isSelectedPaintObj_Visualizer);
+  EXPECT_EQ(a.arrayPaintObjs.size(), 1u);
+  EXPECT_EQ(drawnPixels(matPaintingObj.get()), 0);
+
+  stroke({{150, 350}, {250, 320}, {300, 200}});
+  ASSERT_TRUE(a.isSelectedPaintObj_Visualizer);
+  main->drawing().mouseMoved(view({260, 250}));
+  main->drawing().rebuildCanvasLayers(canvas.width, canvas.height);
+  EXPECT_FALSE(a.isSelectedPaintObj_Visualizer);
+  EXPECT_FALSE(a.isPosIn_SelectedPaintObj_P3);
+  ASSERT_EQ(a.arrayPaintObjs.size(), 1u);
+  EXPECT_EQ(at(matAllPaintObjsLayer.get(), 230, 275), kRed);
 }

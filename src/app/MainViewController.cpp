@@ -3,6 +3,7 @@
 #include <QScreen>
 
 #include "annotation/drawing/DrawingController.h"
+#include "annotation/overlays/OverlayController.h"
 #include "app/ViewController.h"
 #include "camera/capture/CaptureController.h"
 #include "camera/preview/PreviewController.h"
@@ -19,6 +20,7 @@
 #include "workspace/browser/OutputBrowserController.h"
 #include "workspace/layout/LayoutController.h"
 #include "workspace/toolpanel/LeftToolPanelController.h"
+#include "workspace/toolpanel/OverlayToolButtons.h"
 
 MainViewController::MainViewController(QWidget* parent) : QWidget(parent) {
   m_Layout = std::make_unique<LayoutController>(*this, *this);
@@ -62,6 +64,20 @@ MainViewController::MainViewController(QWidget* parent) : QWidget(parent) {
                    .ImageView_VisualizerPIP = l.ImageView_VisualizerPIP},
       *this);
   m_ToolPanel = std::make_unique<LeftToolPanelController>(l, *m_Drawing, *m_Capture);
+  m_Overlays = std::make_unique<OverlayController>(
+      OverlayViews{.Button_AdjCancel_Visualizer = l.Button_AdjCancel_Visualizer,
+                   .Button_AdjTransparent_Visualizer = l.Button_AdjTransparent_Visualizer,
+                   .Button_AdjBlack_Visualizer = l.Button_AdjBlack_Visualizer,
+                   .ImageView_AdjScale_Visualizer = l.ImageView_AdjScale_Visualizer,
+                   .ImageView_VisualizerPIP = l.ImageView_VisualizerPIP,
+                   .ClipView_RenderPreview_Visualizer = l.ClipView_RenderPreview_Visualizer,
+                   .ScrollView_PaintingObjLayer_Visualizer = l.ScrollView_PaintingObjLayer_Visualizer,
+                   .ScrollView_DisappearInkLayer_Visualizer = l.ScrollView_DisappearInkLayer_Visualizer,
+                   .ScrollView_AllObjsLayer_Visualizer = l.ScrollView_AllObjsLayer_Visualizer,
+                   .ScrollView_RenderPreview_Visualizer = l.ScrollView_RenderPreview_Visualizer},
+      *m_Drawing, *this);
+  m_Drawing->overlays = m_Overlays.get();
+  m_OverlayButtons = std::make_unique<OverlayToolButtons>(l, *m_ToolPanel, *m_Drawing, *m_Overlays);
 }
 
 MainViewController::~MainViewController() {
@@ -78,9 +94,12 @@ MainViewController::~MainViewController() {
   m_SnapshotController.reset();
   outputBrowser.reset();
   m_Recorder.reset();
+  m_OverlayButtons.reset();
   m_ToolPanel.reset();
   m_Capture.reset();
   m_Preview.reset();
+  m_Drawing->overlays = nullptr;
+  m_Overlays.reset();
   m_Drawing.reset();
   m_Layout.reset();
   GlobalVar& g = GlobalVar::sharedInstance();
@@ -146,6 +165,7 @@ void MainViewController::viewDidLoad() {
   m_Layout->initializeUI_View_USide();
   m_ToolPanel->initializeUI_View_LSide();
   m_Layout->initializeUI_Visualizer();
+  m_OverlayButtons->connectActions();
   setUpBottomBarAndSnapshot();
   m_Layout->prepareViewsAtStartUp();
   outputBrowser = std::make_unique<OutputBrowserController>(OutputBrowserController::Outlets{

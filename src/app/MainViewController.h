@@ -19,6 +19,8 @@ class DrawingController;
 class LayoutController;
 class MovieRecorder;
 class OutputBrowserController;
+class OverlayController;
+class OverlayToolButtons;
 class LeftToolPanelController;
 class PreviewController;
 class SnapshotController;
@@ -74,6 +76,8 @@ class MainViewController : public QWidget,
   SnapshotController& snapshot() { return *m_SnapshotController; }
   BottomBarController& bottomBar() { return *m_BottomBarController; }
   LeftToolPanelController& toolPanel() { return *m_ToolPanel; }
+  OverlayController& overlays() { return *m_Overlays; }
+  OverlayToolButtons& overlayButtons() { return *m_OverlayButtons; }
 
   // ---- Host answers: capture ----
   void requestFirstRender() override;
@@ -109,6 +113,8 @@ class MainViewController : public QWidget,
   std::unique_ptr<DrawingController> m_Drawing;
   std::unique_ptr<PreviewController> m_Preview;
   std::unique_ptr<LeftToolPanelController> m_ToolPanel;
+  std::unique_ptr<OverlayController> m_Overlays;
+  std::unique_ptr<OverlayToolButtons> m_OverlayButtons;
   bool hasAppeared_ = false;
 
   // Made at load, after the temporary movie paths; the bottom bar starts and stops it.

@@ -12,6 +12,7 @@
 #include "workspace/bottombar/BottomBarController.h"
 #include "workspace/layout/LayoutController.h"
 #include "workspace/toolpanel/LeftToolPanelController.h"
+#include "workspace/toolpanel/OverlayToolButtons.h"
 
 namespace {
 
@@ -64,23 +65,10 @@ void MainViewController::setUpBottomBarAndSnapshot() {
   tools.Button_ColorOption = l.Button_ColorOption;
   tools.swatches = {l.TextField_ColorOptionL1, l.TextField_ColorOptionL2};
 
-  // The overlays' own switch-off re-enables the tools they held disabled.
-  const auto enableToolsBut = [this](KWZRAnswerButton* except) {
-    return [this, except] {
-      for (KWZRAnswerButton* button : {m_Layout->Button_Mask, m_Layout->Button_Highlight, m_Layout->Button_GridLines, m_Layout->Button_Select, m_Layout->Button_Move,
-                                       m_Layout->Button_Shape, m_Layout->Button_Pen, m_Layout->Button_Eraser, m_Layout->Button_LineOption})
-        if (button != except) button->setEnabled(true);
-      m_Layout->TextField_ColorOptionL1->show();
-      m_Layout->TextField_ColorOptionL2->show();
-      m_Layout->Button_ColorOption->setEnabled(true);
-      m_Layout->Button_Text->setEnabled(true);
-      m_Layout->Button_ClearAll->setEnabled(true);
-    };
-  };
   const auto deselect = [this] { m_Drawing->deselecting_ShapeObj(); };
   std::vector<BottomBarController::ToolSwitchOff> toolsOff = {
-      {l.View_LSide_MaskExpand, &g.isLSideSelected_Mask, l.Button_Mask, enableToolsBut(l.Button_Mask)},
-      {l.View_LSide_HighlightExpand, &g.isLSideSelected_Highlight, l.Button_Highlight, enableToolsBut(l.Button_Highlight)},
+      {l.View_LSide_MaskExpand, &g.isLSideSelected_Mask, l.Button_Mask, [this] { m_OverlayButtons->switchOffMask(); }},
+      {l.View_LSide_HighlightExpand, &g.isLSideSelected_Highlight, l.Button_Highlight, [this] { m_OverlayButtons->switchOffHighlight(); }},
       {l.View_LSide_GridLinesExpand, &g.isLSideSelected_GridLines, l.Button_GridLines, nullptr},
       {nullptr, &g.isLSideSelected_Select, l.Button_Select, deselect},
       {nullptr, &g.isLSideSelected_Move, l.Button_Move, [this] { m_Drawing->setPointerCursor(PointerCursor::Arrow); }},

@@ -13,6 +13,7 @@
 #include "annotation/raster/CatmullRomSpline.h"
 #include "platform/foundation/Guarded.h"
 
+class OverlayController;
 class QScrollArea;
 class QTimer;
 class QWidget;
@@ -140,6 +141,9 @@ class DrawingController {
   // The first render after a view change, with the Snapshot function shown: the three canvas
   // layers re-made empty at the new canvas size, converted, shown and centred over the picture.
   void rebuildCanvasLayers(int canvasWidth, int canvasHeight);  // render task
+
+  // The overlays' gestures (PIP drag, pan, mask and spotlight boxes); set by the main view.
+  OverlayController* overlays = nullptr;
 
   // The main thread's stroke spline; the snapshot thread has its own.
   CatmullRomSpline m_StrokeSpline;

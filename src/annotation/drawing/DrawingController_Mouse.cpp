@@ -4,6 +4,7 @@
 #include "annotation/drawing/MouseDispatch.h"
 #include "annotation/model/ObjType.h"
 #include "annotation/model/PaintObjFactory.h"
+#include "annotation/overlays/OverlayController.h"
 #include "state/GlobalVar.h"
 
 namespace {
@@ -72,12 +73,10 @@ void DrawingController::mouseDown(QPointF point) {
     case MouseTarget::Shape: shapeMouseDown(e.i); break;
     case MouseTarget::Pen: penMouseDown(point, e.d); break;
     case MouseTarget::Eraser: eraserMouseDown(point); break;
-    // The picture-in-picture drag and the mask, spotlight and move gestures take
-    // their presses before the drawing tools; their handlers are not part of this file.
-    case MouseTarget::PipDrag:
-    case MouseTarget::Mask:
-    case MouseTarget::Highlight:
-    case MouseTarget::Move:
+    case MouseTarget::PipDrag: if (overlays) overlays->pipMouseDown(e.i); break;
+    case MouseTarget::Mask: if (overlays) overlays->boxMouseDown(false, e.p); break;
+    case MouseTarget::Highlight: if (overlays) overlays->boxMouseDown(true, e.p); break;
+    case MouseTarget::Move: if (overlays) overlays->moveMouseDown(e.i); break;
     case MouseTarget::None: break;
   }
 }
@@ -92,6 +91,10 @@ void DrawingController::mouseDragged(QPointF point) {
     case MouseTarget::Shape: shapeMouseDragged(e.i); break;
     case MouseTarget::Pen: penMouseDragged(point, e.d); break;
     case MouseTarget::Eraser: eraserMouseDragged(point, e.d); break;
+    case MouseTarget::PipDrag: if (overlays) overlays->pipMouseDragged(e.i); break;
+    case MouseTarget::Mask: if (overlays) overlays->boxMouseDragged(false, e.p); break;
+    case MouseTarget::Highlight: if (overlays) overlays->boxMouseDragged(true, e.p); break;
+    case MouseTarget::Move: if (overlays) overlays->moveMouseDragged(e.p, e.i); break;
     default: break;
   }
 }
@@ -106,6 +109,10 @@ void DrawingController::mouseUp(QPointF point) {
     case MouseTarget::Shape: shapeMouseUp(); break;
     case MouseTarget::Pen: penMouseUp(point, e.d); break;
     case MouseTarget::Eraser: eraserMouseUp(point); break;
+    case MouseTarget::PipDrag: if (overlays) overlays->pipMouseUp(); break;
+    case MouseTarget::Mask: if (overlays) overlays->boxMouseUp(false, e.p); break;
+    case MouseTarget::Highlight: if (overlays) overlays->boxMouseUp(true, e.p); break;
+    case MouseTarget::Move: if (overlays) overlays->moveMouseUp(); break;
     default: break;
   }
 }

@@ -7,6 +7,7 @@
 
 #include "annotation/drawing/DrawingController.h"
 #include "annotation/layers/LayerScroll.h"
+#include "annotation/overlays/OverlayController.h"
 #include "camera/capture/CaptureController.h"
 #include "camera/devices/MyVideoFormat.h"
 #include "camera/preview/PipGeometry.h"
@@ -171,6 +172,12 @@ void PreviewController::func_RenderPreview_Visualizer() {
       func_1stRenderPreview_1by1DisplayCenter();
     });
     if (g.nFuncExpandSelected == 1) m_Drawing.rebuildCanvasLayers(canvas.width, canvas.height);
+    // The overlay stands over the clip view, not the canvas: it follows the clip view's new size.
+    if (m_Drawing.overlays && (g.isLSideSelected_Mask.load() || g.isLSideSelected_Highlight.load()))
+      platform::runOnMainSync([this, &g] {
+        if (g.isLSideSelected_Mask.load()) m_Drawing.overlays->update_MaskDisplay();
+        if (g.isLSideSelected_Highlight.load()) m_Drawing.overlays->update_HighlightDisplay();
+      });
   }
 }
 

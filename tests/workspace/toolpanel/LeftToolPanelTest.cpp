@@ -10,14 +10,17 @@
 #include "annotation/drawing/DrawingController.h"
 #include "annotation/layers/ImageLayers.h"
 #include "annotation/model/ObjType.h"
+#include "annotation/overlays/OverlayController.h"
 #include "app/MainViewController.h"
 #include "platform/ui/ColorWell.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/ViewGeometry.h"
 #include "state/GlobalVar.h"
+#include "support/LogCapture.h"
 #include "workspace/KWZRAnswerButton.h"
 #include "workspace/layout/LayoutController.h"
 #include "workspace/toolpanel/LeftToolPanelController.h"
+#include "workspace/toolpanel/OverlayToolButtons.h"
 
 namespace {
 
@@ -305,6 +308,147 @@ TEST_F(LeftToolPanel, AChosenColourKeepsItsOpacityAndShowsInTheSwatches) {
   EXPECT_NEAR(well.greenF(), 0.5, 1e-4);
   EXPECT_TRUE(l->TextField_ColorOptionL1->styleSheet().contains("rgba(64, 128, 255, 0.500)"))
       << l->TextField_ColorOptionL1->styleSheet().toStdString();
+}
+
+// ---- Mask and spotlight ----
+
+class OverlayTools : public LeftToolPanel {
+ protected:
+  void SetUp() override {
+    LeftToolPanel::SetUp();
+    main->overlayButtons().connectActions();
+    GlobalVar& g = GlobalVar::sharedInstance();
+    g.nLSideSelected_Mask = ObjType_Mask;
+    g.nLSideSelected_Highlight = ObjType_HighlightCircleTransparent;
+    for (KWZRAnswerButton* b : {l->Button_Mask, l->Button_Highlight}) {
+      b->setButtonState(ButtonState_Normal);
+      b->setEnabled(true);
+    }
+    main->drawing().annotation.myMaskObj.reset();
+    main->drawing().annotation.myHighlightObj.reset();
+  }
+  void TearDown() override {
+    GlobalVar& g = GlobalVar::sharedInstance();
+    if (g.isLSideSelected_Mask.load()) click(l->Button_Mask);
+    if (g.isLSideSelected_Highlight.load()) click(l->Button_Highlight);
+  }
+  static cv::Vec4b layerAt(int x, int y) { return matMaskHighlightLayer_Visualizer.get().at<cv::Vec4b>(y, x); }
+};
+
+TEST_F(OverlayTools, FirstMaskIsCentredInA1000x700ClipViewWithItsControlsBeside) {
+  LogCapture log;
+  click(l->Button_Mask);
+  EXPECT_TRUE(GlobalVar::sharedInstance().isLSideSelected_Mask.load());
+  ASSERT_TRUE(main->drawing().annotation.myMaskObj);
+  const MyPaintObj& box = *main->drawing().annotation.myMaskObj;
+  EXPECT_FLOAT_EQ(box.fMH_CX_oc, 500);
+  EXPECT_FLOAT_EQ(box.fMH_CY_oc, 350);
+  EXPECT_FLOAT_EQ(box.fMH_AL, 150);
+  EXPECT_FLOAT_EQ(box.fMH_AS, 150);
+  EXPECT_TRUE(log.contains("<* Initialize myMaskObj... *>"));
+  EXPECT_EQ(layerAt(350, 200), cv::Vec4b(0, 0, 0, 255));
+  EXPECT_EQ(layerAt(349, 200), cv::Vec4b(0, 0, 0, 0));
+  EXPECT_EQ(platform::frameOf(l->Button_AdjCancel_Visualizer), (platform::ViewRect{655, 200, 40, 40}));
+  EXPECT_EQ(platform::frameOf(l->ImageView_AdjScale_Visualizer), (platform::ViewRect{610, 155, 40, 40}));
+  EXPECT_EQ(platform::frameOf(l->Button_AdjTransparent_Visualizer), (platform::ViewRect{565, 155, 40, 40}));
+  EXPECT_FALSE(l->Button_AdjTransparent_Visualizer->isHidden());
+  EXPECT_TRUE(l->Button_AdjBlack_Visualizer->isHidden());
+  EXPECT_FALSE(l->View_LSide_MaskExpand->isHidden());
+  for (KWZRAnswerButton* b : {l->Button_Highlight, l->Button_GridLines, l->Button_Pen, l->Button_ClearAll})
+    EXPECT_FALSE(b->isEnabled());
+  EXPECT_TRUE(l->Button_PIP->isEnabled());
+
+  click(l->Button_Mask);  // off
+  EXPECT_EQ(layerAt(500, 350), cv::Vec4b(0, 0, 0, 0));
+  EXPECT_TRUE(l->Button_AdjCancel_Visualizer->isHidden());
+  EXPECT_TRUE(l->ImageView_AdjScale_Visualizer->isHidden());
+  EXPECT_TRUE(l->Button_Highlight->isEnabled());
+
+  main->drawing().annotation.myMaskObj->fMH_CX_oc = 300;
+  LogCapture again;
+  click(l->Button_Mask);
+  EXPECT_TRUE(again.contains("<* Already exist myMaskObj... *>"));
+  EXPECT_FALSE(again.contains("<* Initialize myMaskObj... *>"));
+  EXPECT_EQ(layerAt(150, 350), cv::Vec4b(0, 0, 0, 255));  // 300 - 150
+  EXPECT_EQ(layerAt(149, 350), cv::Vec4b(0, 0, 0, 0));
+}
+
+TEST_F(OverlayTools, OpacityAdjustButtonsSwapTheMasksCodesAndButtons) {
+  click(l->Button_Mask);
+  click(l->Button_AdjTransparent_Visualizer);
+  EXPECT_EQ(GlobalVar::sharedInstance().nLSideSelected_Mask.load(), ObjType_MaskTransparent);
+  EXPECT_EQ(layerAt(500, 350), cv::Vec4b(0, 0, 0, 179));
+  EXPECT_TRUE(l->View_LSide_MaskExpand->isHidden());
+  EXPECT_FALSE(l->Button_AdjBlack_Visualizer->isHidden());
+  EXPECT_TRUE(l->Button_AdjTransparent_Visualizer->isHidden());
+  EXPECT_TRUE(on(l->Button_LSide_MaskTransparent));
+  click(l->Button_AdjBlack_Visualizer);
+  EXPECT_EQ(GlobalVar::sharedInstance().nLSideSelected_Mask.load(), ObjType_Mask);
+  EXPECT_TRUE(on(l->Button_Mask));
+  EXPECT_TRUE(on(l->Button_LSide_Mask));
+}
+
+TEST_F(OverlayTools, SpotlightCodesFollowTheAdjustAndVariantButtonsAndCancelReleasesTheMask) {
+  click(l->Button_Highlight);
+  GlobalVar& g = GlobalVar::sharedInstance();
+  EXPECT_FALSE(l->Button_Mask->isEnabled());
+  EXPECT_EQ(platform::frameOf(l->ImageView_AdjScale_Visualizer), (platform::ViewRect{610, 175, 40, 40}));
+  EXPECT_EQ(layerAt(0, 0), cv::Vec4b(0, 0, 0, 179));
+  EXPECT_EQ(layerAt(500, 350), cv::Vec4b(0, 0, 0, 0));
+  click(l->Button_AdjBlack_Visualizer);
+  EXPECT_EQ(g.nLSideSelected_Highlight.load(), ObjType_HighlightCircleBlack);
+  EXPECT_EQ(layerAt(0, 0), cv::Vec4b(0, 0, 0, 255));
+  l->View_LSide_HighlightExpand->show();
+  click(l->Button_LSide_Highlight);
+  EXPECT_EQ(g.nLSideSelected_Highlight.load(), ObjType_HighlightRectTransparent);
+  EXPECT_FALSE(on(l->Button_LSide_HighlightCircle));
+  EXPECT_EQ(layerAt(355, 205), cv::Vec4b(0, 0, 0, 0));  // a rectangle's corner is clear
+  click(l->Button_LSide_Highlight);                      // the chosen variant again
+  EXPECT_TRUE(on(l->Button_LSide_Highlight));
+  EXPECT_EQ(g.nLSideSelected_Highlight.load(), ObjType_HighlightRectTransparent);
+  click(l->Button_AdjCancel_Visualizer);
+  EXPECT_FALSE(g.isLSideSelected_Highlight.load());
+  EXPECT_FALSE(on(l->Button_Highlight));
+  EXPECT_TRUE(l->Button_Mask->isEnabled());
+  EXPECT_EQ(layerAt(0, 0), cv::Vec4b(0, 0, 0, 0));
+}
+
+TEST_F(OverlayTools, MaskOnSwitchesTheEraserOffAndKeepsAChosenGrid) {
+  GlobalVar& g = GlobalVar::sharedInstance();
+  click(l->Button_Eraser);
+  g.nLSideSelected_GridLines = GridLines_3x3;
+  g.isLSideSelected_GridLines = true;
+  l->Button_GridLines->setButtonState(ButtonState_Selected);
+  click(l->Button_Mask);
+  EXPECT_FALSE(g.isLSideSelected_Eraser.load());
+  EXPECT_TRUE(l->View_LSide_EraserExpand->isHidden());
+  EXPECT_TRUE(g.isLSideSelected_GridLines.load());
+  EXPECT_TRUE(on(l->Button_GridLines));
+  EXPECT_FALSE(l->Button_GridLines->isEnabled());
+  click(l->Button_Mask);
+  g.isLSideSelected_GridLines = false;
+  l->Button_GridLines->setButtonState(ButtonState_Normal);
+}
+
+TEST_F(OverlayTools, DraggingTheBoxStopsAtTheEdgeAndTheHandleScalesDownTo25) {
+  click(l->Button_Mask);
+  DrawingController& d = main->drawing();
+  d.mouseDown(QPointF(500, 350));
+  d.mouseDragged(QPointF(10.5, 350));
+  d.mouseUp(QPointF(10.5, 350));
+  const MyPaintObj& box = *d.annotation.myMaskObj;
+  EXPECT_FLOAT_EQ(box.fMH_CX_oc, 150);
+  EXPECT_EQ(platform::frameOf(l->Button_AdjCancel_Visualizer), (platform::ViewRect{305, 200, 40, 40}));
+  // The handle at (260, 155): dragged 20 left and 20 up the box narrows and lowers by 40.
+  d.mouseDown(QPointF(270, 165));
+  d.mouseDragged(QPointF(250, 185));
+  EXPECT_FLOAT_EQ(box.fMH_AL, 130);
+  EXPECT_FLOAT_EQ(box.fMH_AS, 130);
+  d.mouseDragged(QPointF(0, 700));
+  d.mouseUp(QPointF(0, 700));
+  EXPECT_FLOAT_EQ(box.fMH_AL, 25);
+  EXPECT_FLOAT_EQ(box.fMH_AS, 25);
+  EXPECT_FALSE(d.annotation.isMouseDown_MaskScale_Visualizer);
 }
 
 }  // namespace

@@ -6,27 +6,6 @@
 
 namespace {
 
-// Bounding box in whole pixels; the centre is the lower whole pixel of the midpoint and the half
-// extents are rounded down, so a box from x 200 to 261 has centre 230 and half width 30.
-void storeBox(MyPaintObj& s, float minX, float maxX, float minY, float maxY) {
-  const int iMinX = static_cast<int>(minX), iMaxX = static_cast<int>(maxX);
-  const int iMinY = static_cast<int>(minY), iMaxY = static_cast<int>(maxY);
-  const int al = (iMaxX - iMinX) / 2;
-  const int as = (iMaxY - iMinY) / 2;
-  s.fCX_cv = static_cast<float>(iMinX + al);
-  s.fCY_cv = static_cast<float>(iMinY + as);
-  s.fAL = static_cast<float>(al);
-  s.fAS = static_cast<float>(as);
-  s.fP1x_cv = static_cast<float>(iMinX);
-  s.fP1y_cv = static_cast<float>(iMinY);
-  s.fP2x_cv = static_cast<float>(iMinX);
-  s.fP2y_cv = static_cast<float>(iMaxY);
-  s.fP3x_cv = static_cast<float>(iMaxX);
-  s.fP3y_cv = static_cast<float>(iMaxY);
-  s.fP4x_cv = static_cast<float>(iMaxX);
-  s.fP4y_cv = static_cast<float>(iMinY);
-}
-
 void storeVertices(MyPaintObj& s, float x1, float y1, float x2, float y2, float x3, float y3,
                    float x4, float y4) {
   s.fApex1x_cv = x1;
@@ -53,6 +32,25 @@ void storeOffsets(MyPaintObj& s) {
 }
 
 }  // namespace
+
+void storeBox(MyPaintObj& s, float minX, float maxX, float minY, float maxY) {
+  const int iMinX = static_cast<int>(minX), iMaxX = static_cast<int>(maxX);
+  const int iMinY = static_cast<int>(minY), iMaxY = static_cast<int>(maxY);
+  const int al = (iMaxX - iMinX) / 2;
+  const int as = (iMaxY - iMinY) / 2;
+  s.fCX_cv = static_cast<float>(iMinX + al);
+  s.fCY_cv = static_cast<float>(iMinY + as);
+  s.fAL = static_cast<float>(al);
+  s.fAS = static_cast<float>(as);
+  s.fP1x_cv = static_cast<float>(iMinX);
+  s.fP1y_cv = static_cast<float>(iMinY);
+  s.fP2x_cv = static_cast<float>(iMinX);
+  s.fP2y_cv = static_cast<float>(iMaxY);
+  s.fP3x_cv = static_cast<float>(iMaxX);
+  s.fP3y_cv = static_cast<float>(iMaxY);
+  s.fP4x_cv = static_cast<float>(iMaxX);
+  s.fP4y_cv = static_cast<float>(iMinY);
+}
 
 bool deriveShapeGeometry(MyPaintObj& s, Point2D scrollOrigin) {
   if (!isShapeKind(s.nObjType)) return false;

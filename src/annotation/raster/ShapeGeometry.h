@@ -10,3 +10,8 @@
 //
 // Returns false, writing nothing, for a kind outside 97-106.
 bool deriveShapeGeometry(MyPaintObj& shape, Point2D scrollOrigin);
+
+// Stores the bounding box of a shape's extremes in whole pixels: corners P1..P4, the centre (the
+// lower whole pixel of the midpoint) and the half extents (rounded down), so a box from x 200 to
+// 261 has centre 230 and half width 30.
+void storeBox(MyPaintObj& shape, float minX, float maxX, float minY, float maxY);

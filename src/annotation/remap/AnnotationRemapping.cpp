@@ -4,6 +4,7 @@
 #include <array>
 #include <utility>
 
+#include "annotation/raster/ShapeGeometry.h"
 #include "platform/foundation/StringFormat.h"
 #include "platform/foundation/SystemLog.h"
 
@@ -63,27 +64,15 @@ void deriveFromVertices(MyPaintObj& o) {
                                     {o.fApex2x_cv, o.fApex2y_cv},
                                     {o.fApex3x_cv, o.fApex3y_cv},
                                     {o.fApex4x_cv, o.fApex4y_cv}}};
-  int minX = static_cast<int>(v[0].x), maxX = minX;
-  int minY = static_cast<int>(v[0].y), maxY = minY;
-  for (std::size_t i = 1; i < v.size(); ++i) {
-    if (v[i].x < minX) minX = static_cast<int>(v[i].x);
-    if (v[i].x > maxX) maxX = static_cast<int>(v[i].x);
-    if (v[i].y < minY) minY = static_cast<int>(v[i].y);
-    if (v[i].y > maxY) maxY = static_cast<int>(v[i].y);
+  float minX = v[0].x, maxX = minX, minY = v[0].y, maxY = minY;
+  for (const XY<float>& p : v) {
+    minX = std::min(minX, p.x);
+    maxX = std::max(maxX, p.x);
+    minY = std::min(minY, p.y);
+    maxY = std::max(maxY, p.y);
   }
-  const int al = (maxX - minX) / 2, as = (maxY - minY) / 2;
-  o.fCX_cv = static_cast<float>(minX + al);
-  o.fCY_cv = static_cast<float>(minY + as);
-  o.fAL = static_cast<float>(al);
-  o.fAS = static_cast<float>(as);
-  o.fP1x_cv = static_cast<float>(minX);
-  o.fP1y_cv = static_cast<float>(minY);
-  o.fP2x_cv = static_cast<float>(minX);
-  o.fP2y_cv = static_cast<float>(maxY);
-  o.fP3x_cv = static_cast<float>(maxX);
-  o.fP3y_cv = static_cast<float>(maxY);
-  o.fP4x_cv = static_cast<float>(maxX);
-  o.fP4y_cv = static_cast<float>(minY);
+  // Truncation keeps order, so the whole-pixel box of the extremes is that of the whole pixels.
+  storeBox(o, minX, maxX, minY, maxY);
   const std::array<std::pair<int MyPaintObj::*, int MyPaintObj::*>, 4> offsets{{
       {&MyPaintObj::fA1x_Offset_cv, &MyPaintObj::fA1y_Offset_cv},
       {&MyPaintObj::fA2x_Offset_cv, &MyPaintObj::fA2y_Offset_cv},

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <ctime>
 
 #include "MediaTestSupport.h"
 #include "platform/media/CaptureDeviceDiscovery.h"
@@ -100,4 +101,29 @@ TEST(SyntheticPicture, OnlyTheMovingPartsChangeBetweenFrames) {
   // Every pixel is opaque.
   for (int y = 0; y < 360; y += 17)
     for (int x = 0; x < 640; x += 13) EXPECT_EQ(first->row(y)[x * 4 + 3], 255);
+}
+
+// A pool buffer coming back to the camera holds an older frame; drawing the new one over it must
+// give the very picture a fresh drawing gives, at every step of a run of frames.
+TEST(SyntheticPicture, AFrameDrawnOverAnEarlierOneEqualsAFreshDrawing) {
+  using simulated::SyntheticPicture;
+  for (const auto scene : {SyntheticPicture::Scene::DocumentPage, SyntheticPicture::Scene::ColourBars}) {
+    const SyntheticPicture picture(scene, 640, 360);
+    auto reused = PixelBuffer::create(640, 360, kPixelFormatBGRA);
+    auto fresh = PixelBuffer::create(640, 360, kPixelFormatBGRA);
+    std::vector<cv::Rect> moving = picture.render(*reused, 0.0, 0);
+    // Steps far enough apart that the pointer and the bar leave their earlier places.
+    for (const double seconds : {0.4, 1.7, 1.75, 3.9, 6.0}) {
+      const auto frame = static_cast<std::int64_t>(seconds * 30);
+      // The clock shows wall time: draw both within one second of it.
+      std::time_t before = 0;
+      do {
+        before = std::time(nullptr);
+        moving = picture.renderOver(*reused, moving, seconds, frame);
+        picture.render(*fresh, seconds, frame);
+      } while (std::time(nullptr) != before);
+      for (int y = 0; y < 360; ++y)
+        ASSERT_EQ(std::memcmp(reused->row(y), fresh->row(y), 640 * 4), 0) << "row " << y << " at " << seconds << " s";
+    }
+  }
 }

@@ -1,6 +1,8 @@
 #include "platform/media/simulated/SimulatedCamera.h"
 
+#include <algorithm>
 #include <chrono>
+#include <vector>
 
 #include "platform/foundation/Thread.h"
 #include "platform/media/FourCC.h"
@@ -43,10 +45,26 @@ void SimulatedCamera::produce(StreamSettings settings) {
       settings.frameDuration.seconds() * 1e9));
   const MediaTime start = mediaClockNow();
   auto due = std::chrono::steady_clock::now();
+  // What each pool buffer last showed, so that a buffer coming back needs only its moving parts
+  // put back. A buffer is known by the weak reference, not its address: the pool may drop one
+  // and make another at the same place.
+  struct Drawn {
+    std::weak_ptr<PixelBuffer> buffer;
+    std::vector<cv::Rect> movingParts;
+  };
+  std::vector<Drawn> drawn;
   for (std::int64_t frame = 0;; ++frame) {
     auto image = pool.take();
+    if (!image) return;
     const MediaTime stamp = mediaClockNow();
-    picture.render(*image, (stamp.value - start.value) / 1e9, frame);
+    const double seconds = (stamp.value - start.value) / 1e9;
+    std::erase_if(drawn, [](const Drawn& d) { return d.buffer.expired(); });
+    const auto known =
+        std::find_if(drawn.begin(), drawn.end(), [&](const Drawn& d) { return d.buffer.lock() == image; });
+    if (known != drawn.end())
+      known->movingParts = picture.renderOver(*image, known->movingParts, seconds, frame);
+    else
+      drawn.push_back({image, picture.render(*image, seconds, frame)});
     emitSample(SampleBuffer::makeVideo(std::move(image), {settings.frameDuration, stamp, {}}));
 
     due += frameTime;

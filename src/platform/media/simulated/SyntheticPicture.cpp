@@ -99,23 +99,45 @@ void SyntheticPicture::drawColourBars() {
   cv::rectangle(still_, cv::Rect(0, h * 2 / 3, w, h - h * 2 / 3), cv::Scalar(30, 30, 30, 255), cv::FILLED);
 }
 
-void SyntheticPicture::render(PixelBuffer& target, double seconds, std::int64_t frameNumber) const {
+std::vector<cv::Rect> SyntheticPicture::render(PixelBuffer& target, double seconds, std::int64_t frameNumber) const {
+  const std::size_t rowBytes = static_cast<std::size_t>(still_.cols) * 4;
+  for (int y = 0; y < still_.rows; ++y) std::memcpy(target.row(y), still_.ptr(y), rowBytes);
+  return drawMovingParts(target, seconds, frameNumber);
+}
+
+std::vector<cv::Rect> SyntheticPicture::renderOver(PixelBuffer& target, const std::vector<cv::Rect>& earlier,
+                                                   double seconds, std::int64_t frameNumber) const {
+  const cv::Rect whole(0, 0, still_.cols, still_.rows);
+  for (const cv::Rect& area : earlier) {
+    const cv::Rect inside = area & whole;
+    const std::size_t rowBytes = static_cast<std::size_t>(inside.width) * 4;
+    for (int y = inside.y; y < inside.y + inside.height; ++y)
+      std::memcpy(target.row(y) + inside.x * 4, still_.ptr(y) + inside.x * 4, rowBytes);
+  }
+  return drawMovingParts(target, seconds, frameNumber);
+}
+
+std::vector<cv::Rect> SyntheticPicture::drawMovingParts(PixelBuffer& target, double seconds,
+                                                        std::int64_t frameNumber) const {
   const int w = still_.cols, h = still_.rows;
-  const std::size_t rowBytes = static_cast<std::size_t>(w) * 4;
-  for (int y = 0; y < h; ++y) std::memcpy(target.row(y), still_.ptr(y), rowBytes);
   cv::Mat frame(h, w, CV_8UC4, target.baseAddress(), target.bytesPerRow());
+  std::vector<cv::Rect> drawn;
 
   // A pointer that circles over the page, as a hand with a pen would.
   const double angle = seconds * 1.3;
   const cv::Point pointer(static_cast<int>(w / 2 + std::cos(angle) * w / 4),
                           static_cast<int>(h / 2 + std::sin(angle * 0.7) * h / 5));
-  cv::circle(frame, pointer, scaled(18, scale_), cv::Scalar(40, 40, 220, 255), cv::FILLED, cv::LINE_AA);
+  const int radius = scaled(18, scale_);
+  cv::circle(frame, pointer, radius, cv::Scalar(40, 40, 220, 255), cv::FILLED, cv::LINE_AA);
+  // Anti-aliasing reaches a pixel past the radius.
+  drawn.emplace_back(pointer.x - radius - 2, pointer.y - radius - 2, 2 * radius + 5, 2 * radius + 5);
 
   // A bar sweeping across the bottom: shows dropped or repeated frames at a glance.
   const int barWidth = std::max(2, w / 40);
   const int barX = static_cast<int>(std::fmod(seconds * 0.25, 1.0) * (w - barWidth));
-  cv::rectangle(frame, cv::Rect(barX, h - h / 30, barWidth, h / 30), cv::Scalar(0, 180, 255, 255),
-                cv::FILLED);
+  const cv::Rect bar(barX, h - h / 30, barWidth, h / 30);
+  cv::rectangle(frame, bar, cv::Scalar(0, 180, 255, 255), cv::FILLED);
+  drawn.push_back(bar);
 
   // The clock: local wall time and the frame number.
   const std::time_t now = std::time(nullptr);
@@ -132,6 +154,8 @@ void SyntheticPicture::render(PixelBuffer& target, double seconds, std::int64_t 
   cv::rectangle(frame, box, cv::Scalar(20, 20, 20, 255), cv::FILLED);
   cv::putText(frame, clock, {box.x + scaled(10, scale_), box.y + box.height - baseline - scaled(6, scale_)},
               cv::FONT_HERSHEY_SIMPLEX, fontScale, cv::Scalar(255, 255, 255, 255), thickness, cv::LINE_AA);
+  drawn.push_back(box);
+  return drawn;
 }
 
 }  // namespace platform::media::simulated

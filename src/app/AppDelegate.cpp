@@ -1,6 +1,7 @@
 #include "app/AppDelegate.h"
 
 #include <QApplication>
+#include <opencv2/core/utility.hpp>
 
 #include "platform/foundation/MainThread.h"
 #include "platform/foundation/SystemLog.h"
@@ -18,7 +19,14 @@ AppDelegate::AppDelegate(QApplication& app) : QObject(&app) {
   });
 }
 
-void AppDelegate::applicationDidFinishLaunching() { platform::ColorPanel::setIgnoresAlpha(false); }
+void AppDelegate::applicationDidFinishLaunching() {
+  platform::ColorPanel::setIgnoresAlpha(false);
+  // The live picture is scaled on its own task 30 times a second, beside the camera's, the
+  // recorder's and the window's threads. OpenCV spreading each call over a pool of spinning
+  // workers costs about half as much CPU again as the call itself and gains nothing the frame
+  // rate needs, so every OpenCV call runs on the thread that makes it.
+  cv::setNumThreads(1);
+}
 
 bool AppDelegate::applicationShouldTerminateAfterLastWindowClosed() {
   platform::systemLog("<* applicationShouldTerminateAfterLastWindowClosed *>");

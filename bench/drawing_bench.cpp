@@ -9,6 +9,7 @@
 #include <QImage>
 #include <cmath>
 #include <cstring>
+#include <opencv2/imgproc.hpp>
 
 #include "FloorRatio.h"
 
@@ -18,6 +19,7 @@
 #include "annotation/layers/PaintingLayerReuse.h"
 #include "annotation/model/ObjType.h"
 #include "annotation/model/PaintObjFactory.h"
+#include "annotation/raster/CatmullRomSpline.h"
 #include "annotation/raster/DisappearingInk.h"
 #include "annotation/raster/ShapeGeometry.h"
 
@@ -182,5 +184,53 @@ void BM_InkTickTenStrokes(benchmark::State& state) {
 BENCHMARK(BM_InkTickTenStrokes)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 
 }  // namespace
+
+
+// The first step of a stroke in a colour not drawn before, when every segment shape of the stroke
+// is recorded: against the same step drawn by the image library's line alone, segment by
+// segment, which is what the recording replaces. range(0): thickness.
+void BM_PenStepInANewColour(benchmark::State& state) {
+  PaintingLayerReuse reuse;
+  cv::Mat layer;
+  CatmullRomSpline spline;
+  const int thickness = static_cast<int>(state.range(0));
+  const auto stroke = penStroke(250, 890);
+  stroke->nThickness = thickness;
+  QImage shown;
+  int colours = 0;
+  const auto newColour = [&] {
+    ++colours;
+    return PaintColor{0.3 + (colours % 60) / 100.0, 0.1 + (colours / 60 % 60) / 100.0, 0.2, 1};
+  };
+  const std::string shape = "250 points, thickness " + std::to_string(thickness);
+  const bench::Cost plain = bench::floorOf("cv::line step, " + shape, [&] {
+    const PaintColor c = newColour();
+    static cv::Mat plainLayer(kCanvas, CV_8UC4);
+    plainLayer.setTo(cv::Scalar::all(0));
+    splineReset(spline);
+    for (const auto& p : stroke->arrayPen) splineAddPoint(spline, p.x, p.y);
+    cv::Point prev;
+    splineGetPoint(spline, 0, prev.x, prev.y);
+    for (int i = 0; i < kSegments; ++i) {
+      cv::Point next;
+      splineInterpolate(spline, next.x, next.y, static_cast<float>(i) / kSegments);
+      cv::line(plainLayer, prev, next, cv::Scalar(c.blue * 255, c.green * 255, c.red * 255, 255), thickness, cv::LINE_AA);
+      prev = next;
+    }
+    QImage image = layerImage(plainLayer);
+    benchmark::DoNotOptimize(image.constBits());
+  });
+  bench::runAgainstFloor(state, "first pen step in a new colour, " + shape, "cv::line step, " + shape, plain,
+                         [&] {
+                           stroke->paintColor = newColour();
+                           reuse.clearForDrawing(layer, kCanvas);
+                           drawPenStroke(layer, *stroke, spline, kSegments);
+                           reuse.drewWithin(splineStrokeArea(spline, kSegments, stroke->nThickness));
+                           shown = reuse.image(layer);
+                           benchmark::DoNotOptimize(shown.constBits());
+                         },
+                         0, 0);
+}
+BENCHMARK(BM_PenStepInANewColour)->Arg(6)->Arg(33)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 
 BENCHMARK_MAIN_WITH_FLOORS();

@@ -19,12 +19,15 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <string>
 #include <vector>
 
 #include "app/AppDelegate.h"
 #include "app/MainStoryboard.h"
 #include "app/MainViewController.h"
+#include "camera/capture/CaptureController.h"
 #include "camera/preview/PreviewCanvasView.h"
+#include "platform/foundation/MainThread.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/media/DeviceBackend.h"
 #include "platform/ui/Storyboard.h"
@@ -77,8 +80,8 @@ struct PictureWatch : QObject {
   }
 };
 
-// The floor of one shown frame: the frame's bytes copied once and the shown picture drawn once
-// onto a view-size surface.
+// The floor of one shown frame: the frame's bytes copied once and the shown picture drawn once,
+// at its own size as the fit view draws it, onto a view-size surface.
 double floorSecondsPerFrame(const QImage& picture, QSize viewSize) {
   const std::size_t frameBytes = 1920u * 1080u * 4u;
   std::vector<unsigned char> source(frameBytes, 1), target(frameBytes, 0);
@@ -90,7 +93,7 @@ double floorSecondsPerFrame(const QImage& picture, QSize viewSize) {
     source[i] = static_cast<unsigned char>(i);
     std::memcpy(target.data(), source.data(), frameBytes);
     QPainter painter(&surface);
-    painter.drawImage(QRect(QPoint(0, 0), picture.size().scaled(viewSize, Qt::KeepAspectRatio)), picture);
+    painter.drawImage(QPoint(0, 0), picture);
     benchmark::DoNotOptimize(target.data());
   }
   return (processCpuSeconds() - start) / kRounds;
@@ -105,11 +108,17 @@ static void BM_LivePreviewWholeProgram(benchmark::State& state) {
     return;
   }
   setenv("HOME", home, 1);
-  qputenv("QT_QPA_PLATFORM", "offscreen");
+  // A screen of a usual monitor's size: the offscreen platform's own is 800 x 800, which would
+  // hold the window, and the picture it shows, far below what a user sees.
+  const std::string screenConfig = std::string(home) + "/screen.json";
+  std::ofstream(screenConfig) << R"({"screens": [{"name": "Bench", "x": 0, "y": 0, "width": 1600, "height": 1000,)"
+                                 R"( "logicalDpi": 96, "logicalBpi": 96, "dpr": 1}]})";
+  qputenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + screenConfig).c_str());
   static int argc = 1;
   static char name[] = "live_preview_bench";
   static char* argv[] = {name, nullptr};
-  static QApplication app(argc, argv);
+  // Never destroyed: at exit it would go after Qt's per-thread data, which its windows need.
+  static QApplication& app = *new QApplication(argc, argv);
   platform::media::selectDeviceBackend(platform::media::DeviceBackend::Simulated);
   static AppDelegate delegate(app);
   delegate.applicationDidFinishLaunching();
@@ -126,7 +135,8 @@ static void BM_LivePreviewWholeProgram(benchmark::State& state) {
     return;
   }
   main->window()->show();
-  main->window()->resize(1920, 1080);
+  // Smaller than the frame, so the fit view scales every frame, as on most screens.
+  main->window()->resize(1600, 1000);
   PictureWatch watch(main->layout().ImageView_RenderPreview_Visualizer, clock);
   watch.run(8.0);  // the camera starts and the fit view settles
   if (watch.shownAt.size() < 10) {
@@ -148,6 +158,10 @@ static void BM_LivePreviewWholeProgram(benchmark::State& state) {
     const double floorPerSecond =
         floorSecondsPerFrame(picture, main->layout().ScrollView_RenderPreview_Visualizer->viewport()->size()) *
         framesPerSecond;
+
+    // The floor was measured on the main thread, holding the preview meanwhile: live pictures
+    // come again before the zoom starts, so that hold is not counted as the zoom's.
+    watch.run(0.5);
 
     // Zoom in step by step from fit to the limit, the picture watched all along.
     const std::size_t zoomStart = watch.shownAt.size();
@@ -188,5 +202,9 @@ static void BM_LivePreviewWholeProgram(benchmark::State& state) {
     state.counters["picture_w"] = picture.width();
   }
   main->window()->close();
+  // The capture queues stop before the static application object and the libraries' per-thread
+  // data go at exit, so no frame is being rendered by then.
+  platform::beginQuit();
+  main->capture().stopQueues();
 }
 BENCHMARK(BM_LivePreviewWholeProgram)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();

@@ -1,13 +1,15 @@
 // One main-camera frame through the preview path (the copy out of the camera's buffer, then the
 // render task's turn and scale into the displayed picture), against a plain copy of the same
 // frame measured in the same run as the floor. The clip view is 1920 x 1080. CPU time counts
-// every thread of the process (the image library scales on several).
+// every thread of the process. The image library runs each call on the calling thread, as the
+// program sets it at start-up.
 #include <benchmark/benchmark.h>
 
 #include <QImage>
 #include <cstdio>
 #include <cstring>
 
+#include <opencv2/core/utility.hpp>
 #include <opencv2/imgproc.hpp>
 
 #include "FloorRatio.h"
@@ -121,4 +123,12 @@ BENCHMARK(BM_FramePath)
     ->UseRealTime()
     ->MeasureProcessCPUTime();
 
-BENCHMARK_MAIN_WITH_FLOORS();
+int main(int argc, char** argv) {
+  cv::setNumThreads(1);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  bench::printSummary();
+  return 0;
+}

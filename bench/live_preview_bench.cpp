@@ -22,6 +22,8 @@
 #include <string>
 #include <vector>
 
+#include "FloorRatio.h"
+
 #include "app/AppDelegate.h"
 #include "app/MainStoryboard.h"
 #include "app/MainViewController.h"
@@ -29,6 +31,7 @@
 #include "camera/preview/PreviewCanvasView.h"
 #include "platform/foundation/MainThread.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/StringFormat.h"
 #include "platform/media/DeviceBackend.h"
 #include "platform/ui/Storyboard.h"
 #include "state/GlobalVar.h"
@@ -200,6 +203,31 @@ static void BM_LivePreviewWholeProgram(benchmark::State& state) {
     state.counters["zoom"] = g.fZoomValue_Visualizer.load();
     state.counters["zoom_steps"] = steps;
     state.counters["picture_w"] = picture.width();
+
+    // The goals: 10 % of a core for the preview where its floor takes 0.6 ms a frame (so 5.5x
+    // the floor at 30 frames a second, the machine's speed taken out), no picture held back
+    // more than 100 ms by a view change, twice the memory of the fit view at most.
+    constexpr double kCpuGoal = 0.10 / (0.0006 * 30), kHoldGoalMs = 100, kMemoryGoal = 2;
+    const auto inside = [](bool ok) { return ok ? "yes" : "NO"; };
+    const double cpuRatio = cpuPerSecond / floorPerSecond;
+    bench::addNote("cpu", platform::format("live preview at fit, %dx%d picture at %.0f frames a second: process CPU %.1f%% "
+                                           "of a core, %.2fx the floor (%.1f%%: each frame copied once and drawn once); "
+                                           "goal <= %.1fx: %s",
+                                           picture.width(), picture.height(), framesPerSecond, cpuPerSecond * 100,
+                                           cpuRatio, floorPerSecond * 100, kCpuGoal, inside(cpuRatio <= kCpuGoal)));
+    bench::addNote("leave", platform::format("leaving the fit view: longest wait between pictures %.0f ms (usual %.0f "
+                                             "ms); goal < %.0f ms: %s",
+                                             leaveFitHold * 1e3, usualGap * 1e3, kHoldGoalMs,
+                                             inside(leaveFitHold * 1e3 < kHoldGoalMs)));
+    bench::addNote("deeper", platform::format("every step of the zoom, from fit to %.2f: longest wait %.0f ms; goal < "
+                                              "%.0f ms: %s",
+                                              g.fZoomValue_Visualizer.load(), longestHold * 1e3, kHoldGoalMs,
+                                              inside(longestHold * 1e3 < kHoldGoalMs)));
+    bench::addNote("memory", platform::format("resident memory at the zoom limit %.0f MiB, %.2fx the fit view's %.0f "
+                                              "MiB; goal < %.0fx: %s",
+                                              zoomResident / 1048576.0, zoomResident / fitResident,
+                                              fitResident / 1048576.0, kMemoryGoal,
+                                              inside(zoomResident / fitResident < kMemoryGoal)));
   }
   main->window()->close();
   // The capture queues stop before the static application object and the libraries' per-thread
@@ -208,3 +236,5 @@ static void BM_LivePreviewWholeProgram(benchmark::State& state) {
   main->capture().stopQueues();
 }
 BENCHMARK(BM_LivePreviewWholeProgram)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+BENCHMARK_MAIN_WITH_FLOORS();

@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <QScrollArea>
 #include <QTimer>
+#include <array>
 #include <functional>
 #include <ostream>
 #include <opencv2/core.hpp>
@@ -110,12 +111,9 @@ class ViewAndOverlayGestures : public ::testing::Test {
     settle();
   }
 
-  QScrollArea* const* canvasViews() const {
-    views[0] = l->ScrollView_PaintingObjLayer_Visualizer;
-    views[1] = l->ScrollView_DisappearInkLayer_Visualizer;
-    views[2] = l->ScrollView_AllObjsLayer_Visualizer;
-    views[3] = l->ScrollView_RenderPreview_Visualizer;
-    return views;
+  std::array<QScrollArea*, 4> canvasViews() const {
+    return {l->ScrollView_PaintingObjLayer_Visualizer, l->ScrollView_DisappearInkLayer_Visualizer,
+            l->ScrollView_AllObjsLayer_Visualizer, l->ScrollView_RenderPreview_Visualizer};
   }
 
   static cv::Vec4b layerAt(int x, int y) { return matMaskHighlightLayer_Visualizer.get().at<cv::Vec4b>(y, x); }
@@ -129,7 +127,6 @@ class ViewAndOverlayGestures : public ::testing::Test {
   MainViewController* main = nullptr;
   LayoutController* l = nullptr;
   QPointer<QWidget> grabbed;
-  mutable QScrollArea* views[4] = {};
 };
 
 const cv::Vec4b kClear(0, 0, 0, 0), kBlack(0, 0, 0, 255), kVeil(0, 0, 0, 179);
@@ -205,9 +202,9 @@ TEST_F(ViewAndOverlayGestures, AMoveToolDragScrollsEveryCanvasViewByTheStepAndSt
   const CanvasRect picture = main->preview().rectRenderStream_Visualizer;
   ASSERT_GT(picture.width, clipW());
 
-  QScrollArea* const* scrolls = canvasViews();
+  const std::array<QScrollArea*, 4> scrolls = canvasViews();
   auto expectEveryViewAt = [&](double x, double y, const char* step) {
-    for (int i = 0; i < 4; ++i) {
+    for (std::size_t i = 0; i < scrolls.size(); ++i) {
       const ClipOrigin o = clipViewBoundsOrigin(scrolls[i]);
       EXPECT_EQ(o.x, x) << step << ", view " << i;
       EXPECT_EQ(o.y, y) << step << ", view " << i;
@@ -272,6 +269,8 @@ TEST_F(ViewAndOverlayGestures, TheBoxMovesInsideTheClipViewAndItsHandleScalesItD
   g.nLSideSelected_Mask = ObjType_Mask;
   g.nLSideSelected_Highlight = ObjType_HighlightCircleTransparent;
   const int W = clipW(), H = clipH();
+  ASSERT_FALSE(sameImage(platform::Image::named("AdjMaskScale_Hover"), "AdjMaskScale_Normal"));
+  ASSERT_FALSE(sameImage(platform::Image::named("AdjMaskScale_Pressed"), "AdjMaskScale_Normal"));
   for (const OverlayCase& c : kOverlays) {
     SCOPED_TRACE(c.name);
     // A drawing tool on before the overlay: the overlay switches it off.

@@ -255,24 +255,31 @@ struct OverlayCase {
   bool spotlight;
   long code;
   int handleDrop;  // of the resize handle below the box's lower edge
+  // The layer's pixels in the box's centre, beside the box, and in the box's corner.
+  cv::Vec4b centre, beside, corner;
 };
 
 const OverlayCase kOverlays[] = {
-    {"mask", &LayoutController::Button_Mask, false, ObjType_Mask, 45},
-    {"spotlight", &LayoutController::Button_Highlight, true, ObjType_HighlightCircleTransparent, 25},
+    {"mask", &LayoutController::Button_Mask, false, ObjType_Mask, 45, kBlack, kClear, kBlack},
+    {"spotlight", &LayoutController::Button_Highlight, true, ObjType_HighlightCircleTransparent, 25, kClear, kVeil,
+     kVeil},
 };
+
+void chooseVariant(const OverlayCase& c) {
+  GlobalVar& g = GlobalVar::sharedInstance();
+  (c.spotlight ? g.nLSideSelected_Highlight : g.nLSideSelected_Mask) = c.code;
+}
 
 }  // namespace
 
 TEST_F(ViewAndOverlayGestures, TheBoxMovesInsideTheClipViewAndItsHandleScalesItDownTo25) {
   GlobalVar& g = GlobalVar::sharedInstance();
-  g.nLSideSelected_Mask = ObjType_Mask;
-  g.nLSideSelected_Highlight = ObjType_HighlightCircleTransparent;
   const int W = clipW(), H = clipH();
   ASSERT_FALSE(sameImage(platform::Image::named("AdjMaskScale_Hover"), "AdjMaskScale_Normal"));
   ASSERT_FALSE(sameImage(platform::Image::named("AdjMaskScale_Pressed"), "AdjMaskScale_Normal"));
   for (const OverlayCase& c : kOverlays) {
     SCOPED_TRACE(c.name);
+    chooseVariant(c);
     // A drawing tool on before the overlay: the overlay switches it off.
     click(l->Button_Shape);
     click(l->*c.button);
@@ -357,48 +364,59 @@ TEST_F(ViewAndOverlayGestures, TheBoxMovesInsideTheClipViewAndItsHandleScalesItD
 
 // ---- The overlay on the first frame after a change of the clip-view size ----
 
-TEST_F(ViewAndOverlayGestures, AfterAResizeTheNextFrameLaysTheMaskOutForTheNewClipView) {
-  GlobalVar& g = GlobalVar::sharedInstance();
-  g.nLSideSelected_Mask = ObjType_Mask;
-  click(l->Button_Mask);
-  const int W = clipW(), H = clipH();
-  press({W / 2.0, H / 2.0});
-  drag({W + 100.0, H + 100.0});
-  release({W + 100.0, H + 100.0});
-  const MyPaintObj& box = *main->drawing().annotation.myMaskObj;
-  ASSERT_FLOAT_EQ(box.fMH_CX_oc, W - 150);
-  ASSERT_FLOAT_EQ(box.fMH_CY_oc, H - 150);
-
+TEST_F(ViewAndOverlayGestures, AfterAResizeTheNextFrameLaysTheOverlayOutForTheNewClipView) {
   main->window()->showNormal();
-  main->window()->resize(W - 180, H - 130);
-  ASSERT_TRUE(runEventLoopUntil([&] { return clipW() == main->width() && clipW() < W; }));
-  const int W2 = clipW(), H2 = clipH();
-  ASSERT_LT(H2, H);
-  ASSERT_TRUE(runEventLoopUntil([&] {
-    return main->preview().nClipViewW_Visualizer_backup == W2 && main->preview().nClipViewH_Visualizer_backup == H2 &&
-           !main->preview().is1stRenderPreview;
-  }));
-  settle();
+  for (const OverlayCase& c : kOverlays) {
+    SCOPED_TRACE(c.name);
+    chooseVariant(c);
+    click(l->*c.button);
+    const int W = clipW(), H = clipH();
+    press({W / 2.0, H / 2.0});
+    drag({W + 100.0, H + 100.0});
+    release({W + 100.0, H + 100.0});
+    AnnotationState& a = main->drawing().annotation;
+    const MyPaintObj& box = *(c.spotlight ? a.myHighlightObj : a.myMaskObj);
+    ASSERT_FLOAT_EQ(box.fMH_CX_oc, W - 150);
+    ASSERT_FLOAT_EQ(box.fMH_CY_oc, H - 150);
 
-  EXPECT_EQ(box.nClipViewW, W2);
-  EXPECT_EQ(box.nClipViewH, H2);
-  EXPECT_FLOAT_EQ(box.fMH_CX_oc, W2 - 150);
-  EXPECT_FLOAT_EQ(box.fMH_CY_oc, H2 - 150);
-  EXPECT_FLOAT_EQ(box.fMH_AL, 150);
-  EXPECT_FLOAT_EQ(box.fMH_AS, 150);
-  const cv::Mat layer = matMaskHighlightLayer_Visualizer;
-  EXPECT_EQ(layer.cols, W2);
-  EXPECT_EQ(layer.rows, H2);
-  // The box fills columns W2 - 300 to the right edge and rows 0 to 300.
-  EXPECT_EQ(layerAt(W2 - 300, 0), kBlack);
-  EXPECT_EQ(layerAt(W2 - 1, 300), kBlack);
-  EXPECT_EQ(layerAt(W2 - 301, 0), kClear);
-  EXPECT_EQ(layerAt(W2 - 1, 301), kClear);
-  // Lower right corner of the box at (W2, H2 - 300).
-  EXPECT_EQ(frameOf(l->Button_AdjCancel_Visualizer), (ViewRect{W2 + 5.0, H2 - 300.0, 40, 40}));
-  EXPECT_EQ(frameOf(l->ImageView_AdjScale_Visualizer), (ViewRect{W2 - 40.0, H2 - 345.0, 40, 40}));
-  EXPECT_EQ(frameOf(l->Button_AdjTransparent_Visualizer), (ViewRect{W2 - 85.0, H2 - 345.0, 40, 40}));
-  EXPECT_FALSE(l->ImageView_AdjScale_Visualizer->isHidden());
+    main->window()->resize(W - 120, H - 90);
+    ASSERT_TRUE(runEventLoopUntil([&] { return clipW() == main->width() && clipW() < W; }));
+    const int W2 = clipW(), H2 = clipH();
+    ASSERT_LT(H2, H);
+    ASSERT_TRUE(runEventLoopUntil([&] {
+      return main->preview().nClipViewW_Visualizer_backup == W2 &&
+             main->preview().nClipViewH_Visualizer_backup == H2 && !main->preview().is1stRenderPreview;
+    }));
+    settle();
+
+    EXPECT_EQ(box.nClipViewW, W2);
+    EXPECT_EQ(box.nClipViewH, H2);
+    EXPECT_FLOAT_EQ(box.fMH_CX_oc, W2 - 150);
+    EXPECT_FLOAT_EQ(box.fMH_CY_oc, H2 - 150);
+    EXPECT_FLOAT_EQ(box.fMH_AL, 150);
+    EXPECT_FLOAT_EQ(box.fMH_AS, 150);
+    const cv::Mat layer = matMaskHighlightLayer_Visualizer;
+    EXPECT_EQ(layer.cols, W2);
+    EXPECT_EQ(layer.rows, H2);
+    // The box covers columns W2 - 300 to the right edge and rows 0 to 300.
+    EXPECT_EQ(layerAt(W2 - 150, 150), c.centre);
+    EXPECT_EQ(layerAt(W2 - 1, 0), c.corner);
+    EXPECT_EQ(layerAt(W2 - 301, 150), c.beside);
+    EXPECT_EQ(layerAt(W2 - 150, 301), c.beside);
+    if (!c.spotlight) {
+      EXPECT_EQ(layerAt(W2 - 300, 0), kBlack);
+      EXPECT_EQ(layerAt(W2 - 1, 300), kBlack);
+    }
+    // The box's lower right corner is at (W2, H2 - 300).
+    EXPECT_EQ(frameOf(l->Button_AdjCancel_Visualizer), (ViewRect{W2 + 5.0, H2 - 300.0, 40, 40}));
+    EXPECT_EQ(frameOf(l->ImageView_AdjScale_Visualizer), (ViewRect{W2 - 40.0, H2 - 300.0 - c.handleDrop, 40, 40}));
+    // The variant button that shows: to the 70 % mask, or to the opaque veil.
+    QWidget* variant = c.spotlight ? static_cast<QWidget*>(l->Button_AdjBlack_Visualizer) : l->Button_AdjTransparent_Visualizer;
+    EXPECT_EQ(frameOf(variant), (ViewRect{W2 - 85.0, H2 - 345.0, 40, 40}));
+    EXPECT_FALSE(variant->isHidden());
+    EXPECT_FALSE(l->ImageView_AdjScale_Visualizer->isHidden());
+    click(l->*c.button);  // off
+  }
 }
 
 // ---- The Record function switches an overlay off ----

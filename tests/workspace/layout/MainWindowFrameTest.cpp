@@ -9,6 +9,7 @@
 #include <atomic>
 #include <chrono>
 #include <fstream>
+#include <memory>
 
 #include "app/MainViewController.h"
 #include "app/MainWindowController.h"
@@ -22,6 +23,7 @@
 #include "platform/foundation/Thread.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/SpinningIndicator.h"
+#include "platform/ui/TrackingArea.h"
 #include "platform/ui/ViewGeometry.h"
 #include "state/GlobalVar.h"
 #include "support/EventLoop.h"
@@ -184,10 +186,15 @@ TEST_F(MainWindowFrame, ObserversAnswerTheirNotifications) {
 }
 
 TEST_F(MainWindowFrame, TheEndOfAResizeReachesTheViewOnceTheSizeSettles) {
-  // Full screen is asked for at start; its resize is reported once it has settled.
+  // Full screen is asked for at start; its resize is reported once it has settled. Windows of
+  // earlier tests in the same process report their own start-up too: all of that is over after
+  // a quiet spell as long as the settling time.
   GlobalVar& g = GlobalVar::sharedInstance();
-  ASSERT_TRUE(runEventLoopUntil([&] { return g.trackingArea_For_View_USide.get() != nullptr; }));
-  EXPECT_TRUE(main->window()->isFullScreen());
+  ASSERT_TRUE(runEventLoopUntil([&] {
+    const std::shared_ptr<TrackingArea> area = g.trackingArea_For_View_USide.get();
+    return main->window()->isFullScreen() && area && area->view() == main;
+  }));
+  runEventLoopUntil([] { return false; }, std::chrono::milliseconds(2 * MainWindowController::kResizeSettleMs));
 
   int reports = 0;
   ObserverToken token =

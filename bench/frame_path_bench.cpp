@@ -77,6 +77,7 @@ void noteFitQuality(int width, int height) {
 }  // namespace
 
 static void BM_FramePath(benchmark::State& state) {
+  cv::setNumThreads(1);
   const int width = static_cast<int>(state.range(0)), height = static_cast<int>(state.range(1));
   const auto source = cameraFrame(width, height);
   const auto view = static_cast<View>(state.range(2));
@@ -123,12 +124,4 @@ BENCHMARK(BM_FramePath)
     ->UseRealTime()
     ->MeasureProcessCPUTime();
 
-int main(int argc, char** argv) {
-  cv::setNumThreads(1);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  bench::printSummary();
-  return 0;
-}
+BENCHMARK_MAIN_WITH_FLOORS();

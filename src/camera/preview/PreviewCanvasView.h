@@ -1,6 +1,7 @@
 #pragma once
 #include <QImage>
 #include <QWidget>
+#include <opencv2/core.hpp>
 
 #include "camera/preview/PreviewGeometry.h"
 
@@ -32,4 +33,5 @@ class PreviewCanvasView : public QWidget {
 
  private:
   PreviewPicture picture_;
+  cv::Mat enlarged_;  // the last enlarged part, its buffer reused by the next paint
 };

@@ -187,6 +187,11 @@ static void BM_LivePreviewWholeProgram(benchmark::State& state) {
     watch.run(2.0);
     const double longestHold = watch.longestGapFrom(zoomStart);
     const double zoomResident = residentBytes();
+    // At the zoom limit each paint enlarges the visible part of the frame.
+    const double zoomCpuStart = processCpuSeconds(), zoomWallStart = clock.nsecsElapsed() / 1e9;
+    watch.run(3.0);
+    const double zoomCpuPerSecond =
+        (processCpuSeconds() - zoomCpuStart) / (clock.nsecsElapsed() / 1e9 - zoomWallStart);
 
     state.counters["cpu_vs_floor"] = cpuPerSecond / floorPerSecond;
     state.counters["hold_vs_frame_gap"] = longestHold / usualGap;
@@ -215,6 +220,9 @@ static void BM_LivePreviewWholeProgram(benchmark::State& state) {
                                            "goal <= %.1fx: %s",
                                            picture.width(), picture.height(), framesPerSecond, cpuPerSecond * 100,
                                            cpuRatio, floorPerSecond * 100, kCpuGoal, inside(cpuRatio <= kCpuGoal)));
+    bench::addNote("zoomed cpu", platform::format("live preview at the zoom limit: process CPU %.1f%% of a core, %.2fx the "
+                                                  "fit view's floor",
+                                                  zoomCpuPerSecond * 100, zoomCpuPerSecond / floorPerSecond));
     bench::addNote("leave", platform::format("leaving the fit view: longest wait between pictures %.0f ms (usual %.0f "
                                              "ms); goal < %.0f ms: %s",
                                              leaveFitHold * 1e3, usualGap * 1e3, kHoldGoalMs,

@@ -11,4 +11,5 @@ fi
 if [ ! -f build/build.ninja ]; then
   cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release "${launcher[@]}"
 fi
-cmake --build build --parallel "$(nproc)" "$@"
+# BUILD_JOBS lets several builds share one machine.
+cmake --build build --parallel "${BUILD_JOBS:-$(nproc)}" "$@"

@@ -6,6 +6,8 @@
 #include <iterator>
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include "platform/media/FourCC.h"
 #include "platform/media/PhotoOutput.h"
@@ -46,6 +48,62 @@ double largestDifference(const cv::Mat& a, const cv::Mat& b) {
   double largest = 0;
   cv::minMaxLoc(cv::abs(a - b) + cv::abs(b - a), nullptr, &largest);
   return largest;
+}
+
+
+// A frame whose last byte lies just before a page that cannot be read: one byte read past its
+// end stops the test with a fault, wherever the reading code lives.
+class FrameBeforeGuardPage {
+ public:
+  explicit FrameBeforeGuardPage(std::size_t size) : size_(size) {
+    const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+    const std::size_t readable = (size + page - 1) / page * page;
+    mappingSize_ = readable + page;
+    void* mapping = ::mmap(nullptr, mappingSize_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (mapping == MAP_FAILED) return;
+    mapping_ = static_cast<std::uint8_t*>(mapping);
+    if (::mprotect(mapping_ + readable, page, PROT_NONE) != 0) return;
+    data_ = mapping_ + readable - size;
+  }
+  ~FrameBeforeGuardPage() {
+    if (mapping_) ::munmap(mapping_, mappingSize_);
+  }
+  FrameBeforeGuardPage(const FrameBeforeGuardPage&) = delete;
+  FrameBeforeGuardPage& operator=(const FrameBeforeGuardPage&) = delete;
+
+  std::uint8_t* data() { return data_; }
+  std::size_t size() const { return size_; }
+  // Writes the bytes that fall inside the frame and leaves the rest.
+  void put(std::size_t at, std::uint8_t value) {
+    if (at < size_) data_[at] = value;
+  }
+
+ private:
+  std::size_t size_;
+  std::size_t mappingSize_ = 0;
+  std::uint8_t* mapping_ = nullptr;
+  std::uint8_t* data_ = nullptr;
+};
+
+// Every row of whole pixel pairs in one colour, line bytes apart, as far as the frame goes.
+void paintYuyv(FrameBeforeGuardPage& frame, int width, int height, std::size_t line, const YuvColour& colour) {
+  for (int row = 0; row < height; ++row)
+    for (int x = 0; x < width; x += 2) {
+      const std::size_t at = static_cast<std::size_t>(row) * line + static_cast<std::size_t>(x) * 2;
+      frame.put(at, static_cast<std::uint8_t>(colour.y)), frame.put(at + 1, static_cast<std::uint8_t>(colour.u));
+      frame.put(at + 2, static_cast<std::uint8_t>(colour.y)), frame.put(at + 3, static_cast<std::uint8_t>(colour.v));
+    }
+}
+
+void paintNv12(FrameBeforeGuardPage& frame, int width, int height, std::size_t line, const YuvColour& colour) {
+  const auto rows = static_cast<std::size_t>(height);
+  for (std::size_t row = 0; row < rows; ++row)
+    for (int x = 0; x < width; ++x) frame.put(row * line + static_cast<std::size_t>(x), static_cast<std::uint8_t>(colour.y));
+  for (std::size_t row = 0; row < (rows + 1) / 2; ++row)
+    for (int x = 0; x < width; x += 2) {
+      const std::size_t at = rows * line + row * line + static_cast<std::size_t>(x);
+      frame.put(at, static_cast<std::uint8_t>(colour.u)), frame.put(at + 1, static_cast<std::uint8_t>(colour.v));
+    }
 }
 
 }  // namespace
@@ -245,5 +303,68 @@ TEST(FrameConversion, APictureWithPaddedRowsIsWrittenRowByRow) {
     EXPECT_NEAR(padded.row(y)[31 * 4 + 0], 200, 4);
     EXPECT_NEAR(padded.row(y)[31 * 4 + 1], 100, 4);
     EXPECT_NEAR(padded.row(y)[31 * 4 + 2], 50, 4);
+  }
+}
+
+TEST(FrameConversion, RawFramesAreReadInWholePixelPairsAndNeverPastTheirEnd) {
+  // Frame lengths worked by hand. A YUYV row is read in pairs of four bytes, an NV12 chroma row
+  // in pairs of two, the NV12 chroma plane has a row for every two picture rows (rounded up).
+  // line 0 means rows of whole pairs one after another; the other lines are what a driver gives.
+  struct Case {
+    const char* name;
+    std::uint32_t subtype;
+    int width, height;
+    std::size_t line, frameSize;
+    FrameDecodeResult expected;
+  };
+  const auto yuyv = kMediaSubtypeYUYV, nv12 = kMediaSubtypeNV12;
+  const auto ok = FrameDecodeResult::Decoded, shortFrame = FrameDecodeResult::TooShort;
+  const Case cases[] = {
+      {"even width, packed", yuyv, 640, 3, 0, 3840, ok},
+      {"even width, a pair short", yuyv, 640, 3, 0, 3836, shortFrame},
+      {"odd width, packed in whole pairs", yuyv, 641, 3, 0, 3852, ok},
+      {"odd width, packed, 2 bytes a pixel", yuyv, 641, 3, 0, 3846, shortFrame},
+      {"odd width, driver line of 2 bytes a pixel", yuyv, 641, 3, 1282, 3846, shortFrame},
+      {"odd width, driver line, last pair whole", yuyv, 641, 3, 1282, 3848, ok},
+      {"odd width, padded line", yuyv, 641, 3, 1344, 4032, ok},
+      {"1919 wide", yuyv, 1919, 3, 3838, 11514, shortFrame},
+      {"1919 wide, last pair whole", yuyv, 1919, 3, 3838, 11516, ok},
+      {"1921 wide", yuyv, 1921, 3, 3842, 11526, shortFrame},
+      {"1921 wide, padded line", yuyv, 1921, 3, 3904, 11712, ok},
+      {"one pixel", yuyv, 1, 1, 2, 2, shortFrame},
+      {"one pixel, whole pair", yuyv, 1, 1, 0, 4, ok},
+      {"even size", nv12, 640, 4, 640, 3840, ok},
+      {"odd height, chroma row rounded up", nv12, 640, 3, 640, 3200, ok},
+      {"odd height, chroma row left out", nv12, 640, 3, 640, 2560, shortFrame},
+      {"odd width, driver line of a byte a pixel", nv12, 641, 3, 641, 3205, shortFrame},
+      {"odd width, driver line, last pair whole", nv12, 641, 3, 641, 3206, ok},
+      {"odd width, packed in whole pairs", nv12, 641, 3, 0, 3210, ok},
+      {"odd width, packed, a byte a pixel", nv12, 641, 3, 0, 3205, shortFrame},
+      {"1919 wide", nv12, 1919, 3, 1919, 9595, shortFrame},
+      {"1919 wide, padded line", nv12, 1919, 3, 1920, 9600, ok},
+      {"1921 wide", nv12, 1921, 3, 1921, 9605, shortFrame},
+      {"1921 wide, one row", nv12, 1921, 1, 1921, 3843, ok},
+  };
+  const YuvColour colour = kColours[3];
+  const auto expected = bgrOfYuv(colour.y, colour.u, colour.v);
+  FrameDecoder decoder;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << (c.subtype == yuyv ? "YUYV " : "NV12 ") << c.width << "x" << c.height
+                                    << ", " << c.name);
+    FrameBeforeGuardPage frame(c.frameSize);
+    ASSERT_NE(frame.data(), nullptr);
+    const std::size_t pairs = (static_cast<std::size_t>(c.width) + 1) / 2;
+    const std::size_t line = c.line ? c.line : pairs * (c.subtype == yuyv ? 4 : 2);
+    if (c.subtype == yuyv)
+      paintYuyv(frame, c.width, c.height, line, colour);
+    else
+      paintNv12(frame, c.width, c.height, line, colour);
+    auto picture = PixelBuffer::create(c.width, c.height, kPixelFormatBGRA);
+    ASSERT_EQ(decoder.decode(c.subtype, frame.data(), frame.size(), c.line, *picture), c.expected);
+    if (c.expected != ok) continue;
+    // The bottom row, where a mistaken row length shows, has the colour up to its last pixel.
+    for (int x : {0, c.width - 1})
+      for (int channel = 0; channel < 3; ++channel)
+        EXPECT_NEAR(picture->row(c.height - 1)[x * 4 + channel], expected[channel], 3) << "x " << x;
   }
 }

@@ -4,6 +4,7 @@
 #include <turbojpeg.h>
 
 #include "platform/media/FourCC.h"
+#include "platform/media/v4l2/RawFrameLayout.h"
 
 namespace platform::media {
 namespace {
@@ -27,27 +28,18 @@ FrameDecoder::~FrameDecoder() {
 FrameDecodeResult FrameDecoder::decode(std::uint32_t mediaSubtype, const std::uint8_t* data,
                                        std::size_t size, std::size_t bytesPerLine,
                                        PixelBuffer& picture) {
-  const int width = picture.width(), height = picture.height();
-  const auto rows = static_cast<std::size_t>(height);
   if (mediaSubtype == kMediaSubtypeMJPEG) return decodeJpeg(data, size, picture);
-  if (mediaSubtype == kMediaSubtypeYUYV) {
-    const std::size_t line = bytesPerLine ? bytesPerLine : static_cast<std::size_t>(width) * 2;
-    if (line < static_cast<std::size_t>(width) * 2 || size < line * rows) return FrameDecodeResult::TooShort;
-    libyuv::YUY2ToARGB(data, static_cast<int>(line), picture.baseAddress(),
+  const int width = picture.width(), height = picture.height();
+  const std::optional<RawFrameLayout> layout = rawFrameLayout(mediaSubtype, width, height, bytesPerLine);
+  if (!layout) return FrameDecodeResult::UnsupportedFormat;
+  if (!layout->fitsIn(size)) return FrameDecodeResult::TooShort;
+  const int line = static_cast<int>(layout->bytesPerLine);
+  if (mediaSubtype == kMediaSubtypeYUYV)
+    libyuv::YUY2ToARGB(data, line, picture.baseAddress(), static_cast<int>(picture.bytesPerRow()), width, height);
+  else
+    libyuv::NV12ToARGB(data, line, data + layout->chromaOffset, line, picture.baseAddress(),
                        static_cast<int>(picture.bytesPerRow()), width, height);
-    return FrameDecodeResult::Decoded;
-  }
-  if (mediaSubtype == kMediaSubtypeNV12) {
-    // The chroma plane follows the luma plane, a row of it for every two picture rows.
-    const std::size_t line = bytesPerLine ? bytesPerLine : static_cast<std::size_t>(width);
-    const std::size_t lumaSize = line * rows;
-    if (line < static_cast<std::size_t>(width) || size < lumaSize + line * ((rows + 1) / 2))
-      return FrameDecodeResult::TooShort;
-    libyuv::NV12ToARGB(data, static_cast<int>(line), data + lumaSize, static_cast<int>(line),
-                       picture.baseAddress(), static_cast<int>(picture.bytesPerRow()), width, height);
-    return FrameDecodeResult::Decoded;
-  }
-  return FrameDecodeResult::UnsupportedFormat;
+  return FrameDecodeResult::Decoded;
 }
 
 FrameDecodeResult FrameDecoder::decodeJpeg(const std::uint8_t* data, std::size_t size,

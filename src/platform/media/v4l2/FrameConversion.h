@@ -26,8 +26,9 @@ class FrameDecoder {
   FrameDecoder(const FrameDecoder&) = delete;
   FrameDecoder& operator=(const FrameDecoder&) = delete;
 
-  // bytesPerLine is the length of a row of the raw formats (0: packed rows); picture has the
-  // stream's size and is written whole only when the result is Decoded.
+  // bytesPerLine is the length of a row of the raw formats (0: rows of whole pixel pairs, one
+  // after another); picture has the stream's size and is written whole only when the result
+  // is Decoded.
   FrameDecodeResult decode(std::uint32_t mediaSubtype, const std::uint8_t* data, std::size_t size,
                            std::size_t bytesPerLine, PixelBuffer& picture);
 

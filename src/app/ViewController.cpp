@@ -2,12 +2,14 @@
 
 #include "platform/foundation/DateFormat.h"
 #include "platform/foundation/FileManager.h"
+#include "platform/foundation/LocalizedStrings.h"
 #include "platform/foundation/MainThread.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/ResourceBundle.h"
 #include "platform/foundation/SystemLog.h"
 #include "platform/foundation/Thread.h"
 #include "platform/media/Authorization.h"
+#include "platform/ui/Alert.h"
 #include "platform/ui/Storyboard.h"
 #include "state/GlobalVar.h"
 #include "state/OutputFolder.h"
@@ -80,6 +82,17 @@ void createFileIfMissing(const std::string& path) {
   }
 }
 
+// The one word the user gets about a settings file that could not be used as it was, before
+// the main window opens on the settings that are used instead.
+void tellAboutSettingsFile(const SettingsInstallResult& result, const std::string& userPath) {
+  if (result.problem == SettingsFileProblem::None) return;
+  const bool keptAside = result.problem == SettingsFileProblem::DamagedAndKeptAside;
+  const std::string key = keptAside ? "Settings_Damaged" : "Settings_LeftAsItIs";
+  platform::runAlert({platform::AlertStyle::Warning, platform::localizedString(key + "_Message"),
+                      platform::localizedString(key + "_Information") + "\n" + (keptAside ? result.keptAs : userPath),
+                      {platform::localizedString("OK")}});
+}
+
 }  // namespace
 
 ViewController::ViewController(QWidget* parent) : QWidget(parent) {}
@@ -142,8 +155,9 @@ void ViewController::generatePath_to_GlobalVar() {
 
 void ViewController::setupSettingsPlist() {
   const std::string userPath = GlobalVar::sharedInstance().stringOfPath_SharedPublic.get() + "/Settings.plist";
-  installAndLoadSettings(platform::ResourceBundle::pathForResource("Settings", "plist").value_or(""),
-                         userPath);
+  const SettingsInstallResult result =
+      installAndLoadSettings(platform::ResourceBundle::pathForResource("Settings", "plist").value_or(""), userPath);
+  tellAboutSettingsFile(result, userPath);
 }
 
 void ViewController::threadFunc_MainSegue() {

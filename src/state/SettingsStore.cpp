@@ -7,6 +7,7 @@
 #include "platform/foundation/StringFormat.h"
 #include "platform/foundation/SystemLog.h"
 #include "state/DailyLog.h"
+#include "state/SettingsFileCheck.h"
 
 using platform::PlistDict;
 using platform::PlistValue;
@@ -148,54 +149,72 @@ long settingsVersion(const PlistValue* tree) {
   return 0;
 }
 
-void installAndLoadSettings(const std::string& builtInPath, const std::string& userPath) {
+SettingsInstallResult installAndLoadSettings(const std::string& builtInPath, const std::string& userPath) {
   GlobalVar& g = GlobalVar::sharedInstance();
   g.plistSettingsPath_BuildIn = builtInPath;
   const auto builtIn = builtInPath.empty() ? nullptr : readTree(builtInPath);
   const long builtInVersion = settingsVersion(builtIn.get());
 
-  // A user copy that is not a property list (cut, nested without end, a zero character in a
-  // string) is damaged: it reads as version 0 and is replaced like an old one.
+  SettingsInstallResult result;
   bool keepUserCopy = false;
   bool damaged = false;
-  bool writable = true;
   switch (platform::pathKind(userPath)) {
     case platform::PathKind::Missing:
       break;
     case platform::PathKind::File: {
-      const auto user = readTree(userPath);
-      damaged = !user;
-      keepUserCopy = user && settingsVersion(user.get()) >= builtInVersion;
+      const platform::FileContents contents = platform::readFileContents(userPath);
+      if (!contents.bytes) {
+        // Not damaged, only closed to this user: it stays exactly as it is.
+        platform::systemLog("<* settings file could not be read: " + userPath + " *>");
+        result.problem = SettingsFileProblem::LeftAsItIs;
+        break;
+      }
+      const auto user = platform::parsePropertyList(*contents.bytes);
+      // Not a property list (cut, nested without end, a zero character in a string), or one
+      // the program never wrote as settings. Read through a symbolic link it may be any file
+      // of the user's, so it is moved aside whole and never written over.
+      damaged = !user || !looksLikeSettings(*user);
+      keepUserCopy = !damaged && settingsVersion(&*user) >= builtInVersion;
       break;
     }
     case platform::PathKind::Folder:
     case platform::PathKind::Other:
-      // Whatever stands there is the user's and is left alone; the defaults are read through.
+      // Whatever stands there is the user's and is left alone.
       platform::systemLog("<* settings file is not a file: " + userPath + " *>");
-      writable = false;
+      result.problem = SettingsFileProblem::LeftAsItIs;
       break;
   }
+  if (damaged && builtIn) {
+    platform::systemLog("<* settings file was damaged: " + userPath + " *>");
+    if (auto aside = keepDamagedSettingsAside(userPath)) {
+      result.problem = SettingsFileProblem::DamagedAndKeptAside;
+      result.keptAs = *aside;
+    } else {
+      platform::systemLog("<* damaged settings file could not be moved aside: " + userPath + " *>");
+      result.problem = SettingsFileProblem::LeftAsItIs;
+    }
+  }
+  const bool leftAsItIs = result.problem == SettingsFileProblem::LeftAsItIs;
   bool installed = false;
-  if (writable && !keepUserCopy && builtIn) {
+  if (!leftAsItIs && !keepUserCopy && builtIn) {
     const auto bytes = platform::ResourceBundle::readResource(builtInPath);
     installed = bytes && platform::writeFileAtomically(userPath, *bytes);
     if (!installed)
       platform::systemLog("<* settings file could not be installed: " + userPath + " *>");
   }
 
-  g.plistSettingsPath_SharedPublic = userPath;
-  auto tree = writable ? readTree(userPath) : nullptr;
+  // A user copy left as it is is never written: the panes' changes then last until the end.
+  g.plistSettingsPath_SharedPublic = leftAsItIs ? std::string() : userPath;
+  auto tree = leftAsItIs ? nullptr : readTree(userPath);
   // An unwritable public folder leaves no user copy: read through the built-in defaults.
-  if (!tree && !keepUserCopy) tree = builtIn;
+  if (!tree && (leftAsItIs || !keepUserCopy)) tree = builtIn;
   g.plistSettingsData = tree;
   g.strSettings_ExportLog_Current = currentOf(tree.get(), settingsLeaf(SettingKey::ExportLog));
 
-  if (damaged) {
-    platform::systemLog("<* settings file was damaged: " + userPath + " *>");
-    // Said after the setting above is in place, so the daily log follows the new file's choice.
-    if (installed)
-      WriteLogFile("Settings.plist could not be read and was replaced by the default settings.\n");
-  }
+  // Said after the setting above is in place, so the daily log follows the new file's choice.
+  if (installed && result.problem == SettingsFileProblem::DamagedAndKeptAside)
+    WriteLogFile("Settings.plist could not be read and was replaced by the default settings.\n");
+  return result;
 }
 
 void loadSettingsMirror() {

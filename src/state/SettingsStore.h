@@ -44,12 +44,25 @@ const SettingsLeaf& settingsLeaf(SettingKey key);
 // The integer "Version" of a tree; 0 when missing, not a number, or the tree is not a dictionary.
 long settingsVersion(const platform::PlistValue* tree);
 
+// What became of a user copy that could not be used as it was, for the one message the user
+// gets about it at start.
+enum class SettingsFileProblem {
+  None,
+  DamagedAndKeptAside,  // not a settings file: renamed to keptAs, the defaults installed in its place
+  LeftAsItIs,           // not readable by this user, not a file, or damaged and not movable: the
+                        // defaults are used and nothing is written to it
+};
+struct SettingsInstallResult {
+  SettingsFileProblem problem = SettingsFileProblem::None;
+  std::string keptAs;
+};
+
 // Installs or upgrades the user's copy from the built-in copy and loads it into the tree; also
 // sets the ExportLog mirror at once so the daily log follows the setting from here on. A user
-// copy that cannot be read is replaced by the built-in copy, and the system log and the daily
-// log say so; a folder or anything else that is not a file in its place is left alone and the
-// built-in defaults are read through.
-void installAndLoadSettings(const std::string& builtInPath, const std::string& userPath);
+// copy that is damaged is kept aside, replaced by the built-in copy, and the logs say so; one
+// this user may not read, or a folder or anything else that is not a file, is left alone, the
+// built-in defaults are read through and the panes' changes are not written.
+SettingsInstallResult installAndLoadSettings(const std::string& builtInPath, const std::string& userPath);
 
 // Copies every leaf of the tree into the mirror. A missing leaf leaves its fields empty.
 void loadSettingsMirror();

@@ -12,10 +12,12 @@
 #include "app/ViewController.h"
 #include "platform/foundation/DateFormat.h"
 #include "platform/foundation/FileManager.h"
+#include "platform/foundation/LocalizedStrings.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/ResourceBundle.h"
 #include "platform/foundation/Thread.h"
+#include "platform/ui/Alert.h"
 #include "state/DailyLog.h"
 #include "state/GlobalVar.h"
 #include "support/DamagedSettingsFiles.h"
@@ -112,10 +114,40 @@ class StartupWithDamagedSettings : public ::testing::TestWithParam<DamagedSettin
 
 }  // namespace
 
-TEST_P(StartupWithDamagedSettings, TheWindowOpensAndTheFileIsReplacedByTheDefault) {
+namespace {
+
+// Counts the alerts the program shows and answers each with its first button.
+class AlertsShown {
+ public:
+  AlertsShown() {
+    Alert::setResponder([this](const Alert& alert) {
+      texts_.push_back(alert.messageText.toStdString() + "\n" + alert.informativeText.toStdString());
+      return Alert::kFirstButtonReturn;
+    });
+  }
+  ~AlertsShown() { Alert::setResponder(nullptr); }
+  AlertsShown(const AlertsShown&) = delete;
+  AlertsShown& operator=(const AlertsShown&) = delete;
+  const std::vector<std::string>& texts() const { return texts_; }
+
+ private:
+  std::vector<std::string> texts_;
+};
+
+std::vector<std::string> damagedCopiesIn(const std::string& folder) {
+  std::vector<std::string> copies;
+  for (const auto& entry : std::filesystem::directory_iterator(folder))
+    if (entry.path().filename().string().starts_with("Settings.damaged-")) copies.push_back(entry.path().string());
+  return copies;
+}
+
+}  // namespace
+
+TEST_P(StartupWithDamagedSettings, TheWindowOpensTheFileIsKeptAsideAndReplacedByTheDefaultAndOneAlertSaysSo) {
   writeNeighbours();
   const std::string settings = publicFolder() + "/Settings.plist";
   ASSERT_TRUE(writeFileAtomically(settings, GetParam().bytes));
+  AlertsShown alerts;
   MainViewController* main = startProgram();
   ASSERT_NE(main, nullptr);
   EXPECT_TRUE(main->window()->isVisible());
@@ -124,12 +156,38 @@ TEST_P(StartupWithDamagedSettings, TheWindowOpensAndTheFileIsReplacedByTheDefaul
             "Snap");
   EXPECT_EQ(readFile(todaysLog()),
             "Settings.plist could not be read and was replaced by the default settings.\n");
+  const auto copies = damagedCopiesIn(publicFolder());
+  ASSERT_EQ(copies.size(), 1u);
+  EXPECT_EQ(readFile(copies[0]), GetParam().bytes);
+  ASSERT_EQ(alerts.texts().size(), 1u);
+  EXPECT_EQ(alerts.texts()[0], localizedString("Settings_Damaged_Message") + "\n" +
+                                   localizedString("Settings_Damaged_Information") + "\n" + copies[0]);
   expectNeighboursUntouched();
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, StartupWithDamagedSettings,
                          ::testing::ValuesIn(damagedSettingsFiles()),
                          [](const auto& info) { return info.param.name; });
+
+TEST(Startup, ASettingsFileLinkedToTheUsersEssayLeavesTheEssayAsItWasAndSaysSoOnce) {
+  const std::string essay = documentsFolder() + "/essay.txt";
+  const std::string words = "The water cycle\n\nWater falls as rain, runs to the sea and rises again.\n";
+  ASSERT_TRUE(createDirectories(documentsFolder()));
+  ASSERT_TRUE(createDirectories(publicFolder()));
+  ASSERT_TRUE(writeFileAtomically(essay, words));
+  const std::string settings = publicFolder() + "/Settings.plist";
+  std::filesystem::create_symlink(essay, settings);
+  AlertsShown alerts;
+  ASSERT_NE(startProgram(), nullptr);
+  EXPECT_EQ(readFile(essay), words);
+  EXPECT_FALSE(isSymbolicLink(settings));
+  EXPECT_EQ(readFile(settings), ResourceBundle::readResource(":/Settings.plist"));
+  // The link itself is what was kept aside: it still leads to the essay.
+  const auto copies = damagedCopiesIn(publicFolder());
+  ASSERT_EQ(copies.size(), 1u);
+  EXPECT_EQ(std::filesystem::read_symlink(copies[0]), essay);
+  EXPECT_EQ(alerts.texts().size(), 1u);
+}
 
 TEST(Startup, ATempThatIsAFileIsReportedAndLeftAsItIs) {
   ASSERT_TRUE(createDirectories(publicFolder()));

@@ -1,8 +1,14 @@
 #include <gtest/gtest.h>
+#include <linux/capability.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 
+#include "platform/foundation/DateFormat.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/PropertyList.h"
@@ -161,27 +167,118 @@ TEST_F(SettingsFixture, ChangeOfALeafMissingFromTheFileStillRewritesIt) {
   EXPECT_EQ(onDisk->find({"Settings", "General", "EnablePTZView"}), nullptr);
 }
 
-TEST_F(SettingsFixture, DamagedUserCopyIsReplacedByTheDefaultAndTheLogsSayWhy) {
+TEST_F(SettingsFixture, DamagedUserCopyIsKeptAsideWholeAndReplacedByTheDefaultNeverThroughALink) {
   ASSERT_TRUE(createDirectories(folder + "/Log"));
   const std::string logFile = folder + "/Log/today.txt";
   g.stringOfPath_LogFile = logFile;
   ASSERT_TRUE(writeFileAtomically(folder + "/Other.txt", "keep me"));
   const std::string defaultBytes = *ResourceBundle::readResource(builtIn);
-  for (const auto& damaged : damagedSettingsFiles()) {
-    ASSERT_TRUE(writeFileAtomically(userPath, damaged.bytes));
-    ASSERT_TRUE(writeFileAtomically(logFile, ""));
-    LogCapture log;
-    installAndLoadSettings(builtIn, userPath);
-    loadSettingsMirror();
-    EXPECT_EQ(readFile(userPath), defaultBytes) << damaged.name;
-    EXPECT_EQ(g.strSettings_Snapshot_FileNameSettings_Prefix_Current.get(), "Snap") << damaged.name;
-    EXPECT_TRUE(log.contains("<* settings file was damaged: " + userPath + " *>")) << damaged.name;
-    EXPECT_EQ(readFile(logFile),
-              "Settings.plist could not be read and was replaced by the default settings.\n")
-        << damaged.name;
-  }
+  auto files = damagedSettingsFiles();
+  files.push_back({"AnEssay", "The water cycle\n\nWater falls as rain, runs to the sea and rises again.\n"});
+  for (const auto& damaged : files)
+    for (const bool linked : {false, true}) {
+      SCOPED_TRACE(damaged.name + (linked ? ", linked from the user's documents" : ""));
+      fs::remove(userPath);
+      for (const auto& entry : fs::directory_iterator(folder))
+        if (entry.path().filename().string().starts_with("Settings.damaged-")) fs::remove(entry.path());
+      const std::string essay = documentsFolder() + "/essay.txt";
+      if (linked) {
+        ASSERT_TRUE(createDirectories(documentsFolder()));
+        ASSERT_TRUE(writeFileAtomically(essay, damaged.bytes));
+        fs::create_symlink(essay, userPath);
+      } else {
+        ASSERT_TRUE(writeFileAtomically(userPath, damaged.bytes));
+      }
+      ASSERT_TRUE(writeFileAtomically(logFile, ""));
+      LogCapture log;
+      const std::string dayBefore = formatCurrentLocalDate("yyyyMMdd");
+      const SettingsInstallResult result = installAndLoadSettings(builtIn, userPath);
+      const std::string dayAfter = formatCurrentLocalDate("yyyyMMdd");
+      loadSettingsMirror();
+
+      EXPECT_EQ(result.problem, SettingsFileProblem::DamagedAndKeptAside);
+      EXPECT_TRUE(result.keptAs == folder + "/Settings.damaged-" + dayBefore + ".plist" ||
+                  result.keptAs == folder + "/Settings.damaged-" + dayAfter + ".plist")
+          << result.keptAs;
+      EXPECT_EQ(readFile(result.keptAs), damaged.bytes);
+      EXPECT_EQ(isSymbolicLink(result.keptAs), linked);
+      EXPECT_FALSE(isSymbolicLink(userPath));
+      EXPECT_EQ(readFile(userPath), defaultBytes);
+      EXPECT_EQ(g.strSettings_Snapshot_FileNameSettings_Prefix_Current.get(), "Snap");
+      EXPECT_TRUE(log.contains("<* settings file was damaged: " + userPath + " *>"));
+      EXPECT_EQ(readFile(logFile), "Settings.plist could not be read and was replaced by the default settings.\n");
+      // A pane's change goes to the new file, and the linked file stays as the user wrote it.
+      storeSettingChange(SettingKey::SnapshotPrefix, &GlobalVar::strSnapshotSetting_Prefix, "Lesson");
+      EXPECT_EQ(userPrefixOnDisk(), "Lesson");
+      if (linked) EXPECT_EQ(readFile(essay), damaged.bytes);
+    }
   EXPECT_EQ(readFile(folder + "/Other.txt"), "keep me");
-  EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 3);
+}
+
+TEST_F(SettingsFixture, ASecondDamagedFileOfTheDayIsKeptUnderANameOfItsOwn) {
+  const std::string day = formatCurrentLocalDate("yyyyMMdd");
+  const std::string stem = folder + "/Settings.damaged-" + day;
+  std::vector<std::string> kept;
+  for (const std::string& bytes : {"first damage", "second damage", "third damage"}) {
+    ASSERT_TRUE(writeFileAtomically(userPath, bytes));
+    kept.push_back(installAndLoadSettings(builtIn, userPath).keptAs);
+  }
+  if (formatCurrentLocalDate("yyyyMMdd") != day) GTEST_SKIP() << "the day changed while the test ran";
+  EXPECT_EQ(kept, (std::vector<std::string>{stem + ".plist", stem + "-2.plist", stem + "-3.plist"}));
+  EXPECT_EQ(readFile(stem + ".plist"), "first damage");
+  EXPECT_EQ(readFile(stem + "-2.plist"), "second damage");
+  EXPECT_EQ(readFile(stem + "-3.plist"), "third damage");
+}
+
+namespace {
+
+// Runs body in a child process that may read only what its owner's permissions allow, also
+// when the tests run as root: the child drops root's override of file permissions. The
+// child's exit status is the body's answer.
+int runWithoutPermissionOverride(const std::function<int()>& body) {
+  const pid_t child = ::fork();
+  if (child < 0) return -1;
+  if (child == 0) {
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct caps[2]{};
+    if (::syscall(SYS_capget, &header, caps) != 0) ::_exit(90);
+    const std::uint32_t overrides = (1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH);
+    caps[0].effective &= ~overrides;
+    caps[0].permitted &= ~overrides;
+    caps[0].inheritable &= ~overrides;
+    if (::syscall(SYS_capset, &header, caps) != 0) ::_exit(91);
+    ::_exit(body());
+  }
+  int status = 0;
+  if (::waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
+  return WEXITSTATUS(status);
+}
+
+}  // namespace
+
+TEST_F(SettingsFixture, AUserCopyThisUserMayNotReadIsLeftAsItIsAndTheDefaultsAreUsed) {
+  writeUserCopy(PlistValue(1), "Mine");
+  const std::string before = *readFile(userPath);
+  ASSERT_EQ(::chmod(userPath.c_str(), 0), 0);
+  enum Answer { Kept = 0, StillReadable, NotLeftAsItIs, NotTheDefaults };
+  const int answer = runWithoutPermissionOverride([&] {
+    if (readFile(userPath)) return int{StillReadable};
+    const SettingsInstallResult result = installAndLoadSettings(builtIn, userPath);
+    loadSettingsMirror();
+    if (result.problem != SettingsFileProblem::LeftAsItIs || !result.keptAs.empty()) return int{NotLeftAsItIs};
+    if (g.strSettings_Snapshot_FileNameSettings_Prefix_Current.get() != "Snap") return int{NotTheDefaults};
+    // Nor does a pane's change reach it.
+    storeSettingChange(SettingKey::SnapshotPrefix, &GlobalVar::strSnapshotSetting_Prefix, "Lesson");
+    if (g.strSettings_Snapshot_FileNameSettings_Prefix_Current.get() != "Lesson") return int{NotTheDefaults};
+    return int{Kept};
+  });
+  EXPECT_EQ(answer, Kept) << "1 still readable, 2 not left as it is, 3 not the defaults";
+  struct stat info {};
+  ASSERT_EQ(::stat(userPath.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0u);
+  ASSERT_EQ(::chmod(userPath.c_str(), 0644), 0);
+  EXPECT_EQ(readFile(userPath), before);
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
 }
 
 TEST_F(SettingsFixture, AnOldUserCopyIsReplacedWithoutAWordInTheDailyLog) {

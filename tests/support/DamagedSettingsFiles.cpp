@@ -31,6 +31,11 @@ std::string xmlNested(int levels) {
   return xml + "</dict></plist>";
 }
 
+std::string xmlWithVersion(const std::string& version) {
+  return "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>Version</key>" + version +
+         "<key>App</key><dict/></dict></plist>";
+}
+
 }  // namespace
 
 std::vector<DamagedSettingsFile> damagedSettingsFiles() {
@@ -39,5 +44,10 @@ std::vector<DamagedSettingsFile> damagedSettingsFiles() {
       {"BinaryWithZeroInsideAKey", binaryWithText(std::u16string(u"a\0", 2), u"text")},
       {"XmlNested50000Levels", xmlNested(50000)},
       {"BinaryNested60000Levels", binaryNested(60000)},
+      {"VersionIsText", xmlWithVersion("<string>abc</string>")},
+      {"VersionIsNegative", xmlWithVersion("<integer>-1</integer>")},
+      {"VersionIsReal", xmlWithVersion("<real>1.0</real>")},
+      {"RootIsAnArray", "<?xml version=\"1.0\"?><plist version=\"1.0\"><array><dict><key>Version</key>"
+                        "<integer>99</integer></dict></array></plist>"},
   };
 }

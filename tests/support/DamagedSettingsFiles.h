@@ -3,8 +3,9 @@
 #include <string>
 #include <vector>
 
-// Settings files that their version alone would keep (99 is above the built-in copy's), each
-// damaged in one of the ways found in the field: built here, byte by byte.
+// Settings files the program could never have written: damaged in one of the ways found in the
+// field though their version alone would keep them (99 is above the built-in copy's), or
+// property lists whose version or root no settings file has. Built here, byte by byte.
 struct DamagedSettingsFile {
   std::string name;  // also usable as a test name
   std::string bytes;

@@ -57,13 +57,15 @@ namespace {
 
 // Opens a path for reading or appending only when it is a regular file. O_NONBLOCK keeps the
 // open of a pipe with nobody at its other end from waiting forever; the check after it keeps
-// a folder, pipe or device from being read or written as a file.
+// a folder, pipe or device from being read or written as a file. A failure leaves its reason
+// in errno, EINVAL for what is no regular file.
 int openRegularFile(const std::string& path, int flags) {
   const int fd = ::open(path.c_str(), flags | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return -1;
   struct stat info {};
   if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
     ::close(fd);
+    errno = EINVAL;
     return -1;
   }
   return fd;
@@ -71,9 +73,9 @@ int openRegularFile(const std::string& path, int flags) {
 
 }  // namespace
 
-std::optional<std::string> readFile(const std::string& path) {
+FileContents readFileContents(const std::string& path) {
   const int fd = openRegularFile(path, O_RDONLY);
-  if (fd < 0) return std::nullopt;
+  if (fd < 0) return {std::nullopt, errno};
   std::string bytes;
   char chunk[1 << 16];
   for (;;) {
@@ -81,13 +83,36 @@ std::optional<std::string> readFile(const std::string& path) {
     if (n == 0) break;
     if (n < 0) {
       if (errno == EINTR) continue;
+      const int error = errno;
       ::close(fd);
-      return std::nullopt;
+      return {std::nullopt, error};
     }
     bytes.append(chunk, static_cast<size_t>(n));
   }
   ::close(fd);
-  return bytes;
+  return {std::move(bytes), 0};
+}
+
+std::optional<std::string> readFile(const std::string& path) { return readFileContents(path).bytes; }
+
+bool isSymbolicLink(const std::string& path) {
+  std::error_code ec;
+  return fs::is_symlink(fs::symlink_status(path, ec));
+}
+
+RenameResult renameWithoutReplacing(const std::string& from, const std::string& to) {
+  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+    return RenameResult::Renamed;
+  if (errno == EEXIST) return RenameResult::NameTaken;
+  if (errno != EINVAL && errno != ENOSYS) return RenameResult::Failed;
+  // A file system that cannot rename without replacing: a second name, which is never made
+  // over an existing one, then the first name goes. link() does not follow a symbolic link.
+  if (::link(from.c_str(), to.c_str()) != 0) return errno == EEXIST ? RenameResult::NameTaken : RenameResult::Failed;
+  if (::unlink(from.c_str()) != 0) {
+    ::unlink(to.c_str());
+    return RenameResult::Failed;
+  }
+  return RenameResult::Renamed;
 }
 
 namespace {

@@ -20,6 +20,22 @@ bool removeFile(const std::string& path);
 // Regular files only: a pipe or a device in a file's place would block the reader or never end.
 std::optional<std::string> readFile(const std::string& path);
 
+// The same, with the reason when there are no bytes: the error number of the open or read
+// that failed (EACCES when the user may not read the file), EINVAL for what is no regular file.
+struct FileContents {
+  std::optional<std::string> bytes;
+  int error = 0;
+};
+FileContents readFileContents(const std::string& path);
+
+// Whether the path itself is a symbolic link (not followed).
+bool isSymbolicLink(const std::string& path);
+
+// Gives the file at from (a symbolic link stays a link) the name to, on the same file system,
+// and never replaces what already has that name.
+enum class RenameResult { Renamed, NameTaken, Failed };
+RenameResult renameWithoutReplacing(const std::string& from, const std::string& to);
+
 // Writes a complete new file beside the old one and renames it into place, so that a reader
 // or a crash never sees a half-written file. A symbolic link at the path is followed and its
 // target replaced, so the link the user made stays a link.

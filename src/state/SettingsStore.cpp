@@ -160,6 +160,9 @@ SettingsInstallResult installAndLoadSettings(const std::string& builtInPath, con
   bool damaged = false;
   switch (platform::pathKind(userPath)) {
     case platform::PathKind::Missing:
+      // A link to nowhere would have the defaults written wherever it points: it is moved aside
+      // as a link, and the defaults go in its place.
+      damaged = platform::isSymbolicLink(userPath);
       break;
     case platform::PathKind::File: {
       const platform::FileContents contents = platform::readFileContents(userPath);

@@ -230,6 +230,18 @@ TEST_F(SettingsFixture, ASecondDamagedFileOfTheDayIsKeptUnderANameOfItsOwn) {
   EXPECT_EQ(readFile(stem + "-3.plist"), "third damage");
 }
 
+TEST_F(SettingsFixture, ALinkToNowhereIsKeptAsideAndNothingIsWrittenWhereItPoints) {
+  const std::string target = documentsFolder() + "/not-yet-written.txt";
+  fs::create_symlink(target, userPath);
+  const SettingsInstallResult result = installAndLoadSettings(builtIn, userPath);
+  EXPECT_EQ(result.problem, SettingsFileProblem::DamagedAndKeptAside);
+  EXPECT_TRUE(isSymbolicLink(result.keptAs));
+  EXPECT_EQ(fs::read_symlink(result.keptAs).string(), target);
+  EXPECT_FALSE(fs::exists(target));
+  EXPECT_FALSE(isSymbolicLink(userPath));
+  EXPECT_EQ(readFile(userPath), *ResourceBundle::readResource(builtIn));
+}
+
 namespace {
 
 // Runs body in a child process that may read only what its owner's permissions allow, also

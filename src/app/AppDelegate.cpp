@@ -26,6 +26,11 @@ void AppDelegate::applicationDidFinishLaunching() {
   // workers costs about half as much CPU again as the call itself and gains nothing the frame
   // rate needs, so every OpenCV call runs on the thread that makes it.
   cv::setNumThreads(1);
+  // The X11 platform merges the pointer moves that queue up while the main thread is busy into
+  // the last one, so a quick stroke drawn then loses its corners. Every position is kept. The
+  // platform sets its default while the application object is made, so it is undone here,
+  // after that; it is read at each event.
+  QCoreApplication::setAttribute(Qt::AA_CompressHighFrequencyEvents, false);
 }
 
 bool AppDelegate::applicationShouldTerminateAfterLastWindowClosed() {

@@ -69,7 +69,7 @@ void MainViewController::setUpBottomBarAndSnapshot() {
   std::vector<BottomBarController::ToolSwitchOff> toolsOff = {
       {l.View_LSide_MaskExpand, &g.isLSideSelected_Mask, l.Button_Mask, [this] { m_OverlayButtons->switchOffMask(); }},
       {l.View_LSide_HighlightExpand, &g.isLSideSelected_Highlight, l.Button_Highlight, [this] { m_OverlayButtons->switchOffHighlight(); }},
-      {l.View_LSide_GridLinesExpand, &g.isLSideSelected_GridLines, l.Button_GridLines, nullptr},
+      {l.View_LSide_GridLinesExpand, &g.isLSideSelected_GridLines, l.Button_GridLines, [this] { m_ToolPanel->update_GridLinesDisplay(); }},
       {nullptr, &g.isLSideSelected_Select, l.Button_Select, deselect},
       {nullptr, &g.isLSideSelected_Move, l.Button_Move, [this] { m_Drawing->setPointerCursor(PointerCursor::Arrow); }},
       {l.View_LSide_ShapeExpand, &g.isLSideSelected_Shape, l.Button_Shape, nullptr},

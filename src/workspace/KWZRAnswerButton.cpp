@@ -201,6 +201,11 @@ void KWZRAnswerButton::mousePressEvent(QMouseEvent* event) {
     event->ignore();
     return;
   }
+  pressed_ = true;
+  // The crossing onto the button is lost when the pointer came over it while a pop-over held
+  // the pointer, or when that pop-over's closing replays the press here; a press inside the
+  // button shows that the pointer is over it all the same.
+  if (!hover_ && rect().contains(event->position().toPoint())) mouseEntered();
   mouseDown();
 }
 
@@ -216,10 +221,12 @@ void KWZRAnswerButton::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void KWZRAnswerButton::mouseReleaseEvent(QMouseEvent* event) {
-  if (event->button() != Qt::LeftButton) {
+  if (event->button() != Qt::LeftButton || !pressed_) {
+    // A release whose press went elsewhere (the press that closed a pop-over, say) is no click.
     event->ignore();
     return;
   }
+  pressed_ = false;
   mouseUp();
 }
 

@@ -92,6 +92,7 @@ class KWZRAnswerButton : public QAbstractButton {
   unsigned buttonState_ = ButtonState_Normal;
   bool selected_ = false;
   bool hover_ = false;
+  bool pressed_ = false;  // the left button went down on this button and is not yet released
   platform::Image defaultImage_;
   platform::Image image_;
   ImagePosition imagePosition_ = ImagePosition::ImageOnly;

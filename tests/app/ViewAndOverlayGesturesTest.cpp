@@ -464,3 +464,28 @@ TEST_F(ViewAndOverlayGestures, ChoosingRecordSwitchesAnOverlayOffAsItsCancelButt
     EXPECT_EQ(cv::countNonZero(matMaskHighlightLayer_Visualizer.get().reshape(1)), 0);
   }
 }
+
+// ---- The grid and the Record function ----
+
+TEST_F(ViewAndOverlayGestures, TheSwitchToRecordTurnsTheGridOffAndClearsItsLines) {
+  GlobalVar& g = GlobalVar::sharedInstance();
+  click(l->Button_GridLines);
+  click(l->Button_LSide_GridLines_4x4);
+  const int step = clipW() / 4;
+  ASSERT_EQ(cv::Mat(matGridLinesLayer_Visualizer).at<cv::Vec4b>(5, step), cv::Vec4b(255, 255, 255, 128));
+  ASSERT_FALSE(l->ImageView_GridLinesLayer_Visualizer->isHidden());
+
+  click(l->Button_FuncExpand_Record);
+  ASSERT_EQ(g.nFuncExpandSelected, 3);
+  EXPECT_FALSE(g.isLSideSelected_GridLines);
+  EXPECT_FALSE(on(l->Button_GridLines));
+  EXPECT_EQ(cv::countNonZero(cv::Mat(matGridLinesLayer_Visualizer).reshape(1)), 0) << "no line is left on the layer";
+  EXPECT_TRUE(l->ImageView_GridLinesLayer_Visualizer->isHidden()) << "an empty layer is not shown";
+
+  click(l->Button_FuncExpand_Snapshot);
+  ASSERT_EQ(g.nFuncExpandSelected, 1);
+  EXPECT_FALSE(g.isLSideSelected_GridLines) << "back in Snapshot the grid stays off";
+  EXPECT_EQ(g.nLSideSelected_GridLines, GridLines_4x4) << "the chosen grid is kept";
+  EXPECT_EQ(cv::countNonZero(cv::Mat(matGridLinesLayer_Visualizer).reshape(1)), 0);
+  EXPECT_TRUE(l->ImageView_GridLinesLayer_Visualizer->isHidden());
+}

@@ -1,10 +1,12 @@
 #include "platform/ui/Popover.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QScreen>
 #include <QVBoxLayout>
+#include <QWindow>
 #include <algorithm>
 
 namespace platform {
@@ -55,13 +57,23 @@ void Popover::closeEvent(QCloseEvent* event) {
 }
 
 void Popover::mousePressEvent(QMouseEvent* event) {
+  const QPoint global = event->globalPosition().toPoint();
+  const bool outside = !rect().contains(event->position().toPoint());
   // A click on the control that opened the pop-over only closes it: handed on, it would open
   // the pop-over again at once.
-  if (anchor_ && !rect().contains(event->position().toPoint())) {
-    const QRect anchorRect(anchor_->mapToGlobal(QPoint(0, 0)), anchor_->size());
-    setAttribute(Qt::WA_NoMouseReplay, anchorRect.contains(event->globalPosition().toPoint()));
-  }
+  const bool onAnchor = outside && anchor_ && QRect(anchor_->mapToGlobal(QPoint(0, 0)), anchor_->size()).contains(global);
+  setAttribute(Qt::WA_NoMouseReplay, onAnchor);
   QFrame::mousePressEvent(event);
+  if (!outside || onAnchor || isVisible()) return;
+  // Qt hands the closing press on to what lies beneath only when the last pop-over closes. A
+  // pop-over opened from another one hands it on here, to the one that now holds the pointer,
+  // so that a click on another of its controls is a whole click there.
+  QWidget* beneath = QApplication::activePopupWidget();
+  if (!beneath || !beneath->windowHandle() || !beneath->rect().contains(beneath->mapFromGlobal(global))) return;
+  QWindow* window = beneath->windowHandle();
+  QMouseEvent press(QEvent::MouseButtonPress, window->mapFromGlobal(event->globalPosition()), event->globalPosition(),
+                    event->button(), event->buttons(), event->modifiers());
+  QCoreApplication::sendEvent(window, &press);
 }
 
 }  // namespace platform

@@ -37,8 +37,10 @@ bool Workspace::trashItem(const std::string& path) {
   return QFile::moveToTrash(QString::fromStdString(path));
 }
 
-void Workspace::showItemProperties(const std::string& path) {
-  showFileInformation(QDBusConnection::sessionBus(), path, [](const std::string& folder) { openURL(folder); });
+void Workspace::showItemProperties(const std::string& path, std::function<void()> whenNothingShown) {
+  showFileInformation(QDBusConnection::sessionBus(), path, [whenNothingShown](const std::string& folder) {
+    if (!openURL(folder) && whenNothingShown) whenNothingShown();
+  });
 }
 
 }  // namespace platform

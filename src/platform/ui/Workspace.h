@@ -16,8 +16,9 @@ class Workspace {
   static bool trashItem(const std::string& path);
   // Asks the file manager to show its information window for the file; a file manager that
   // has none shows the file, and without a file manager the file's folder is opened. Returns
-  // at once: the file manager is asked in the background.
-  static void showItemProperties(const std::string& path);
+  // at once: the file manager is asked in the background, and whenNothingShown runs later on
+  // the main thread when not even the folder could be opened.
+  static void showItemProperties(const std::string& path, std::function<void()> whenNothingShown = {});
 
   // While set, openURL starts nothing and hands the path to the opener instead, so that code
   // which opens files can be driven without launching applications.

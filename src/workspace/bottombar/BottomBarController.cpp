@@ -1,8 +1,11 @@
 #include "workspace/bottombar/BottomBarController.h"
 
 #include "camera/naming/CaptureFileNaming.h"
+#include "camera/recording/RecordingRules.h"
 #include "platform/foundation/LocalizedStrings.h"
 #include "platform/foundation/StringFormat.h"
+#include "platform/foundation/SystemLog.h"
+#include "platform/ui/Alert.h"
 #include "platform/ui/PushTransition.h"
 #include "state/GlobalVar.h"
 #include "workspace/KWZRAnswerButton.h"
@@ -165,6 +168,13 @@ void BottomBarController::Button_Snapshot_click() {
 
 void BottomBarController::Button_Record_click() {
   GlobalVar& g = GlobalVar::sharedInstance();
+  const int outputFormat = platform::intValue(g.strSettings_Recording_OutputFormat_Current.get());
+  // No movie is written in such a format: the bar would show Stop over a recording that never
+  // runs, so Record stays and the user learns why.
+  if (!recordingFileType(outputFormat)) {
+    refuseRecording(outputFormat);
+    return;
+  }
   CaptureFileRequest request;
   request.folder = g.stringOfPath_Output.get();
   request.prefix = g.strSettings_Recording_FileNameSettings_Prefix_Current.get();
@@ -181,6 +191,18 @@ void BottomBarController::Button_Record_click() {
   w_.Button_StopRecord->show();
   isRecording_ = true;
   if (actions_.startRecording) actions_.startRecording(strOutputVideoFilePath_);
+}
+
+void BottomBarController::refuseRecording(int outputFormat) {
+  platform::systemLog(platform::format("<* Record refused: output format %d writes no movie *>", outputFormat));
+  platform::Alert alert;
+  alert.alertStyle = platform::Alert::Style::Warning;
+  alert.messageText = QString::fromStdString(platform::localizedString("The recording cannot start"));
+  alert.informativeText = QString::fromStdString(platform::localizedString(
+      "The chosen recording output format writes no movie. Choose QuickTime Movie (.mov) or MPEG-4 (.mp4) in the "
+      "Recording settings."));
+  alert.addButtonWithTitle(QString::fromStdString(platform::localizedString("OK")));
+  alert.runModal(w_.View_BSide->window());
 }
 
 void BottomBarController::Button_StopRecord_click() {

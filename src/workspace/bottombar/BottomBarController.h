@@ -79,6 +79,9 @@ class BottomBarController {
   const std::string& strOutputVideoFilePath() const { return strOutputVideoFilePath_; }
 
  private:
+  // Tells the user, and the log, why Record did not start.
+  void refuseRecording(int outputFormat);
+
   Widgets w_;
   ToolButtons tools_;
   std::vector<ToolSwitchOff> toolsOff_;

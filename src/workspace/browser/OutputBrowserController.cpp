@@ -3,6 +3,7 @@
 #include <QEvent>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QTableView>
 #include <algorithm>
 
@@ -15,6 +16,7 @@
 #include "state/OutputFolder.h"
 #include "workspace/KWZRAnswerButton.h"
 #include "workspace/browser/DeleteConfirmation.h"
+#include "workspace/browser/OpenFailureNotice.h"
 #include "workspace/output/FindMyOutput.h"
 #include "workspace/output/OutputTableModel.h"
 
@@ -111,8 +113,15 @@ std::vector<int> OutputBrowserController::selectedRows() const {
 
 void OutputBrowserController::openSelectedFiles() {
   const FindMyOutput::List list = sharedOutput()->arrayOutputPathFile.get();
-  for (int row : selectedRows())
-    if (row < static_cast<int>(list.size())) platform::Workspace::openURL(list[static_cast<size_t>(row)]->fileWithPath);
+  std::vector<std::string> failedTitles, failedPaths;
+  for (int row : selectedRows()) {
+    if (row >= static_cast<int>(list.size())) continue;
+    const OutputPathFile& file = *list[static_cast<size_t>(row)];
+    if (platform::Workspace::openURL(file.fileWithPath)) continue;
+    failedTitles.push_back(file.title);
+    failedPaths.push_back(file.fileWithPath);
+  }
+  tellOpenFailure(OpenFailure::Open, failedTitles, failedPaths, outlets_.View_RSide->window());
 }
 
 void OutputBrowserController::funcTableView_Output_doubleClick() { openSelectedFiles(); }
@@ -201,9 +210,15 @@ void OutputBrowserController::tableView_Output_RightClick_Delete() {
 
 void OutputBrowserController::tableView_Output_RightClick_Properties() {
   const FindMyOutput::List list = sharedOutput()->arrayOutputPathFile.get();
-  for (int row : selectedRows())
-    if (row < static_cast<int>(list.size()))
-      platform::Workspace::showItemProperties(list[static_cast<size_t>(row)]->fileWithPath);
+  for (int row : selectedRows()) {
+    if (row >= static_cast<int>(list.size())) continue;
+    const OutputPathFile& file = *list[static_cast<size_t>(row)];
+    // The answer comes on a later turn, when the browser may be gone; the window may be too.
+    QPointer<QWidget> window = outlets_.View_RSide->window();
+    platform::Workspace::showItemProperties(file.fileWithPath, [title = file.title, path = file.fileWithPath, window] {
+      tellOpenFailure(OpenFailure::Properties, {title}, {path}, window);
+    });
+  }
 }
 
 bool OutputBrowserController::eventFilter(QObject* watched, QEvent* event) {

@@ -212,3 +212,8 @@ class LayoutController {
   QWidget& m_View;
   LayoutHost& m_Host;
 };
+
+// The resource image of the connection indicator's link icon for a main mode (0 USB, 1 the
+// camera's own Wi-Fi access point, 2 the camera on a Wi-Fi network); none for another mode,
+// which leaves the icon shown as it is.
+const char* linkImageForMainMode(long mainMode);

@@ -5,10 +5,20 @@
 #include "workspace/KWZRAnswerButton.h"
 #include "workspace/layout/LayoutController.h"
 
+const char* linkImageForMainMode(long mainMode) {
+  switch (mainMode) {
+    case 0: return "Link_USB";
+    case 1: return "Link_WiFi_AP";
+    case 2: return "Link_WiFi_STA";
+    default: return nullptr;
+  }
+}
+
 void LayoutController::display_LSide_DeviceConnect() {
   Button_DeviceDisconnect->hide();
   Button_DeviceConnect->show();
-  if (GlobalVar::sharedInstance().nMainMode == 0) ImageView_DeviceConnect->setImage(platform::Image::named("Link_USB"));
+  if (const char* link = linkImageForMainMode(GlobalVar::sharedInstance().nMainMode))
+    ImageView_DeviceConnect->setImage(platform::Image::named(link));
 }
 
 void LayoutController::display_LSide_DeviceDisconnect() {

@@ -195,13 +195,14 @@ void LayoutController::buildWidgetTree() {
                         "QWidget#View_LSide { " + kBarStyle + " border-width: 0 1px 0 0; }");
   View_LSide->setObjectName("View_LSide");
   const double T = kColumnTopAtStart;
-  const ViewRect indicator{kColumnButtonX, T + 52, kColumnButtonWidth, kColumnButtonHeight};
+  const ViewRect indicator{kColumnButtonX, T + kIndicatorAboveColumnTop, kColumnButtonWidth, kColumnButtonHeight};
   Button_DeviceDisconnect = makeButton(View_LSide, indicator, "DeviceDisconnect", MinYMargin);
   Button_DeviceConnect = makeButton(View_LSide, indicator, "DeviceConnect", MinYMargin);
   Button_DeviceConnect->hide();
   ImageView_DeviceConnect = new ImageView(View_LSide);
-  // Its top edge meets the panel's top edge at the start height, so nothing of it is clipped.
-  setFrame(ImageView_DeviceConnect, {kColumnButtonX + 12, kDesignHeight - kUpperBarHeight - 18, 18, 18});
+  // Between the indicator and the upper bar, with room above it: flush against the bar's
+  // border line the tip of the icon reads as cut off.
+  setFrame(ImageView_DeviceConnect, {kColumnButtonX + 12, indicator.y + indicator.height + kLinkIconGap, kLinkIconSide, kLinkIconSide});
   setAutoresizingMask(ImageView_DeviceConnect, MinYMargin);
   auto slot = [&](int k) {
     return ViewRect{kColumnButtonX, T - kSlotStep * k, kColumnButtonWidth, kColumnButtonHeight};

@@ -21,6 +21,11 @@ constexpr double kColumnButtonWidth = 42;
 constexpr double kColumnButtonHeight = 40;
 constexpr double kSlotStep = 45;
 constexpr double kColumnTopAtStart = 572;
+// The connection indicator above the column, and its link icon above it: 2 points apart, the
+// icon 4 points under the upper bar at the start height.
+constexpr double kIndicatorAboveColumnTop = 46;
+constexpr double kLinkIconGap = 2;
+constexpr double kLinkIconSide = 18;
 constexpr double kSwatchX = 36;
 constexpr double kExpandX = 62;
 constexpr double kRSideWidth = 300;

@@ -7,7 +7,9 @@
 #include <fstream>
 #include <regex>
 
+#include "platform/ui/Alert.h"
 #include "state/GlobalVar.h"
+#include "support/LogCapture.h"
 #include "workspace/KWZRAnswerButton.h"
 #include "workspace/bottombar/BottomBarController.h"
 
@@ -199,6 +201,33 @@ TEST_F(BottomBarControllerTest, RecordNamesTheMovieBySerialSharedWithSnapshots) 
   GlobalVar::sharedInstance().strSettings_Recording_OutputFormat_Current = "1";
   bar->Button_Record_click();
   EXPECT_EQ(bar->strOutputVideoFilePath(), output + "/Snap0008.mp4");
+}
+
+TEST_F(BottomBarControllerTest, AnOutputFormatThatWritesNoMovieRefusesRecordAndSaysWhy) {
+  auto bar = makeBar();
+  switchToRecord(*bar);
+  for (const char* format : {"2", "-1", "7"}) {
+    SCOPED_TRACE(format);
+    GlobalVar::sharedInstance().strSettings_Recording_OutputFormat_Current = format;
+    calls.clear();
+    std::vector<std::string> told;
+    platform::Alert::setResponder([&](const platform::Alert& alert) {
+      told.push_back(alert.messageText.toStdString());
+      return platform::Alert::kFirstButtonReturn;
+    });
+    LogCapture log;
+    bar->Button_Record_click();
+    platform::Alert::setResponder(nullptr);
+    EXPECT_TRUE(calls.empty()) << "no recording is started";
+    EXPECT_FALSE(w.Button_Record->isHidden());
+    EXPECT_TRUE(w.Button_StopRecord->isHidden());
+    EXPECT_EQ(told, std::vector<std::string>{"The recording cannot start"});
+    EXPECT_EQ(log.lines().size(), 1u);
+  }
+  // Nothing runs, so the function may change again.
+  toggle(w.Button_FuncExpand_Snapshot);
+  bar->Button_BSideExpand_Snapshot_click();
+  EXPECT_EQ(GlobalVar::sharedInstance().nFuncExpandSelected, 1);
 }
 
 TEST_F(BottomBarControllerTest, DateNamedRecordingKeepsItsPrefix) {

@@ -24,6 +24,7 @@
 #include "platform/ui/Workspace.h"
 #include "state/GlobalVar.h"
 #include "support/EventLoop.h"
+#include "support/LogCapture.h"
 #include "support/MediaFiles.h"
 #include "workspace/KWZRAnswerButton.h"
 #include "workspace/browser/OutputBrowserController.h"
@@ -420,6 +421,69 @@ TEST_F(OutputBrowser, PropertiesWithoutAFileManagerOpenTheFolderOfEachSelectedFi
   chooseFromMenu(0, "Properties");
   ASSERT_TRUE(runEventLoopUntil([&] { return opened.size() == 2; }));
   EXPECT_EQ(opened, (std::vector<std::string>{folder.toStdString(), folder.toStdString()}));
+}
+
+TEST_F(OutputBrowser, FilesNoApplicationOpensAreNamedToTheUserAndLogged) {
+  makeFile(folder + "/a.jpg", 30);
+  makeFile(folder + "/b.mov", 20);
+  makeFile(folder + "/c.png", 10);
+  controller->update_TableView_Output();
+  // The desktop opens pictures of one kind only.
+  Workspace::setOpener([this](const std::string& path) {
+    opened.push_back(path);
+    return path.ends_with(".jpg");
+  });
+  std::vector<std::pair<std::string, std::string>> told;
+  Alert::setResponder([&](const Alert& alert) {
+    told.emplace_back(alert.messageText.toStdString(), alert.informativeText.toStdString());
+    return Alert::kFirstButtonReturn;
+  });
+  select({0, 1, 2});
+  const std::string b = (folder + "/b.mov").toStdString(), c = (folder + "/c.png").toStdString();
+
+  for (const char* how : {"double-click", "Open"}) {
+    SCOPED_TRACE(how);
+    told.clear();
+    opened.clear();
+    LogCapture log;
+    if (std::string(how) == "Open")
+      chooseFromMenu(0, "Open");
+    else
+      emit table->doubleClicked(model()->index(1));
+    EXPECT_EQ(opened.size(), 3u) << "each file is tried";
+    ASSERT_EQ(told.size(), 1u) << "one alert for the files that failed";
+    EXPECT_EQ(told[0].first, "The file could not be opened");
+    EXPECT_EQ(told[0].second.find("a.jpg"), std::string::npos);
+    EXPECT_NE(told[0].second.find("b.mov\nc.png"), std::string::npos) << told[0].second;
+    EXPECT_TRUE(log.contains("<* No application opened " + b + " *>"));
+    EXPECT_TRUE(log.contains("<* No application opened " + c + " *>"));
+  }
+
+  // Every file opened: nothing to tell.
+  told.clear();
+  select({0});
+  emit table->doubleClicked(model()->index(0));
+  EXPECT_TRUE(told.empty());
+}
+
+TEST_F(OutputBrowser, PropertiesThatNothingCanShowAreToldToTheUser) {
+  unsetenv("DBUS_SESSION_BUS_ADDRESS");
+  unsetenv("DISPLAY");
+  makeFile(folder + "/a.jpg", 30);
+  controller->update_TableView_Output();
+  Workspace::setOpener([](const std::string&) { return false; });
+  std::vector<std::string> told;
+  Alert::setResponder([&](const Alert& alert) {
+    told.push_back(alert.messageText.toStdString() + " / " + alert.informativeText.toStdString());
+    return Alert::kFirstButtonReturn;
+  });
+  LogCapture log;
+  select({0});
+  chooseFromMenu(0, "Properties");
+  ASSERT_TRUE(runEventLoopUntil([&] { return !told.empty(); }));
+  EXPECT_EQ(told.size(), 1u);
+  EXPECT_EQ(told[0].rfind("The file information could not be shown / a.jpg", 0), 0u) << told[0];
+  EXPECT_TRUE(log.contains("<* No application showed the information of " + (folder + "/a.jpg").toStdString() + " *>"));
 }
 
 TEST_F(OutputBrowser, TheOpenButtonOpensTheOutputFolder) {

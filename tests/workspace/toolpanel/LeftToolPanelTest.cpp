@@ -13,6 +13,7 @@
 #include "annotation/overlays/OverlayController.h"
 #include "app/MainViewController.h"
 #include "platform/ui/ColorWell.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/ViewGeometry.h"
 #include "state/GlobalVar.h"
@@ -273,10 +274,39 @@ INSTANTIATE_TEST_SUITE_P(Heights, ToolColumn,
                          testing::Values(ColumnCase{742, 572}, ColumnCase{718, 560}, ColumnCase{719, 561},
                                          ColumnCase{700, 551}, ColumnCase{717, 559}));
 
-TEST_F(LeftToolPanel, TheLinkIconLiesWithinThePanel) {
+TEST_F(LeftToolPanel, TheLinkIconLiesWithinThePanelClearOfItsTopAndOfTheIndicator) {
   const platform::ViewRect icon = platform::frameOf(l->ImageView_DeviceConnect);
-  EXPECT_LE(icon.y + icon.height, l->View_LSide->height());
+  const platform::ViewRect indicator = platform::frameOf(l->Button_DeviceConnect);
   EXPECT_GE(icon.y, 0);
+  // Its tip must not touch the upper bar's border line.
+  EXPECT_GE(l->View_LSide->height() - (icon.y + icon.height), 3);
+  EXPECT_GE(icon.y, indicator.y + indicator.height);
+}
+
+TEST_F(LeftToolPanel, TheLinkIconFollowsTheMainModeAndAnUnknownModeKeepsIt) {
+  GlobalVar& g = GlobalVar::sharedInstance();
+  const auto shows = [&](const char* name) {
+    return l->ImageView_DeviceConnect->image().toImage(QSize(32, 32)) == platform::Image::named(name).toImage(QSize(32, 32));
+  };
+  struct ModeCase {
+    int mode;
+    const char* image;
+  };
+  for (const ModeCase c : {ModeCase{1, "Link_WiFi_AP"}, ModeCase{2, "Link_WiFi_STA"}, ModeCase{0, "Link_USB"}}) {
+    g.nMainMode = c.mode;
+    main->display_LSide_DeviceConnect();
+    EXPECT_TRUE(shows(c.image)) << c.mode;
+    EXPECT_FALSE(l->Button_DeviceConnect->isHidden());
+    EXPECT_TRUE(l->Button_DeviceDisconnect->isHidden());
+  }
+  for (int other : {3, -1}) {
+    g.nMainMode = other;
+    main->display_LSide_DeviceConnect();
+    EXPECT_TRUE(shows("Link_USB")) << other;
+  }
+  g.nMainMode = 0;
+  main->display_LSide_DeviceDisconnect();
+  EXPECT_TRUE(l->ImageView_DeviceConnect->image().isNull());
 }
 
 TEST_F(LeftToolPanel, ThePipButtonShowsAndHidesThePipPicture) {

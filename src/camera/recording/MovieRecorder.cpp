@@ -1,6 +1,7 @@
 #include "camera/recording/MovieRecorder.h"
 
 #include <chrono>
+#include <filesystem>
 #include <thread>
 
 #include "camera/recording/FinishedMovieCopy.h"
@@ -10,6 +11,7 @@
 #include "platform/foundation/StringFormat.h"
 #include "platform/foundation/SystemLog.h"
 #include "platform/media/FourCC.h"
+#include "state/DailyLog.h"
 #include "state/GlobalVar.h"
 
 using namespace platform::media;
@@ -23,10 +25,29 @@ constexpr std::size_t kBuffersPerSize = 12;
 
 // How long going away waits for a movie being finished: the encoder flushes what it holds.
 constexpr auto kFinishWait = std::chrono::seconds(30);
+// How long the last picture of a recording may wait for the encoder to take it.
+constexpr auto kLastPictureWait = std::chrono::seconds(2);
+constexpr auto kPoll = std::chrono::milliseconds(5);
 
 const char* mediaTypeName(MediaType type) { return type == MediaType::Video ? "vide" : "soun"; }
 
+void logBoth(const std::string& line) {
+  platform::systemLog(line);
+  WriteLogFile(line + "\n");
+}
+
+bool isNonEmptyFile(const std::string& path) {
+  std::error_code error;
+  return std::filesystem::is_regular_file(path, error) && std::filesystem::file_size(path, error) > 0 && !error;
+}
+
 }  // namespace
+
+double MovieRecording::offeredSeconds() const {
+  std::lock_guard lock(latestMutex);
+  if (!latestOfferedVideo || !firstOfferedVideo.isValid()) return 0;
+  return latestOfferedVideo->presentationTimeStamp().seconds() - firstOfferedVideo.seconds();
+}
 
 MovieRecorder::MovieRecorder(Dependencies dependencies) : deps_(std::move(dependencies)) {}
 
@@ -38,11 +59,37 @@ MovieRecorder::~MovieRecorder() {
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
 }
 
+bool MovieRecorder::finishRecordingBeforeQuit(std::chrono::milliseconds limit) {
+  const std::shared_ptr<MovieRecording> recording = recording_.get();
+  if (!recording) return true;
+  if (!recording->finishRequested) finishRecording(RecordingEnd::Quit);
+  const auto until = std::chrono::steady_clock::now() + limit;
+  while (!recording->isFinished && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(kPoll);
+  if (!recording->isFinished)
+    logBoth(platform::format("<* Quit: the movie was not finished in time; it stays at %s *>", recording->temporaryPath.c_str()));
+  return recording->isFinished;
+}
+
+void MovieRecorder::moveAsideUncopiedMovie(const std::string& temporaryPath) {
+  std::error_code error;
+  if (!std::filesystem::exists(temporaryPath, error)) return;
+  if (!isNonEmptyFile(temporaryPath)) {
+    platform::removeFile(temporaryPath);
+    return;
+  }
+  // Only a movie whose copy failed, or one a killed program left, is still here: it is the
+  // only copy of that recording.
+  const std::string kept = firstFreeMoviePath(temporaryPath);
+  std::filesystem::rename(temporaryPath, kept, error);
+  logBoth(platform::format("<* An earlier movie was never copied; it is kept at %s *>",
+                           (error ? temporaryPath : kept).c_str()));
+}
+
 bool MovieRecorder::Button_Record_click() {
   const RecordingRequest request = deps_.currentRequest();
   const std::string output = deps_.outputVideoFilePath(request.outputFormat);
-  platform::removeFile(deps_.strRecordingTempMOVFilePath);
-  platform::removeFile(deps_.strRecordingTempMP4FilePath);
+  moveAsideUncopiedMovie(deps_.strRecordingTempMOVFilePath);
+  moveAsideUncopiedMovie(deps_.strRecordingTempMP4FilePath);
   labelReset_ = false;
   if (output.empty()) {
     platform::systemLog("<* Recording has no output path *>");
@@ -128,15 +175,28 @@ void MovieRecorder::appendAudioSampleBuffer(const std::shared_ptr<SampleBuffer>&
   appendSampleBuffer(sampleBuffer, MediaType::Audio);
 }
 
+bool MovieRecorder::isTakingSamples() const {
+  if (deps_.writeState == WriteState_Recording) return true;
+  const std::shared_ptr<MovieRecording> recording = recording_.get();
+  return recording && recording->finishRequested && !recording->handOverClosed;
+}
+
 void MovieRecorder::appendSampleBuffer(const std::shared_ptr<SampleBuffer>& sampleBuffer, MediaType type) {
   std::lock_guard lock(deps_.lock);
-  if (deps_.writeState <= WriteState_DeviceChanged || !sampleBuffer) {
+  if (!sampleBuffer || !isTakingSamples()) {
     platform::systemLog("<* Recording not ready yer! *>");
     return;
   }
   std::shared_ptr<MovieRecording> recording = recording_.get();
   if (!recording || !deps_.writingQueue) return;
   if (type == MediaType::Video) {
+    {
+      std::lock_guard latest(recording->latestMutex);
+      if (!recording->firstOfferedVideo.isValid()) recording->firstOfferedVideo = sampleBuffer->presentationTimeStamp();
+      recording->latestOfferedVideo = sampleBuffer;
+    }
+    ++recording->offeredVideoFrames;
+    // A picture dropped here that turns out to be the last one is still written at the end.
     if (queuedVideo_ >= kMaxQueuedVideo) {
       ++recording->droppedVideoFrames;
       return;
@@ -151,15 +211,13 @@ void MovieRecorder::appendSampleBuffer(const std::shared_ptr<SampleBuffer>& samp
 
 void MovieRecorder::func_WriteSampleBuffer(const std::shared_ptr<MovieRecording>& recording, MediaType type,
                                            const std::shared_ptr<SampleBuffer>& sampleBuffer) {
-  {
-    std::lock_guard lock(deps_.lock);
-    if (deps_.writeState > WriteState_Recording || recording != recording_.get()) return;
-  }
+  // What was handed over before the end was asked for is still written: only a failed writer,
+  // or a newer recording, turns it away.
+  if (recording != recording_.get() || !recording->writerError.empty()) return;
   AssetWriter& writer = *recording->m_AssetWriter;
   if (!recording->isCanWrite && type == MediaType::Video) {
     if (!writer.startWriting()) {
-      platform::systemLog(platform::format("<* Input fail with error: %s *>", writer.error().c_str()));
-      finishRecording();
+      writerFailed(recording);
       return;
     }
     recording->cmTime_Start = sampleBuffer->presentationTimeStamp();
@@ -172,16 +230,22 @@ void MovieRecorder::func_WriteSampleBuffer(const std::shared_ptr<MovieRecording>
   if (!input || !recording->isCanWrite) return;
 
   if (!input->isReadyForMoreMediaData()) {
+    // A writer that failed is never ready again: the recording ends with what it holds.
+    if (writer.status() == AssetWriterStatus::Failed) {
+      writerFailed(recording);
+      return;
+    }
     if (type == MediaType::Video) ++recording->droppedVideoFrames;
     platform::systemLog(
         platform::format("<* %s input not ready for more media data, dropping buffer *>", mediaTypeName(type)));
     return;
   }
   if (!input->appendSampleBuffer(sampleBuffer)) {
-    finishRecording();
-    platform::systemLog(platform::format("<* Input fail with error: %s *>", writer.error().c_str()));
+    writerFailed(recording);
+    return;
   }
   if (type != MediaType::Video) return;
+  recording->lastAppendedVideo = sampleBuffer->presentationTimeStamp();
   recording->cmTime_Current = sampleBuffer->presentationTimeStamp();
   recording->dbCurrentTime = recording->cmTime_Current.seconds();
   const double elapsed = recording->dbCurrentTime - recording->dbStartTime;
@@ -190,13 +254,22 @@ void MovieRecorder::func_WriteSampleBuffer(const std::shared_ptr<MovieRecording>
   const bool changed = seconds != recording->nDurationTime || recording->strDurationTime.empty();
   recording->nDurationTime = seconds;
   recording->strDurationTime = std::to_string(seconds);
-  if (changed)
+  if (changed && !recording->finishRequested)
     platform::runOnMainLater([self = std::weak_ptr<MovieRecorder*>(self_), recording, seconds] {
       const auto alive = self.lock();
       if (!alive) return;
       MovieRecorder& recorder = **alive;
-      if (recording == recorder.recording_.get() && !recorder.labelReset_) recorder.display_RecordingDuration(seconds);
+      if (recording == recorder.recording_.get() && !recorder.labelReset_ && !recording->finishRequested)
+        recorder.display_RecordingDuration(seconds);
     });
+}
+
+void MovieRecorder::writerFailed(const std::shared_ptr<MovieRecording>& recording) {
+  std::string error = recording->m_AssetWriter->error();
+  if (error.empty()) error = "the movie writer stopped";
+  recording->writerError = error;
+  logBoth(platform::format("<* Input fail with error: %s *>", error.c_str()));
+  finishRecording(RecordingEnd::WriterFailed);
 }
 
 void MovieRecorder::display_RecordingDuration(std::uint64_t seconds) {
@@ -205,37 +278,109 @@ void MovieRecorder::display_RecordingDuration(std::uint64_t seconds) {
   if (deps_.showDuration) deps_.showDuration(text);
 }
 
-void MovieRecorder::finishRecording() {
+void MovieRecorder::tellUserLater(const std::string& message, const std::string& informative) {
+  if (!deps_.tellUser) return;
+  platform::runOnMainLater([self = std::weak_ptr<MovieRecorder*>(self_), message, informative] {
+    if (const auto alive = self.lock(); alive && !platform::isQuitting()) (*alive)->deps_.tellUser(message, informative);
+  });
+}
+
+void MovieRecorder::finishRecording(RecordingEnd reason) {
   deps_.writeState = WriteState_Stopped;
   GlobalVar::sharedInstance().isVideoRecording = false;
   platform::NotificationCenter::defaultCenter().post("event_enableMenuVBtn");
 
   std::shared_ptr<MovieRecording> recording = recording_.get();
-  if (!recording || !recording->m_AssetWriter || recording->m_AssetWriter->status() != AssetWriterStatus::Writing)
-    return;
+  if (!recording) return;
   if (recording->finishRequested.exchange(true)) return;
-  if (deps_.writingQueue) deps_.writingQueue->async([this, recording] { func_FinishWriting(recording); });
+  // Read only by the tasks queued below, after this write.
+  recording->endReason = reason;
+  if ((reason == RecordingEnd::CameraLost || reason == RecordingEnd::WriterFailed) && deps_.recordingEndedByItself)
+    platform::runOnMainLater([self = std::weak_ptr<MovieRecorder*>(self_)] {
+      if (const auto alive = self.lock()) (*alive)->deps_.recordingEndedByItself();
+    });
+  // The samples the capture queues hold were captured before this moment: they belong to the
+  // movie. Once they are handed over, the finish follows them on the writer queue.
+  auto closeAndFinish = [this, recording] {
+    {
+      std::lock_guard lock(deps_.lock);
+      recording->handOverClosed = true;
+    }
+    if (deps_.writingQueue) deps_.writingQueue->async([this, recording] { func_FinishWriting(recording); });
+  };
+  if (deps_.afterQueuedSamples)
+    deps_.afterQueuedSamples(std::move(closeAndFinish));
+  else
+    closeAndFinish();
+}
+
+void MovieRecorder::appendLatestPicture(MovieRecording& recording) {
+  std::shared_ptr<SampleBuffer> latest;
+  {
+    std::lock_guard lock(recording.latestMutex);
+    latest = recording.latestOfferedVideo;
+  }
+  if (!latest || !recording.m_VideoWriterInput || !recording.writerError.empty() ||
+      latest->presentationTimeStamp().seconds() <= recording.lastAppendedVideo.seconds())
+    return;
+  // The movie ends with the last picture before the stop, even when the encoder was behind.
+  const auto until = std::chrono::steady_clock::now() + kLastPictureWait;
+  while (!recording.m_VideoWriterInput->isReadyForMoreMediaData() &&
+         recording.m_AssetWriter->status() == AssetWriterStatus::Writing && std::chrono::steady_clock::now() < until)
+    std::this_thread::sleep_for(kPoll);
+  if (recording.m_VideoWriterInput->isReadyForMoreMediaData() && recording.m_VideoWriterInput->appendSampleBuffer(latest))
+    recording.lastAppendedVideo = latest->presentationTimeStamp();
 }
 
 void MovieRecorder::func_FinishWriting(const std::shared_ptr<MovieRecording>& recording) {
+  if (recording->isCanWrite) appendLatestPicture(*recording);
   if (recording->droppedVideoFrames > 0)
     platform::systemLog(platform::format("<* Recording dropped %llu frames while the encoder was behind *>",
                                          static_cast<unsigned long long>(recording->droppedVideoFrames.load())));
-  recording->m_AssetWriter->finishWriting([this, recording] { func_FinishRecordingCompletion(recording); });
-}
-
-void MovieRecorder::func_FinishRecordingCompletion(const std::shared_ptr<MovieRecording>& recording) {
-  const std::string error = recording->m_AssetWriter->error();
-  if (recording->m_AssetWriter->status() != AssetWriterStatus::Completed) {
-    platform::systemLog(platform::format("<* AssetWriterFinishError: %s *>", error.c_str()));
+  AssetWriter& writer = *recording->m_AssetWriter;
+  if (!recording->isCanWrite) {
+    logBoth("<* Recording ended before its first picture: no movie was written *>");
+    RecordingEndFacts facts;
+    facts.reason = recording->endReason;
+    if (const auto message = recordingEndMessage(facts)) tellUserLater(message->message, message->informative);
     recording->isFinished = true;
     return;
   }
-  // The copy runs without the main view's lock: the frame path would wait for a large copy.
-  const FinishedMovieCopy copy = copyFinishedMovie(recording->temporaryPath, recording->strOutputVideoFilePath);
-  if (!copy.copied)
-    platform::systemLog(platform::format("<* Recording copy failed: %s; the movie is kept at %s *>", copy.error.c_str(),
-                                         copy.savedPath.c_str()));
+  if (writer.status() == AssetWriterStatus::Writing)
+    writer.finishWriting([this, recording] { func_FinishRecordingCompletion(recording); });
+  else
+    func_FinishRecordingCompletion(recording);
+}
+
+void MovieRecorder::func_FinishRecordingCompletion(const std::shared_ptr<MovieRecording>& recording) {
+  AssetWriter& writer = *recording->m_AssetWriter;
+  if (writer.status() != AssetWriterStatus::Completed) {
+    const std::string error = writer.error();
+    logBoth(platform::format("<* AssetWriterFinishError: %s *>", error.c_str()));
+    if (recording->writerError.empty()) recording->writerError = error.empty() ? "the movie writer stopped" : error;
+  }
+  RecordingEndFacts facts;
+  facts.reason = recording->endReason;
+  // A writer that failed on the way leaves what it wrote until then: that is still the
+  // user's recording.
+  if (!recording->writerError.empty() && facts.reason == RecordingEnd::Stop) facts.reason = RecordingEnd::WriterFailed;
+  facts.hadPicture = true;
+  facts.writerError = recording->writerError;
+  if (isNonEmptyFile(recording->temporaryPath)) {
+    // The copy runs without the main view's lock: the frame path would wait for a large copy.
+    const FinishedMovieCopy copy = copyFinishedMovie(recording->temporaryPath, recording->strOutputVideoFilePath);
+    facts.savedInOutputFolder = copy.copied;
+    facts.savedPath = copy.savedPath;
+    facts.copyError = copy.error;
+    if (copy.copied)
+      logBoth(platform::format("<* Recording saved as %s *>", copy.savedPath.c_str()));
+    else
+      logBoth(platform::format("<* Recording copy failed: %s; the movie is kept at %s *>", copy.error.c_str(),
+                               copy.savedPath.c_str()));
+  }
+  recording->savedPath = facts.savedPath;
+  recording->savedInOutputFolder = facts.savedInOutputFolder;
   if (deps_.update_TableView_Output) platform::runOnMainSync(deps_.update_TableView_Output);
+  if (const auto message = recordingEndMessage(facts)) tellUserLater(message->message, message->informative);
   recording->isFinished = true;
 }

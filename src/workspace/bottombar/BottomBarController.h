@@ -70,6 +70,9 @@ class BottomBarController {
   void Button_Snapshot_click();
   void Button_Record_click();
   void Button_StopRecord_click();
+  // The recording ended without Stop (camera lost, writer failure): the bar shows Record again
+  // with the label reset, as after Stop.
+  void recordingEndedByItself();
 
   void restore_LSideBtn_Status();
   void disable_LSideBtn_in_Recording();
@@ -79,6 +82,9 @@ class BottomBarController {
   const std::string& strOutputVideoFilePath() const { return strOutputVideoFilePath_; }
 
  private:
+  // Stop's end of a recording: Record shown in its place, the label at "00:00:00".
+  void showRecordButton();
+
   Widgets w_;
   ToolButtons tools_;
   std::vector<ToolSwitchOff> toolsOff_;

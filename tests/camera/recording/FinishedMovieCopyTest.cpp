@@ -46,7 +46,7 @@ TEST(FinishedMovieCopy, AFailedCopyKeepsTheMovieWhereTheNextRecordingDoesNotDele
   ASSERT_TRUE(platform::writeFileAtomically(temp, "only copy"));
   // A file stands where the output folder should be: no folder can be made there.
   ASSERT_TRUE(platform::writeFileAtomically(home() + "/not-a-folder", "the user's file"));
-  const auto result = copyFinishedMovie(temp, home() + "/not-a-folder/Rec0001.mov", std::chrono::milliseconds(300));
+  const auto result = copyFinishedMovie(temp, home() + "/not-a-folder/Rec0001.mov");
   EXPECT_FALSE(result.copied);
   EXPECT_FALSE(result.error.empty());
   EXPECT_EQ(result.savedPath, home() + "/Rec0001.mov");

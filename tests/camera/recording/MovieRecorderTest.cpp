@@ -40,6 +40,11 @@ class RecorderTest : public ::testing::Test {
         .outputVideoFilePath = [this](int format) { return home + (format == 0 ? "/Rec.mov" : "/Rec.mp4"); },
         .showDuration = [this](const std::string& text) { labels.push_back(text); },
         .update_TableView_Output = [this] { ++refreshed; },
+        .afterQueuedSamples = nullptr,
+        .recordingEndedByItself = [this] { ++endedByItself; },
+        .tellUser = [this](const std::string& message, const std::string& informative) {
+          told.push_back(message + "\n" + informative);
+        },
     });
   }
   void TearDown() override {
@@ -90,6 +95,8 @@ class RecorderTest : public ::testing::Test {
   RecordingRequest request{640, 480, false, 0, 1, 0, true, true};
   std::vector<std::string> labels;
   int refreshed = 0;
+  int endedByItself = 0;
+  std::vector<std::string> told;
   std::unique_ptr<MovieRecorder> recorder;
 };
 

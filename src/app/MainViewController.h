@@ -62,6 +62,8 @@ class MainViewController : public QWidget,
   // Where the movie of the recording being started ends up, named by the bottom bar at the
   // Record press; main thread. Empty: no recording starts.
   std::string strRecordingOutputFilePath;
+  // A message for the user, as an alert over the main window; main thread.
+  void tellUser(const std::string& message, const std::string& informative);
   // Quitting: a running recording is finished and copied as Stop would, within a bounded wait.
   void finishRecordingBeforeQuit();
 

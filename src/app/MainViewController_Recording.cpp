@@ -39,13 +39,6 @@ CaptureNamedBy namedBy(const std::string& setting, int dateTimeValue) {
   return platform::intValue(setting) == dateTimeValue ? CaptureNamedBy::DateTime : CaptureNamedBy::SerialNumber;
 }
 
-void showAlert(QWidget* over, const std::string& message, const std::string& informative) {
-  platform::AlertRequest request;
-  request.messageText = message;
-  request.informativeText = informative;
-  platform::runAlert(request, over);
-}
-
 }  // namespace
 
 void MainViewController::recoverLeftCapturesAtStart() {
@@ -83,8 +76,15 @@ void MainViewController::recoverLeftCapturesAtStart() {
   if (!notMoved.empty()) informative += (informative.empty() ? "" : "\n\n") + platform::localizedString("Recovered_NotMoved") + notMoved;
   // Told once the window is up.
   platform::runOnMainLater([this, informative] {
-    if (!platform::isQuitting()) showAlert(window(), platform::localizedString("Recovered_Title"), informative);
+    if (!platform::isQuitting()) tellUser(platform::localizedString("Recovered_Title"), informative);
   });
+}
+
+void MainViewController::tellUser(const std::string& message, const std::string& informative) {
+  platform::AlertRequest request;
+  request.messageText = message;
+  request.informativeText = informative;
+  platform::runAlert(request, window());
 }
 
 void MainViewController::finishRecordingBeforeQuit() { m_Recorder->finishRecordingBeforeQuit(kQuitWait); }
@@ -131,8 +131,7 @@ void MainViewController::installRecorder() {
             video->async([audio, once] { audio->async([once] { once->run(); }); });
           },
       .recordingEndedByItself = [this] { m_BottomBarController->recordingEndedByItself(); },
-      .tellUser = [this](const std::string& message,
-                         const std::string& informative) { showAlert(window(), message, informative); },
+      .tellUser = [this](const std::string& message, const std::string& informative) { tellUser(message, informative); },
   });
   m_Preview->setRecorder(m_Recorder.get());
   m_Capture->setRecorder(m_Recorder.get());

@@ -1,11 +1,14 @@
 #include "camera/recording/MovieRecorder.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <thread>
 
 #include "camera/recording/FinishedMovieCopy.h"
 #include "platform/foundation/FileManager.h"
+#include "platform/foundation/LocalizedStrings.h"
 #include "platform/foundation/MainThread.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/StringFormat.h"
@@ -244,7 +247,16 @@ void MovieRecorder::func_WriteSampleBuffer(const std::shared_ptr<MovieRecording>
     writerFailed(recording);
     return;
   }
-  if (type != MediaType::Video) return;
+  if (type != MediaType::Video) {
+    const AudioFormat& format = sampleBuffer->audioFormat();
+    if (format.sampleRate > 0)
+      recording->audioEndSeconds =
+          sampleBuffer->presentationTimeStamp().seconds() + static_cast<double>(sampleBuffer->numSamples()) / format.sampleRate;
+    recording->lastAudioFormat = format;
+    recording->microphoneLost = false;
+    return;
+  }
+  if (recording->microphoneLost) appendSilenceUntil(*recording, sampleBuffer->presentationTimeStamp().seconds());
   recording->lastAppendedVideo = sampleBuffer->presentationTimeStamp();
   recording->cmTime_Current = sampleBuffer->presentationTimeStamp();
   recording->dbCurrentTime = recording->cmTime_Current.seconds();
@@ -262,6 +274,30 @@ void MovieRecorder::func_WriteSampleBuffer(const std::shared_ptr<MovieRecording>
       if (recording == recorder.recording_.get() && !recorder.labelReset_ && !recording->finishRequested)
         recorder.display_RecordingDuration(seconds);
     });
+}
+
+void MovieRecorder::microphoneLost() {
+  const std::shared_ptr<MovieRecording> recording = recording_.get();
+  if (!recording || recording->finishRequested || recording->microphoneLost.exchange(true)) return;
+  logBoth("<* The microphone was lost while recording; the recording goes on without its sound *>");
+  tellUserLater(platform::localizedString("Recording_MicrophoneLost"),
+                platform::localizedString("Recording_MicrophoneLost_Details"));
+}
+
+void MovieRecorder::appendSilenceUntil(MovieRecording& recording, double seconds) {
+  const AudioFormat format = recording.lastAudioFormat;
+  const AssetWriterInputPtr& input = recording.m_AudioWriterInput;
+  if (!input || format.sampleRate <= 0 || format.channelCount <= 0) return;
+  // At most a second a buffer, as a microphone delivers it in pieces.
+  while (seconds > recording.audioEndSeconds && input->isReadyForMoreMediaData()) {
+    const double gap = std::min(seconds - recording.audioEndSeconds, 1.0);
+    const auto frames = static_cast<std::size_t>(std::llround(gap * format.sampleRate));
+    if (frames == 0) return;
+    const MediaTime at = MediaTime::make(std::llround(recording.audioEndSeconds * kMediaClockTimescale), kMediaClockTimescale);
+    auto silence = SampleBuffer::makeAudio(format, std::vector<std::int16_t>(frames * format.channelCount, 0), at);
+    if (!input->appendSampleBuffer(silence)) return;
+    recording.audioEndSeconds += static_cast<double>(frames) / format.sampleRate;
+  }
 }
 
 void MovieRecorder::writerFailed(const std::shared_ptr<MovieRecording>& recording) {

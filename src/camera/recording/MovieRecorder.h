@@ -65,6 +65,11 @@ struct MovieRecording {
   std::shared_ptr<platform::media::SampleBuffer> latestOfferedVideo;  // guarded by latestMutex
   platform::media::MediaTime lastAppendedVideo;
   std::string writerError;  // the writer's reason, once it failed
+  // The microphone went away during the recording (any thread); sound arriving again clears it.
+  // Meanwhile the sound track is filled with silence up to each picture.
+  std::atomic<bool> microphoneLost{false};
+  platform::media::AudioFormat lastAudioFormat;
+  double audioEndSeconds = 0;  // end of the sound appended so far, on the capture clock
   // Where the movie ended up (the output copy, or the kept temporary file); empty when nothing
   // was saved. Written before isFinished.
   std::string savedPath;
@@ -117,6 +122,8 @@ class MovieRecorder {
   // is finished and copied. From the main thread, the writer queue after a failed append, or
   // an unplugged camera's report.
   void finishRecording(RecordingEnd reason = RecordingEnd::Stop);
+  // The microphone was unplugged while the camera stays: the recording goes on, silent.
+  void microphoneLost();
   // Main thread, when the program quits: ends a running recording and waits, at most `limit`,
   // until its movie is finished and copied. True when nothing is left to finish.
   bool finishRecordingBeforeQuit(std::chrono::milliseconds limit);
@@ -152,6 +159,7 @@ class MovieRecorder {
   void func_FinishRecordingCompletion(const std::shared_ptr<MovieRecording>& recording);
   void writerFailed(const std::shared_ptr<MovieRecording>& recording);
   void appendLatestPicture(MovieRecording& recording);
+  void appendSilenceUntil(MovieRecording& recording, double seconds);
   void moveAsideUncopiedMovie(const std::string& temporaryPath);
   void tellUserLater(const std::string& message, const std::string& informative);
 

@@ -39,6 +39,15 @@ void logBoth(const std::string& line) {
   WriteLogFile(line + "\n");
 }
 
+// The writer says when an input can take more only when asked: it is asked again until it can,
+// it fails, or the wait is over.
+void waitUntilReady(const AssetWriterInput& input, const AssetWriter& writer) {
+  const auto until = std::chrono::steady_clock::now() + kLastPictureWait;
+  while (!input.isReadyForMoreMediaData() && writer.status() == AssetWriterStatus::Writing &&
+         std::chrono::steady_clock::now() < until)
+    std::this_thread::sleep_for(kPoll);
+}
+
 bool isNonEmptyFile(const std::string& path) {
   std::error_code error;
   return std::filesystem::is_regular_file(path, error) && std::filesystem::file_size(path, error) > 0 && !error;
@@ -232,6 +241,9 @@ void MovieRecorder::func_WriteSampleBuffer(const std::shared_ptr<MovieRecording>
   // Sound before the first picture has no place in the movie yet.
   if (!input || !recording->isCanWrite) return;
 
+  // Once the end is asked for, what is still to write was captured before it: it is waited
+  // for, not dropped.
+  if (recording->finishRequested) waitUntilReady(*input, writer);
   if (!input->isReadyForMoreMediaData()) {
     // A writer that failed is never ready again: the recording ends with what it holds.
     if (writer.status() == AssetWriterStatus::Failed) {
@@ -360,16 +372,23 @@ void MovieRecorder::appendLatestPicture(MovieRecording& recording) {
       latest->presentationTimeStamp().seconds() <= recording.lastAppendedVideo.seconds())
     return;
   // The movie ends with the last picture before the stop, even when the encoder was behind.
-  const auto until = std::chrono::steady_clock::now() + kLastPictureWait;
-  while (!recording.m_VideoWriterInput->isReadyForMoreMediaData() &&
-         recording.m_AssetWriter->status() == AssetWriterStatus::Writing && std::chrono::steady_clock::now() < until)
-    std::this_thread::sleep_for(kPoll);
+  waitUntilReady(*recording.m_VideoWriterInput, *recording.m_AssetWriter);
   if (recording.m_VideoWriterInput->isReadyForMoreMediaData() && recording.m_VideoWriterInput->appendSampleBuffer(latest))
     recording.lastAppendedVideo = latest->presentationTimeStamp();
 }
 
 void MovieRecorder::func_FinishWriting(const std::shared_ptr<MovieRecording>& recording) {
   if (recording->isCanWrite) appendLatestPicture(*recording);
+  // The silence reaches the end of the last picture, as the sound would have.
+  if (recording->isCanWrite && recording->microphoneLost) {
+    std::shared_ptr<SampleBuffer> latest;
+    {
+      std::lock_guard lock(recording->latestMutex);
+      latest = recording->latestOfferedVideo;
+    }
+    const double frame = latest && latest->duration().isValid() ? latest->duration().seconds() : 0;
+    appendSilenceUntil(*recording, recording->lastAppendedVideo.seconds() + frame);
+  }
   if (recording->droppedVideoFrames > 0)
     platform::systemLog(platform::format("<* Recording dropped %llu frames while the encoder was behind *>",
                                          static_cast<unsigned long long>(recording->droppedVideoFrames.load())));
@@ -378,6 +397,7 @@ void MovieRecorder::func_FinishWriting(const std::shared_ptr<MovieRecording>& re
     logBoth("<* Recording ended before its first picture: no movie was written *>");
     RecordingEndFacts facts;
     facts.reason = recording->endReason;
+    facts.writerError = recording->writerError;
     if (const auto message = recordingEndMessage(facts)) tellUserLater(message->message, message->informative);
     recording->isFinished = true;
     return;

@@ -17,7 +17,7 @@ std::string whereSaved(const RecordingEndFacts& facts) {
 
 std::optional<UserMessage> recordingEndMessage(const RecordingEndFacts& facts) {
   if (facts.reason == RecordingEnd::Quit) return std::nullopt;
-  if (!facts.hadPicture && facts.savedPath.empty())
+  if (!facts.hadPicture && facts.savedPath.empty() && facts.reason != RecordingEnd::WriterFailed)
     return UserMessage{text("Recording_NoPicture"), text("Recording_NoPicture_Details")};
   switch (facts.reason) {
     case RecordingEnd::CameraLost:

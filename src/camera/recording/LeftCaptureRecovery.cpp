@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <optional>
+#include <utility>
 
 #include "camera/recording/FinishedMovieCopy.h"
 
@@ -29,17 +30,24 @@ struct Found {
 
 }  // namespace
 
+std::string keptCapturesFolder(const std::string& tempFolder) { return tempFolder + "/Kept"; }
+
 std::vector<LeftCapture> recoverLeftCaptures(const std::string& tempFolder, const CaptureFileRequest& movieNaming,
                                              const CaptureFileRequest& pictureNaming) {
   std::vector<Found> found;
-  std::error_code error;
-  for (fs::directory_iterator it(tempFolder, error), end; !error && it != end; it.increment(error)) {
-    const fs::file_status status = it->symlink_status(error);
-    if (error || !fs::is_regular_file(status)) continue;
-    const std::string extension = lowerCase(it->path().extension().string());
-    if (!isMovie(extension) && !isPicture(extension)) continue;
-    found.push_back({it->path(), fs::last_write_time(it->path(), error)});
+  // The temporary folder also holds photos of a snapshot in progress and whatever else was put
+  // there: only movies, which the recorder alone writes, are taken from it.
+  for (const auto& [folder, picturesToo] : {std::pair{tempFolder, false}, std::pair{keptCapturesFolder(tempFolder), true}}) {
+    std::error_code error;
+    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+      const fs::file_status status = it->symlink_status(error);
+      if (error || !fs::is_regular_file(status)) continue;
+      const std::string extension = lowerCase(it->path().extension().string());
+      if (!isMovie(extension) && !(picturesToo && isPicture(extension))) continue;
+      found.push_back({it->path(), fs::last_write_time(it->path(), error)});
+    }
   }
+  std::error_code error;
   // Serial names follow the order in which the captures were made.
   std::sort(found.begin(), found.end(), [](const Found& a, const Found& b) {
     return a.modified != b.modified ? a.modified < b.modified : a.path < b.path;

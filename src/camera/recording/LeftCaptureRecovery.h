@@ -12,9 +12,13 @@ struct LeftCapture {
   std::string error;    // why it was not moved
 };
 
-// Every movie (".mov", ".mp4") and picture (".jpg", ".jpeg", ".bmp", ".png", ".tiff") directly
-// in tempFolder, oldest first, is moved into the output folder under the next capture name:
-// movies by the recording naming, pictures by the snapshot naming, each keeping its own
-// extension. An empty file holds nothing and is removed. Links and folders are left alone.
+// Where a capture that the output folder did not take waits: "Kept" in the temporary folder.
+std::string keptCapturesFolder(const std::string& tempFolder);
+
+// Every movie (".mov", ".mp4") directly in tempFolder, and every movie and picture (".jpg",
+// ".jpeg", ".bmp", ".png", ".tiff") in its kept-captures folder, oldest first, is moved into the
+// output folder under the next capture name: movies by the recording naming, pictures by the
+// snapshot naming, each keeping its own extension. An empty file holds nothing and is removed.
+// Links, folders and other files are left alone.
 std::vector<LeftCapture> recoverLeftCaptures(const std::string& tempFolder, const CaptureFileRequest& movieNaming,
                                              const CaptureFileRequest& pictureNaming);

@@ -1,6 +1,7 @@
 #include "camera/snapshot/SnapshotController.h"
 
 #include "camera/naming/CaptureFileNaming.h"
+#include "camera/recording/LeftCaptureRecovery.h"
 #include "camera/snapshot/SnapshotOutput.h"
 #include "platform/foundation/LocalizedStrings.h"
 #include "platform/foundation/MainThread.h"
@@ -124,7 +125,7 @@ void SnapshotController::threadFunc_Snapshot(const std::string& dateTimeText, st
                          ? CaptureNamedBy::SerialNumber
                          : CaptureNamedBy::DateTime;
   job.file.extension = funcGetSnapshotSubFileTypeFromOutputFormat(g.strSettings_Snapshot_OutputFormat_Current.get());
-  job.keepFolder = tempFolder;
+  job.keepFolder = keptCapturesFolder(tempFolder);
   const SnapshotWritten written = writeSnapshot(job);
   if (!written.outputError.empty()) tellSnapshotNotSaved(written);
 

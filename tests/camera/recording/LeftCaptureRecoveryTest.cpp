@@ -33,10 +33,12 @@ class LeftCaptureRecoveryTest : public ::testing::Test {
 
 }  // namespace
 
-TEST_F(LeftCaptureRecoveryTest, MoviesAndPicturesMoveUnderTheNextCaptureNamesOldestFirst) {
+TEST_F(LeftCaptureRecoveryTest, LeftMoviesAndKeptPicturesMoveUnderTheNextCaptureNamesOldestFirst) {
   leave(temp + "/movie.mp4", "killed while recording", 30);
   leave(temp + "/Rec0007.mov", "copy failed", 60);
-  leave(temp + "/Snap0002.png", "snapshot kept", 10);
+  fs::create_directories(temp + "/Kept");
+  leave(temp + "/Kept/Snap0002.png", "snapshot kept", 10);
+  leave(temp + "/20261216_120000.jpg", "a snapshot's photo in progress", 10);
   leave(temp + "/movie.mov", "", 5);  // killed before the first picture: nothing in it
   leave(temp + "/notes.txt", "not a capture", 5);
   fs::create_symlink(temp + "/notes.txt", temp + "/link.mp4");
@@ -51,7 +53,7 @@ TEST_F(LeftCaptureRecoveryTest, MoviesAndPicturesMoveUnderTheNextCaptureNamesOld
   EXPECT_EQ(left[0].savedAt, output + "/Rec0005.mov");
   EXPECT_EQ(left[1].leftAt, temp + "/movie.mp4");
   EXPECT_EQ(left[1].savedAt, output + "/Rec0006.mp4");
-  EXPECT_EQ(left[2].leftAt, temp + "/Snap0002.png");
+  EXPECT_EQ(left[2].leftAt, temp + "/Kept/Snap0002.png");
   EXPECT_EQ(left[2].savedAt, output + "/Snap0000.png");
   EXPECT_EQ(platform::readFile(output + "/Rec0005.mov"), "copy failed");
   EXPECT_EQ(platform::readFile(output + "/Rec0006.mp4"), "killed while recording");
@@ -59,6 +61,7 @@ TEST_F(LeftCaptureRecoveryTest, MoviesAndPicturesMoveUnderTheNextCaptureNamesOld
   // What holds nothing is gone; what is no capture stays as it was.
   EXPECT_FALSE(fs::exists(temp + "/movie.mov"));
   EXPECT_EQ(platform::readFile(temp + "/notes.txt"), "not a capture");
+  EXPECT_EQ(platform::readFile(temp + "/20261216_120000.jpg"), "a snapshot's photo in progress");
   EXPECT_TRUE(fs::is_symlink(temp + "/link.mp4"));
   EXPECT_FALSE(fs::exists(temp + "/movie.mp4"));
 }

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <csignal>
 #include <filesystem>
+#include <thread>
 #include <opencv2/imgcodecs.hpp>
 
 #include "annotation/drawing/DrawingController.h"
@@ -126,7 +127,18 @@ TEST_F(RecordingProgram, FiveSecondsWithTheButtonsGiveAMovieOfTheCameraAndTheMic
   g.strSettings_Recording_VideoQuality_Current = std::string("2");
   const auto format = g.mySelectedVideoFormat_Visualizer.get();
   ASSERT_TRUE(format);
-  const std::string path = record(150);
+  ASSERT_TRUE(startRecordingFor(150));
+  // The writer's queue falls behind at the end, as on a busy machine: the last pictures before
+  // Stop are still waiting when it is clicked.
+  std::atomic<bool> release{false};
+  main->capture().m_WritingQueue->async([&] {
+    while (!release) std::this_thread::yield();
+  });
+  const auto before = recording()->offeredVideoFrames.load();
+  ASSERT_TRUE(runEventLoopUntil([&] { return recording()->offeredVideoFrames >= before + 10; }));
+  clickButton(main->layout().Button_StopRecord);
+  release = true;
+  const std::string path = waitForMovie();
   ASSERT_FALSE(path.empty());
   EXPECT_EQ(path, expectedPath());
   EXPECT_EQ(main->layout().Label_RecordingDuration->text().toStdString(), "00:00:00");

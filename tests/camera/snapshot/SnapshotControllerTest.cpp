@@ -231,14 +231,15 @@ TEST_F(SnapshotControllerTest, AnOutputFolderThatTakesNoFileKeepsThePictureInTem
   auto controller = makeController();
   ASSERT_TRUE(takeSnapshot(*controller, "20261216_120000"));
   // The finished picture waits in Temp under its capture name; the raw photo it holds is gone.
-  EXPECT_EQ(filesIn(temp), std::vector<std::string>{"Snap0000.png"});
-  const cv::Mat kept = cv::imread(temp + "/Snap0000.png", cv::IMREAD_UNCHANGED);
+  EXPECT_EQ(filesIn(temp), std::vector<std::string>{"Kept"});
+  EXPECT_EQ(filesIn(temp + "/Kept"), std::vector<std::string>{"Snap0000.png"});
+  const cv::Mat kept = cv::imread(temp + "/Kept/Snap0000.png", cv::IMREAD_UNCHANGED);
   EXPECT_EQ(kept.cols, 640);
   EXPECT_EQ(kept.rows, 360);
   EXPECT_EQ(controller->lastOutputPath(), "");
   ASSERT_TRUE(runEventLoopUntil([&] { return !told.empty(); }));
   ASSERT_EQ(told.size(), 1u);
-  EXPECT_NE(told[0].find(temp + "/Snap0000.png"), std::string::npos) << told[0];
+  EXPECT_NE(told[0].find(temp + "/Kept/Snap0000.png"), std::string::npos) << told[0];
   EXPECT_EQ(platform::readFile(blocked), "the user's file");
 }
 

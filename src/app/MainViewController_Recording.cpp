@@ -71,6 +71,8 @@ void MainViewController::recoverLeftCapturesAtStart() {
     platform::systemLog("<* " + line + " *>");
     WriteLogFile(line + "\n");
   }
+  // The output list was read before the recovered files came in.
+  if (!saved.empty()) update_TableView_Output();
   std::string informative;
   if (!saved.empty()) informative += platform::localizedString("Recovered_SavedAs") + saved;
   if (!notMoved.empty()) informative += (informative.empty() ? "" : "\n\n") + platform::localizedString("Recovered_NotMoved") + notMoved;

@@ -84,8 +84,10 @@ bool MovieRecorder::finishRecordingBeforeQuit(std::chrono::milliseconds limit) {
 
 void MovieRecorder::moveAsideUncopiedMovie(const std::string& temporaryPath) {
   std::error_code error;
-  if (!std::filesystem::exists(temporaryPath, error)) return;
-  if (!isNonEmptyFile(temporaryPath)) {
+  const std::filesystem::file_status status = std::filesystem::symlink_status(temporaryPath, error);
+  if (!std::filesystem::exists(status)) return;
+  // Anything but a file with something in it (a link, an empty file) holds no recording.
+  if (!std::filesystem::is_regular_file(status) || !isNonEmptyFile(temporaryPath)) {
     platform::removeFile(temporaryPath);
     return;
   }
@@ -100,8 +102,12 @@ void MovieRecorder::moveAsideUncopiedMovie(const std::string& temporaryPath) {
 bool MovieRecorder::Button_Record_click() {
   const RecordingRequest request = deps_.currentRequest();
   const std::string output = deps_.outputVideoFilePath(request.outputFormat);
-  moveAsideUncopiedMovie(deps_.strRecordingTempMOVFilePath);
-  moveAsideUncopiedMovie(deps_.strRecordingTempMP4FilePath);
+  // The movie of a recording still being finished stays where its writer has it.
+  const std::shared_ptr<MovieRecording> previous = recording_.get();
+  if (!previous || previous->isFinished || !previous->finishRequested) {
+    moveAsideUncopiedMovie(deps_.strRecordingTempMOVFilePath);
+    moveAsideUncopiedMovie(deps_.strRecordingTempMP4FilePath);
+  }
   labelReset_ = false;
   if (output.empty()) {
     platform::systemLog("<* Recording has no output path *>");
@@ -129,8 +135,9 @@ bool MovieRecorder::initAssetWriterInputAndOutput() {
   auto recording = std::make_shared<MovieRecording>();
   recording->fileType = *fileType;
   recording->strOutputVideoFilePath = pendingOutputPath_;
-  recording->temporaryPath =
-      *fileType == AssetFileType::QuickTimeMovie ? deps_.strRecordingTempMOVFilePath : deps_.strRecordingTempMP4FilePath;
+  // A name beside the usual one while an earlier movie is still being finished there.
+  recording->temporaryPath = firstFreeMoviePath(
+      *fileType == AssetFileType::QuickTimeMovie ? deps_.strRecordingTempMOVFilePath : deps_.strRecordingTempMP4FilePath);
   recording->m_AssetWriter = AssetWriter::create(recording->temporaryPath, *fileType);
   AssetWriter& writer = *recording->m_AssetWriter;
 
@@ -223,9 +230,9 @@ void MovieRecorder::appendSampleBuffer(const std::shared_ptr<SampleBuffer>& samp
 
 void MovieRecorder::func_WriteSampleBuffer(const std::shared_ptr<MovieRecording>& recording, MediaType type,
                                            const std::shared_ptr<SampleBuffer>& sampleBuffer) {
-  // What was handed over before the end was asked for is still written: only a failed writer,
-  // or a newer recording, turns it away.
-  if (recording != recording_.get() || !recording->writerError.empty()) return;
+  // What was handed over before the end was asked for is still written, also once a newer
+  // recording has started: only a failed writer turns it away.
+  if (!recording->writerError.empty()) return;
   AssetWriter& writer = *recording->m_AssetWriter;
   if (!recording->isCanWrite && type == MediaType::Video) {
     if (!writer.startWriting()) {

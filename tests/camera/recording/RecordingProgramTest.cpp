@@ -5,6 +5,7 @@
 #include <QEnterEvent>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QTableView>
 #include <QTimer>
 #include <chrono>
 #include <csignal>
@@ -320,6 +321,12 @@ TEST_F(RecordingProgramAfterAKill, TheLeftMoviesAreInTheOutputFolderUnderTheNext
   ASSERT_EQ(told.size(), 1u);
   EXPECT_NE(told[0].find(older), std::string::npos) << told[0];
   EXPECT_NE(told[0].find(newer), std::string::npos) << told[0];
+  // The output list shows them.
+  std::vector<std::string> listed;
+  const QAbstractItemModel* list = main->layout().TableView_Output->model();
+  for (int row = 0; list && row < list->rowCount(); ++row)
+    listed.push_back(list->index(row, 0).data(Qt::DisplayRole).toString().toStdString());
+  EXPECT_EQ(listed, (std::vector<std::string>{"Rec0000.mov", "Rec0001.mp4"}));
   const auto log = platform::readFile(GlobalVar::sharedInstance().stringOfPath_LogFile.get());
   ASSERT_TRUE(log);
   EXPECT_NE(log->find("recovered as " + newer), std::string::npos);

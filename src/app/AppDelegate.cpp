@@ -3,9 +3,12 @@
 #include <QApplication>
 #include <opencv2/core/utility.hpp>
 
+#include "app/MainViewController.h"
 #include "platform/foundation/MainThread.h"
 #include "platform/foundation/SystemLog.h"
+#include "platform/foundation/TerminationSignals.h"
 #include "platform/ui/ColorPanel.h"
+#include "state/GlobalVar.h"
 
 AppDelegate::AppDelegate(QApplication& app) : QObject(&app) {
   app.setQuitOnLastWindowClosed(false);
@@ -17,6 +20,13 @@ AppDelegate::AppDelegate(QApplication& app) : QObject(&app) {
     platform::beginQuit();
     applicationWillTerminate();
   });
+  // A session that ends asks first: a running recording is saved while it still can be.
+  connect(&app, &QGuiApplication::commitDataRequest, this, [] { finishRecordingOfMainView(); });
+  platform::quitOnTerminationSignals();
+}
+
+void AppDelegate::finishRecordingOfMainView() {
+  if (MainViewController* main = GlobalVar::sharedInstance().myViewController_Main) main->finishRecordingBeforeQuit();
 }
 
 void AppDelegate::applicationDidFinishLaunching() {
@@ -38,4 +48,4 @@ bool AppDelegate::applicationShouldTerminateAfterLastWindowClosed() {
   return true;
 }
 
-void AppDelegate::applicationWillTerminate() {}
+void AppDelegate::applicationWillTerminate() { finishRecordingOfMainView(); }

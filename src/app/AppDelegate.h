@@ -3,7 +3,8 @@
 
 class QApplication;
 
-// The application's delegate: colour panels offer opacity, and closing the last window quits.
+// The application's delegate: colour panels offer opacity, closing the last window quits, and
+// quitting (also by a termination signal or the session's end) first saves a running recording.
 class AppDelegate : public QObject {
   Q_OBJECT
  public:
@@ -12,4 +13,7 @@ class AppDelegate : public QObject {
   void applicationDidFinishLaunching();
   bool applicationShouldTerminateAfterLastWindowClosed();
   void applicationWillTerminate();
+
+ private:
+  static void finishRecordingOfMainView();
 };

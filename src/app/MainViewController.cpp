@@ -85,8 +85,10 @@ MainViewController::~MainViewController() {
   observers.clear();
   // The main view goes only when the application quits. A task of the capture queues may be
   // waiting for the main thread, which serves nobody from now on: release it before the queues
-  // stop; no frame-path task runs once they have.
+  // stop; no frame-path task runs once they have. A recording still running gets what the
+  // queues hold first.
   platform::beginQuit();
+  if (m_Recorder) finishRecordingBeforeQuit();
   m_Capture->stopQueues();
   // What the snapshot, the recorder and the browser read goes after them: a running snapshot or
   // a finishing movie is waited for while it still exists.

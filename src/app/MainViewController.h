@@ -62,6 +62,10 @@ class MainViewController : public QWidget,
   // Where the movie of the recording being started ends up, named by the bottom bar at the
   // Record press; main thread. Empty: no recording starts.
   std::string strRecordingOutputFilePath;
+  // A message for the user, as an alert over the main window; main thread.
+  void tellUser(const std::string& message, const std::string& informative);
+  // Quitting: a running recording is finished and copied as Stop would, within a bounded wait.
+  void finishRecordingBeforeQuit();
 
   // ---- Output list of the right panel, forwarded to the output browser ----
   void notify_Update_GeneralSetting_Output();
@@ -117,8 +121,10 @@ class MainViewController : public QWidget,
   std::unique_ptr<OverlayToolButtons> m_OverlayButtons;
   bool hasAppeared_ = false;
 
-  // Made at load, after the temporary movie paths; the bottom bar starts and stops it.
+  // Made at load, after the temporary movie paths, once what an earlier run left in the
+  // temporary folder is in the output folder; the bottom bar starts and stops it.
   void installRecorder();
+  void recoverLeftCapturesAtStart();
   std::unique_ptr<MovieRecorder> m_Recorder;
 
  public:

@@ -36,6 +36,7 @@ void MainViewController::setUpBottomBarAndSnapshot() {
   sources.copyOfPaintObjs = [this] { return m_Drawing->annotation.copyOfPaintObjs(); };
   sources.nSpline_int = [this] { return m_Drawing->annotation.nSpline_int; };
   sources.update_TableView_Output = [this] { update_TableView_Output(); };
+  sources.tellUser = [this](const std::string& message, const std::string& informative) { tellUser(message, informative); };
   SnapshotController::Controls held;
   held.controls = {l.Button_VisualizerMode, l.Button_SplitScreenMode, l.Button_WhiteboardMode, l.Button_Settings,
                    l.Button_DeviceConnect,  l.Button_DeviceDisconnect, l.Button_PIP,          l.Button_Mask,

@@ -41,8 +41,15 @@ void CaptureController::funcCaptureSessionRuntimeError(const platform::Notificat
   if (!error || error->code != CaptureErrorCode::DeviceWasDisconnected) return;
 
   g.isAVCaptureSessionErrorKey = true;
-  // Recording: a camera that is gone ends the movie with what was recorded.
-  if (m_Recorder && writeState == WriteState_Recording) m_Recorder->finishRecording();
+  // Recording: a camera that is gone ends the movie with what was recorded. Only the
+  // microphone gone: the recording goes on once capture runs again, silent where the sound was.
+  if (m_Recorder && writeState == WriteState_Recording) {
+    const auto& camera = m_VideoDeviceInput_Visualizer;
+    if (camera && camera->device() && camera->device()->isConnected())
+      m_Recorder->microphoneLost();
+    else
+      m_Recorder->finishRecording(RecordingEnd::CameraLost);
+  }
   m_CaptureSessionQueue_Visualizer->async([this] { func_StopRunning_Visualizer(); });
   m_CaptureSessionQueue_VisualizerPIP->async([this] { func_StopRunning_VisualizerPIP(); });
   platform::systemLog("* AVErrorDeviceWasDisconnected, go back to FindDevices");

@@ -40,8 +40,9 @@ void PreviewController::captureOutput(CaptureOutput& output, const std::shared_p
   const CaptureController::SampleSource source = m_Capture.sampleSourceOf(queue.get());
   if (source == CaptureController::SampleSource::None) return;
   // Recording hand-off: the main camera's frames (as the latest composite picture) and the
-  // microphone's buffers go to the recorder while it records.
-  if (m_Recorder && m_Capture.writeState == CaptureController::WriteState_Recording) {
+  // microphone's buffers go to the recorder while it records, and those captured before a
+  // stop also after it.
+  if (m_Recorder && m_Recorder->isTakingSamples()) {
     if (source == CaptureController::SampleSource::MainVideo) {
       std::lock_guard lock(m_Lock);
       if (m_Recorder->convert_CombineOutput_CIImage2CMSampleBufferRef(*sampleBuffer,

@@ -2,6 +2,7 @@
 // Owns the recording: writer, inputs, write-state changes, recorded-frame buffers, times, duration text.
 // Threads: buttons and set-up on main; conversion and hand-over on capture queues (main view's lock); appends on "AssetWriterQueue"; the end on the writer's thread.
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -12,6 +13,7 @@
 
 #include <opencv2/core.hpp>
 
+#include "camera/recording/RecordingEndReport.h"
 #include "camera/recording/RecordingRules.h"
 #include "platform/foundation/Guarded.h"
 #include "platform/foundation/SerialQueue.h"
@@ -33,7 +35,7 @@ struct RecordingRequest {
 };
 
 // One recording from set-up to the copy: the writer, its inputs and its times. Its members after
-// set-up are written only on "AssetWriterQueue".
+// set-up are written only on "AssetWriterQueue", unless they say otherwise.
 struct MovieRecording {
   platform::media::AssetWriterPtr m_AssetWriter;
   platform::media::AssetWriterInputPtr m_VideoWriterInput;
@@ -49,9 +51,34 @@ struct MovieRecording {
   std::uint64_t nDurationTime = 0;
   std::string strDurationTime;
   std::atomic<std::uint64_t> droppedVideoFrames{0};
+  // The recording was told to end, and why; the reason is written once, by whoever set the flag.
   std::atomic<bool> finishRequested{false};
+  RecordingEnd endReason = RecordingEnd::Stop;
+  // Every sample the capture queues held when the end was asked for has been handed over;
+  // later ones are not part of the movie.
+  std::atomic<bool> handOverClosed{false};
+  // Pictures handed over by the frame path, and the first and latest of them (capture queues,
+  // under latestMutex): the movie reaches the latest even if it was dropped on the way.
+  std::atomic<std::uint64_t> offeredVideoFrames{0};
+  mutable std::mutex latestMutex;
+  platform::media::MediaTime firstOfferedVideo;                       // guarded by latestMutex
+  std::shared_ptr<platform::media::SampleBuffer> latestOfferedVideo;  // guarded by latestMutex
+  platform::media::MediaTime lastAppendedVideo;
+  std::string writerError;  // the writer's reason, once it failed
+  // The microphone went away during the recording (any thread); sound arriving again clears it.
+  // Meanwhile the sound track is filled with silence up to each picture.
+  std::atomic<bool> microphoneLost{false};
+  platform::media::AudioFormat lastAudioFormat;
+  double audioEndSeconds = 0;  // end of the sound appended so far, on the capture clock
+  // Where the movie ended up (the output copy, or the kept temporary file); empty when nothing
+  // was saved. Written before isFinished.
+  std::string savedPath;
+  bool savedInOutputFolder = false;
   // The end of the recording has run: the movie is copied (or kept) and the list refreshed.
   std::atomic<bool> isFinished{false};
+
+  // The span the frame path handed over, first to latest picture; zero before two pictures.
+  double offeredSeconds() const;
 };
 
 class MovieRecorder {
@@ -68,6 +95,13 @@ class MovieRecorder {
     std::function<std::string(int outputFormat)> outputVideoFilePath;  // main thread; empty: no path
     std::function<void(const std::string&)> showDuration;        // main thread: the duration label
     std::function<void()> update_TableView_Output;               // main thread
+    // Runs the task once the samples the capture queues hold now have reached the recorder
+    // (from any thread); null: at once.
+    std::function<void(std::function<void()>)> afterQueuedSamples;
+    // Main thread: a recording ended without the Stop button, so the bar shows Record again.
+    std::function<void()> recordingEndedByItself;
+    // Main thread: a message for the user (a line, and the details below it).
+    std::function<void(const std::string& message, const std::string& informative)> tellUser;
   };
 
   explicit MovieRecorder(Dependencies dependencies);
@@ -76,16 +110,27 @@ class MovieRecorder {
   MovieRecorder(const MovieRecorder&) = delete;
   MovieRecorder& operator=(const MovieRecorder&) = delete;
 
-  // The Record button's part: names the movie, clears the temporary files and sets up the
-  // writer. False when no recording could start (no usable output format or path).
+  // The Record button's part: names the movie, moves aside a temporary movie that was never
+  // copied, and sets up the writer. False when no recording could start (no usable output
+  // format or path).
   bool Button_Record_click();
   // The Stop button's part: stops, then shows "00:00:00".
   void Button_StopRecord_click();
 
   bool initAssetWriterInputAndOutput();  // main thread
-  // Stops the recording; the movie is finished and copied when writing had started. From the
-  // main thread, the writer queue after a failed append, or an unplugged camera's report.
-  void finishRecording();
+  // Stops the recording. What the capture queues already hold is still written, then the movie
+  // is finished and copied. From the main thread, the writer queue after a failed append, or
+  // an unplugged camera's report.
+  void finishRecording(RecordingEnd reason = RecordingEnd::Stop);
+  // The microphone was unplugged while the camera stays: the recording goes on, silent.
+  void microphoneLost();
+  // Main thread, when the program quits: ends a running recording and waits, at most `limit`,
+  // until its movie is finished and copied. True when nothing is left to finish.
+  bool finishRecordingBeforeQuit(std::chrono::milliseconds limit);
+
+  // Capture queues: whether the frame path hands samples over now: while recording, and after
+  // the end was asked for until what the queues held then has been handed over.
+  bool isTakingSamples() const;
 
   // Capture queues, the main view's lock held. The conversion copies the composite picture into
   // a buffer nobody else holds and times it as the camera sample; true when it made
@@ -112,6 +157,11 @@ class MovieRecorder {
                               const std::shared_ptr<platform::media::SampleBuffer>& sampleBuffer);
   void func_FinishWriting(const std::shared_ptr<MovieRecording>& recording);
   void func_FinishRecordingCompletion(const std::shared_ptr<MovieRecording>& recording);
+  void writerFailed(const std::shared_ptr<MovieRecording>& recording);
+  void appendLatestPicture(MovieRecording& recording);
+  void appendSilenceUntil(MovieRecording& recording, double seconds);
+  void moveAsideUncopiedMovie(const std::string& temporaryPath);
+  void tellUserLater(const std::string& message, const std::string& informative);
 
   Dependencies deps_;
   // Tasks sent to the main thread hold it weakly: one that runs after the recorder is gone does nothing.

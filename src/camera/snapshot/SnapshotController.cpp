@@ -1,11 +1,14 @@
 #include "camera/snapshot/SnapshotController.h"
 
 #include "camera/naming/CaptureFileNaming.h"
+#include "camera/recording/LeftCaptureRecovery.h"
 #include "camera/snapshot/SnapshotOutput.h"
+#include "platform/foundation/LocalizedStrings.h"
 #include "platform/foundation/MainThread.h"
 #include "platform/foundation/StringFormat.h"
 #include "platform/foundation/SystemLog.h"
 #include "platform/foundation/Thread.h"
+#include "state/DailyLog.h"
 #include "state/GlobalVar.h"
 
 
@@ -54,6 +57,22 @@ void SnapshotController::enableComponentWhenSnapshotFinish() {
     if (controls_.controls[i] == controls_.Button_ColorOption)
       for (QWidget* swatch : controls_.swatches) swatch->show();
   }
+}
+
+void SnapshotController::tellSnapshotNotSaved(const SnapshotWritten& written) {
+  const std::string where = written.path.empty() ? "nowhere" : written.path;
+  const std::string line =
+      platform::format("Snapshot not saved: %s; the picture is kept at %s", written.outputError.c_str(), where.c_str());
+  platform::systemLog("<* " + line + " *>");
+  WriteLogFile(line + "\n");
+  if (!sources_.tellUser) return;
+  const std::string message = platform::localizedString("Snapshot_NotSaved");
+  const std::string informative = written.path.empty()
+                                      ? written.outputError
+                                      : platform::localizedString("Snapshot_KeptAt", {written.outputError, written.path});
+  platform::runOnMainLater([tell = sources_.tellUser, message, informative] {
+    if (!platform::isQuitting()) tell(message, informative);
+  });
 }
 
 void SnapshotController::threadFunc_Snapshot(const std::string& dateTimeText, std::vector<MyPaintObj> paintObjs,
@@ -106,11 +125,13 @@ void SnapshotController::threadFunc_Snapshot(const std::string& dateTimeText, st
                          ? CaptureNamedBy::SerialNumber
                          : CaptureNamedBy::DateTime;
   job.file.extension = funcGetSnapshotSubFileTypeFromOutputFormat(g.strSettings_Snapshot_OutputFormat_Current.get());
-  const std::string outputPath = writeSnapshot(job);
+  job.keepFolder = keptCapturesFolder(tempFolder);
+  const SnapshotWritten written = writeSnapshot(job);
+  if (!written.outputError.empty()) tellSnapshotNotSaved(written);
 
   {
     std::lock_guard lock(stateMutex_);
-    lastOutputPath_ = outputPath;
+    lastOutputPath_ = written.inOutputFolder ? written.path : std::string();
   }
   platform::runOnMainSync([this] {
     if (sources_.update_TableView_Output) sources_.update_TableView_Output();

@@ -18,6 +18,8 @@
 #include "camera/snapshot/PhotoFileTaker.h"
 #include "platform/media/PhotoOutput.h"
 
+struct SnapshotWritten;
+
 class SnapshotController {
  public:
   // What the snapshot reads of the capture and the view. The photo outputs, the annotation
@@ -32,6 +34,8 @@ class SnapshotController {
     std::function<std::vector<MyPaintObj>()> copyOfPaintObjs;
     std::function<int()> nSpline_int;  // segments per stroke
     std::function<void()> update_TableView_Output;
+    // Main thread: a message for the user (a line, and the details below it).
+    std::function<void(const std::string& message, const std::string& informative)> tellUser;
   };
   // The controls held disabled while a snapshot runs, in the order they are saved, disabled and
   // restored; the colour swatches are hidden right after Button_ColorOption and shown again
@@ -72,6 +76,9 @@ class SnapshotController {
   std::string lastOutputPath() const;
 
  private:
+  // The output folder took no file: the log and the user learn where the picture is.
+  void tellSnapshotNotSaved(const SnapshotWritten& written);
+
   Sources sources_;
   Controls controls_;
   std::vector<bool> savedEnabled_;  // main thread

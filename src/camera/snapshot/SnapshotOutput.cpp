@@ -44,7 +44,18 @@ cv::Mat readPhoto(const std::string& path) {
   return photo;
 }
 
-std::string encodeAndWrite(const cv::Mat& picture, const SnapshotJob& job) {
+// The new capture file the request names, holding the bytes; its path, or nothing (no file
+// left behind).
+std::optional<std::string> writeCaptureFile(const CaptureFileRequest& request, const std::vector<unsigned char>& bytes) {
+  const std::optional<std::string> path = createNextCaptureFile(request);
+  if (!path) return std::nullopt;
+  if (writeIntoReservedFile(*path, bytes)) return path;
+  platform::removeFile(*path);
+  platform::systemLog(platform::format("<* Snapshot: could not write \"%s\" *>", path->c_str()));
+  return std::nullopt;
+}
+
+SnapshotWritten encodeAndWrite(const cv::Mat& picture, const SnapshotJob& job) {
   if (picture.empty()) {
     platform::systemLog("<* Snapshot: no photo, nothing written *>");
     return {};
@@ -59,20 +70,22 @@ std::string encodeAndWrite(const cv::Mat& picture, const SnapshotJob& job) {
     platform::systemLog("<* Snapshot: the picture could not be encoded *>");
     return {};
   }
-  const std::optional<std::string> path = createNextCaptureFile(job.file);
-  if (!path) return {};
-  if (!writeIntoReservedFile(*path, bytes)) {
-    platform::removeFile(*path);
-    platform::systemLog(platform::format("<* Snapshot: could not write \"%s\" *>", path->c_str()));
-    return {};
+  if (const std::optional<std::string> path = writeCaptureFile(job.file, bytes)) return {*path, true, {}};
+  SnapshotWritten result;
+  result.outputError = "the folder " + job.file.folder + " takes no new file";
+  // The picture is not lost: it waits in the keep folder for the output folder to take it.
+  if (!job.keepFolder.empty()) {
+    CaptureFileRequest keep = job.file;
+    keep.folder = job.keepFolder;
+    if (const std::optional<std::string> kept = writeCaptureFile(keep, bytes)) result.path = *kept;
   }
-  return *path;
+  return result;
 }
 
 }  // namespace
 
-std::string writeSnapshot(const SnapshotJob& job) {
-  std::string written;
+SnapshotWritten writeSnapshot(const SnapshotJob& job) {
+  SnapshotWritten written;
   try {
     cv::Mat matSnapshotAnnotations;
     if (job.withAnnotations && !job.frame.empty()) {
@@ -85,9 +98,11 @@ std::string writeSnapshot(const SnapshotJob& job) {
     const cv::Mat pipPhoto = readPhoto(job.pipPhotoPath);
     const cv::Mat mainPhoto = readPhoto(job.mainPhotoPath);
     written = encodeAndWrite(composeSnapshotPicture(mainPhoto, matSnapshotAnnotations, pipPhoto, job.composition), job);
-    // A photo that could not be read stays for whoever looks into why.
-    if (!pipPhoto.empty()) platform::removeFile(job.pipPhotoPath);
-    if (!mainPhoto.empty()) platform::removeFile(job.mainPhotoPath);
+    // A photo that could not be read stays for whoever looks into why, and the photos stay
+    // while a picture that no folder took holds them.
+    const bool photosDone = !written.path.empty() || written.outputError.empty();
+    if (!pipPhoto.empty() && photosDone) platform::removeFile(job.pipPhotoPath);
+    if (!mainPhoto.empty() && photosDone) platform::removeFile(job.mainPhotoPath);
   } catch (const cv::Exception& e) {
     platform::systemLog(platform::format("<* Snapshot: %s *>", e.what()));
   }

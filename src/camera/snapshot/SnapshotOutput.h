@@ -21,8 +21,16 @@ struct SnapshotJob {
   int outputFormat = 0;
   int quality = 0;
   CaptureFileRequest file;
+  // Where the picture is kept, under its capture name, when the output folder takes no file.
+  std::string keepFolder;
 };
 
-// Writes the snapshot and removes the temporary photos it read; the path written, or empty
-// (with the reason in the system log) when nothing was written.
-std::string writeSnapshot(const SnapshotJob& job);
+struct SnapshotWritten {
+  std::string path;              // the file written; empty when none was
+  bool inOutputFolder = false;   // false: kept in the keep folder, or nothing written
+  std::string outputError;       // why the output folder took no file; empty when it did
+};
+
+// Writes the snapshot and removes the temporary photos it read once the picture is written
+// somewhere; the reasons for anything not written go to the system log.
+SnapshotWritten writeSnapshot(const SnapshotJob& job);

@@ -81,4 +81,16 @@ std::string localizedString(const std::string& key, const std::string& defaultVa
   return defaultValue.empty() ? key : defaultValue;
 }
 
+std::string localizedString(const std::string& key, std::initializer_list<std::string> values) {
+  std::string text = localizedString(key);
+  std::size_t at = 0;
+  for (const std::string& value : values) {
+    at = text.find("%@", at);
+    if (at == std::string::npos) break;
+    text.replace(at, 2, value);
+    at += value.size();
+  }
+  return text;
+}
+
 }  // namespace platform

@@ -207,6 +207,14 @@ void BottomBarController::refuseRecording(int outputFormat) {
 
 void BottomBarController::Button_StopRecord_click() {
   if (actions_.finishRecording) actions_.finishRecording();
+  showRecordButton();
+}
+
+void BottomBarController::recordingEndedByItself() {
+  if (isRecording_) showRecordButton();
+}
+
+void BottomBarController::showRecordButton() {
   isRecording_ = false;
   w_.Label_RecordingDuration->setText("00:00:00");
   w_.Button_StopRecord->hide();

@@ -70,6 +70,9 @@ class BottomBarController {
   void Button_Snapshot_click();
   void Button_Record_click();
   void Button_StopRecord_click();
+  // The recording ended without Stop (camera lost, writer failure): the bar shows Record again
+  // with the label reset, as after Stop.
+  void recordingEndedByItself();
 
   void restore_LSideBtn_Status();
   void disable_LSideBtn_in_Recording();
@@ -81,6 +84,8 @@ class BottomBarController {
  private:
   // Tells the user, and the log, why Record did not start.
   void refuseRecording(int outputFormat);
+  // Stop's end of a recording: Record shown in its place, the label at "00:00:00".
+  void showRecordButton();
 
   Widgets w_;
   ToolButtons tools_;

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <thread>
 
 #include "platform/foundation/FileManager.h"
@@ -37,9 +38,14 @@ class RecorderTest : public ::testing::Test {
         .strRecordingTempMOVFilePath = home + "/movie.mov",
         .strRecordingTempMP4FilePath = home + "/movie.mp4",
         .currentRequest = [this] { return request; },
-        .outputVideoFilePath = [this](int format) { return home + (format == 0 ? "/Rec.mov" : "/Rec.mp4"); },
+        .outputVideoFilePath = [this](int format) { return outputFolder() + (format == 0 ? "/Rec.mov" : "/Rec.mp4"); },
         .showDuration = [this](const std::string& text) { labels.push_back(text); },
         .update_TableView_Output = [this] { ++refreshed; },
+        .afterQueuedSamples = nullptr,
+        .recordingEndedByItself = [this] { ++endedByItself; },
+        .tellUser = [this](const std::string& message, const std::string& informative) {
+          told.push_back(message + "\n" + informative);
+        },
     });
   }
   void TearDown() override {
@@ -71,11 +77,11 @@ class RecorderTest : public ::testing::Test {
   }
 
   // Real-time pictures (and sound) from `from` for `length` seconds, paced as a camera would.
-  void recordFor(double from, double length, const cv::Mat& composite) {
+  void recordFor(double from, double length, const cv::Mat& composite, bool withSound = true) {
     double sound = from - 0.05;
     for (double t = from; t < from + length; t += 1.0 / 30) {
       handOverPicture(composite, t);
-      for (; sound < t + 1.0 / 30; sound += 1024.0 / 48000) handOverSound(sound);
+      for (; withSound && sound < t + 1.0 / 30; sound += 1024.0 / 48000) handOverSound(sound);
       std::this_thread::sleep_for(std::chrono::milliseconds(33));
       QCoreApplication::processEvents();
     }
@@ -83,13 +89,18 @@ class RecorderTest : public ::testing::Test {
 
   bool waitForRefresh() { return runEventLoopUntil([&] { return refreshed > 0; }); }
 
+  std::string outputFolder() const { return blockedOutput ? home + "/blocked/Output" : home; }
+
   std::string home;
+  bool blockedOutput = false;
   std::recursive_mutex lock;
   std::atomic<int> writeState{MovieRecorder::WriteState_Idle};
   std::shared_ptr<platform::SerialQueue> queue = std::make_shared<platform::SerialQueue>("AssetWriterQueue");
   RecordingRequest request{640, 480, false, 0, 1, 0, true, true};
   std::vector<std::string> labels;
   int refreshed = 0;
+  int endedByItself = 0;
+  std::vector<std::string> told;
   std::unique_ptr<MovieRecorder> recorder;
 };
 
@@ -136,16 +147,111 @@ TEST_F(RecorderTest, TheDurationLabelChangesOnceASecondAndStopResetsIt) {
   ASSERT_TRUE(waitForRefresh());
 }
 
-TEST_F(RecorderTest, AStopBeforeTheFirstPictureWritesNoFile) {
+TEST_F(RecorderTest, AStopBeforeTheFirstPictureWritesNoFileEndsTheRecordingAndSaysSo) {
   ASSERT_TRUE(recorder->Button_Record_click());
   handOverSound(10.0);
   drainQueue();
   recorder->Button_StopRecord_click();
-  drainQueue();
-  QCoreApplication::processEvents();
+  const auto recording = recorder->currentRecording();
+  ASSERT_TRUE(runEventLoopUntil([&] { return recording->isFinished.load() && !told.empty(); }));
   EXPECT_FALSE(platform::fileExists(home + "/Rec.mp4"));
   EXPECT_FALSE(platform::fileExists(home + "/movie.mp4"));
   EXPECT_EQ(refreshed, 0);
+  EXPECT_EQ(told.size(), 1u);
+  EXPECT_EQ(endedByItself, 0);
+}
+
+TEST_F(RecorderTest, EveryPictureHandedOverBeforeStopIsWrittenAlsoWhenTheWriterQueueIsBehind) {
+  const cv::Mat picture = colour(64, 48, {0, 128, 0});
+  ASSERT_TRUE(recorder->Button_Record_click());
+  recordFor(10.0, 1.0, picture);
+  drainQueue();
+  const auto recording = recorder->currentRecording();
+  const auto writtenBefore = recording->offeredVideoFrames - recording->droppedVideoFrames;
+  // The writer queue is held, as a busy machine holds it: of 15 more pictures three wait on
+  // the queue and the rest are dropped at the hand-over, the last of them included.
+  std::atomic<bool> release{false};
+  queue->async([&] {
+    while (!release) std::this_thread::yield();
+  });
+  for (int i = 0; i < 15; ++i) ASSERT_TRUE(handOverPicture(picture, 11.0 + i / 30.0));
+  recorder->Button_StopRecord_click();
+  release = true;
+  ASSERT_TRUE(waitForRefresh());
+  const auto probe = probeMovie(home + "/Rec.mp4");
+  ASSERT_TRUE(probe && probe->stream("video"));
+  // The 3 that waited and the last one, which closes the span: 10.000 to 11.467, one frame long.
+  EXPECT_EQ(probe->stream("video")->at("nb_frames"), std::to_string(writtenBefore + 4));
+  EXPECT_NEAR(MovieProbe::number(*probe->stream("video"), "duration"), 1.5, 2.0 / 30);
+  EXPECT_TRUE(told.empty());
+}
+
+TEST_F(RecorderTest, AWriterThatFailsEndsTheRecordingAndTellsTheBarTheUserAndTheLogWhy) {
+  LogCapture log;
+  ASSERT_TRUE(recorder->Button_Record_click());
+  // Temp's disk is full: every byte written to the movie fails.
+  std::filesystem::create_symlink("/dev/full", home + "/movie.mp4");
+  // Noise does not compress: the writer's buffer fills and goes to the disk within frames.
+  cv::Mat picture(240, 320, CV_8UC4);
+  cv::randu(picture, cv::Scalar::all(0), cv::Scalar::all(255));
+  const auto recording = recorder->currentRecording();
+  for (double t = 10.0; !recording->finishRequested && t < 40.0; t += 1.0 / 30) {
+    handOverPicture(picture, t);
+    drainQueue();
+    // Each picture waits until the encoder can take it, so that none is dropped before the disk.
+    runEventLoopUntil([&] {
+      return recording->finishRequested || !recording->m_VideoWriterInput ||
+             recording->m_VideoWriterInput->isReadyForMoreMediaData() ||
+             recording->m_AssetWriter->status() != AssetWriterStatus::Writing;
+    });
+  }
+  ASSERT_TRUE(recording->finishRequested);
+  EXPECT_NE(writeState, MovieRecorder::WriteState_Recording);
+  ASSERT_TRUE(runEventLoopUntil([&] { return recording->isFinished.load() && endedByItself == 1 && !told.empty(); }));
+  const std::string reason = recording->m_AssetWriter->error();
+  ASSERT_FALSE(reason.empty());
+  ASSERT_EQ(told.size(), 1u);
+  EXPECT_NE(told[0].find(reason), std::string::npos) << told[0];
+  EXPECT_TRUE(log.contains("<* Input fail with error: " + reason + " *>"));
+  // Later pictures are not taken.
+  EXPECT_FALSE(recorder->isTakingSamples());
+}
+
+TEST_F(RecorderTest, AMovieTheOutputFolderDoesNotTakeIsKeptAndTheUserLearnsWhere) {
+  ASSERT_TRUE(platform::writeFileAtomically(home + "/blocked", "a file, not a folder"));
+  blockedOutput = true;
+  ASSERT_TRUE(recorder->Button_Record_click());
+  recordFor(10.0, 0.5, colour(64, 48, {10, 10, 10}));
+  recorder->Button_StopRecord_click();
+  ASSERT_TRUE(waitForRefresh());
+  const auto recording = recorder->currentRecording();
+  ASSERT_TRUE(runEventLoopUntil([&] { return recording->isFinished.load() && !told.empty(); }));
+  EXPECT_FALSE(recording->savedInOutputFolder);
+  EXPECT_EQ(recording->savedPath, home + "/Rec.mp4");
+  EXPECT_TRUE(probeMovie(home + "/Rec.mp4"));
+  EXPECT_NE(told[0].find(home + "/Rec.mp4"), std::string::npos) << told[0];
+  // The next Record press starts a new temporary movie and leaves the kept one alone.
+  blockedOutput = false;
+  ASSERT_TRUE(platform::writeFileAtomically(home + "/movie.mp4", "a movie whose copy failed"));
+  ASSERT_TRUE(recorder->Button_Record_click());
+  EXPECT_EQ(platform::readFile(home + "/movie_2.mp4"), "a movie whose copy failed");
+  recorder->Button_StopRecord_click();
+}
+
+TEST_F(RecorderTest, AfterTheMicrophoneIsLostTheSoundTrackGoesOnSilentToTheEnd) {
+  ASSERT_TRUE(recorder->Button_Record_click());
+  const cv::Mat picture = colour(64, 48, {50, 50, 50});
+  recordFor(10.0, 1.0, picture);
+  recorder->microphoneLost();
+  // Pictures only, as the camera goes on without its microphone.
+  recordFor(11.0, 1.0, picture, false);
+  recorder->Button_StopRecord_click();
+  ASSERT_TRUE(waitForRefresh());
+  const auto probe = probeMovie(home + "/Rec.mp4");
+  ASSERT_TRUE(probe && probe->stream("video") && probe->stream("audio"));
+  EXPECT_NEAR(MovieProbe::number(*probe->stream("audio"), "duration"),
+              MovieProbe::number(*probe->stream("video"), "duration"), 0.1);
+  EXPECT_EQ(told.size(), 1u);
 }
 
 TEST_F(RecorderTest, NoMicrophoneMeansAMovieWithoutSound) {

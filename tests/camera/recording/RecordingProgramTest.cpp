@@ -5,7 +5,12 @@
 #include <QEnterEvent>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QTableView>
+#include <QTimer>
 #include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <thread>
 #include <opencv2/imgcodecs.hpp>
 
 #include "annotation/drawing/DrawingController.h"
@@ -16,8 +21,10 @@
 #include "camera/preview/PreviewController.h"
 #include "camera/recording/MovieRecorder.h"
 #include "platform/foundation/FileManager.h"
+#include "platform/foundation/Paths.h"
 #include "platform/foundation/StringFormat.h"
 #include "platform/media/simulated/SimulatedDevices.h"
+#include "platform/ui/Alert.h"
 #include "state/GlobalVar.h"
 #include "support/EventLoop.h"
 #include "support/MovieProbe.h"
@@ -47,11 +54,20 @@ void clickButton(KWZRAnswerButton* button) {
 // The program runs once per process; CTest runs every test in a process of its own.
 bool g_programStarted = false;
 
+// The movie holds the span the camera delivered between the clicks to within two frame intervals.
+constexpr double kTwoFrames = 2.0 / 30;
+
 class RecordingProgram : public ::testing::Test {
  protected:
   void SetUp() override {
     if (g_programStarted) GTEST_SKIP() << "needs a process of its own, as CTest runs it";
     g_programStarted = true;
+    // Messages are collected instead of shown.
+    platform::Alert::setResponder([this](const platform::Alert& alert) {
+      told.push_back(alert.messageText.toStdString() + "\n" + alert.informativeText.toStdString());
+      return platform::Alert::kFirstButtonReturn;
+    });
+    beforeStart();
     main = startProgram();
     ASSERT_NE(main, nullptr);
     // Capture runs: the preview shows the camera.
@@ -63,33 +79,36 @@ class RecordingProgram : public ::testing::Test {
     main->bottomBar().Button_BSideExpand_Record_click();
   }
 
-  void waitSeconds(double seconds) {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(static_cast<int>(seconds * 1000));
-    runEventLoopUntil([&] { return std::chrono::steady_clock::now() >= until; });
-  }
+  // What a test arranges before the program starts.
+  virtual void beforeStart() {}
 
   // The name the bottom bar gave the movie at the Record press.
   std::string expectedPath() const { return main->bottomBar().strOutputVideoFilePath(); }
 
-  // Record for the time with the two buttons; the path of the finished movie, "" when none came.
-  std::string record(double seconds) {
+  std::shared_ptr<MovieRecording> recording() const { return main->recorder().currentRecording(); }
+
+  // Record with the button until the camera has handed the recorder this many pictures.
+  bool startRecordingFor(std::uint64_t pictures) {
     clickButton(main->layout().Button_Record);
-    if (!runEventLoopUntil([&] { return main->capture().writeState == CaptureController::WriteState_Recording; })) return "";
-    waitSeconds(seconds);
+    if (!runEventLoopUntil([&] { return main->capture().writeState == CaptureController::WriteState_Recording; }))
+      return false;
+    return runEventLoopUntil([&] { return recording() && recording()->offeredVideoFrames >= pictures; });
+  }
+
+  // Record for that many pictures, then Stop; the path of the finished movie, "" when none came.
+  std::string record(std::uint64_t pictures) {
+    if (!startRecordingFor(pictures)) return "";
     clickButton(main->layout().Button_StopRecord);
     return waitForMovie();
   }
 
   std::string waitForMovie() {
-    const std::string path = expectedPath();
-    const bool done = runEventLoopUntil([&] {
-      const auto recording = main->recorder().currentRecording();
-      return recording && recording->isFinished && platform::fileExists(path);
-    });
-    return done ? path : "";
+    const bool done = runEventLoopUntil([&] { return recording() && recording()->isFinished; });
+    return done && recording()->savedInOutputFolder ? recording()->savedPath : "";
   }
 
   void TearDown() override {
+    platform::Alert::setResponder(nullptr);
     // The writer's thread is done before the process ends.
     if (main && main->recorder().currentRecording())
       runEventLoopUntil([&] { return main->recorder().currentRecording()->isFinished.load(); }, std::chrono::seconds(30));
@@ -97,6 +116,7 @@ class RecordingProgram : public ::testing::Test {
 
   MainViewController* main = nullptr;
   std::string outputFolder;
+  std::vector<std::string> told;
 };
 
 cv::Scalar meanOf(const cv::Mat& image, cv::Rect area) { return cv::mean(image(area)); }
@@ -108,8 +128,20 @@ TEST_F(RecordingProgram, FiveSecondsWithTheButtonsGiveAMovieOfTheCameraAndTheMic
   g.strSettings_Recording_VideoQuality_Current = std::string("2");
   const auto format = g.mySelectedVideoFormat_Visualizer.get();
   ASSERT_TRUE(format);
-  const std::string path = record(5.0);
+  ASSERT_TRUE(startRecordingFor(150));
+  // The writer's queue falls behind at the end, as on a busy machine: the last pictures before
+  // Stop are still waiting when it is clicked.
+  std::atomic<bool> release{false};
+  main->capture().m_WritingQueue->async([&] {
+    while (!release) std::this_thread::yield();
+  });
+  const auto before = recording()->offeredVideoFrames.load();
+  ASSERT_TRUE(runEventLoopUntil([&] { return recording()->offeredVideoFrames >= before + 10; }));
+  clickButton(main->layout().Button_StopRecord);
+  release = true;
+  const std::string path = waitForMovie();
   ASSERT_FALSE(path.empty());
+  EXPECT_EQ(path, expectedPath());
   EXPECT_EQ(main->layout().Label_RecordingDuration->text().toStdString(), "00:00:00");
   EXPECT_FALSE(platform::fileExists(main->strRecordingTempMP4FilePath));
 
@@ -123,13 +155,17 @@ TEST_F(RecordingProgram, FiveSecondsWithTheButtonsGiveAMovieOfTheCameraAndTheMic
   EXPECT_EQ(video->at("height"), std::to_string(format->height));
   EXPECT_EQ(audio->at("codec_name"), "aac");
   EXPECT_EQ(audio->at("sample_rate"), "44100");
-  EXPECT_NEAR(MovieProbe::number(probe->format, "duration"), 5.0, 0.5);
+  // However busy the machine, the movie is as long as what the camera delivered between the clicks.
+  const double delivered = recording()->offeredSeconds();
+  EXPECT_GT(delivered, 4.0);
+  EXPECT_NEAR(MovieProbe::number(*video, "duration"), delivered, kTwoFrames);
   EXPECT_NEAR(MovieProbe::number(*video, "start_time"), MovieProbe::number(*audio, "start_time"), 0.05);
+  EXPECT_TRUE(told.empty());
 }
 
 TEST_F(RecordingProgram, TheMicrophoneSwitchedOffGivesASilentMovieWithoutSound) {
   GlobalVar::sharedInstance().strSettings_Recording_EnableMicrophone_Current = std::string("0");
-  const std::string path = record(1.0);
+  const std::string path = record(30);
   ASSERT_FALSE(path.empty());
   const auto probe = probeMovie(path);
   ASSERT_TRUE(probe);
@@ -143,8 +179,7 @@ TEST_F(RecordingProgram, AQuarterTurnInSoftwareRecordsTheTurnedPicture) {
   ASSERT_TRUE(format);
   main->capture().isSupportSWRotate_Visualizer = true;
   g.indexOfSelectedRotate_Visualizer = 1;
-  waitSeconds(0.5);
-  const std::string path = record(1.0);
+  const std::string path = record(30);
   ASSERT_FALSE(path.empty());
   const auto probe = probeMovie(path);
   ASSERT_TRUE(probe && probe->stream("video"));
@@ -162,7 +197,7 @@ TEST_F(RecordingProgram, WithMergingSetThePipPictureIsInItsCornerOfTheMovie) {
   const cv::Mat pip(format->height / 4, format->width / 4, CV_8UC4, cv::Scalar(255, 0, 0, 255));
   main->preview().ciImageVPIP_StreamResize = pip;
   main->capture().isVisualizerPIP_ON = true;
-  const std::string path = record(1.0);
+  const std::string path = record(30);
   main->capture().isVisualizerPIP_ON = false;
   ASSERT_FALSE(path.empty());
   const std::string png = extractFirstFrame(path, outputFolder + "/first.png");
@@ -180,21 +215,28 @@ TEST_F(RecordingProgram, WithMergingSetThePipPictureIsInItsCornerOfTheMovie) {
   EXPECT_FALSE(outside[0] > 230 && outside[1] < 25 && outside[2] < 25);
 }
 
-TEST_F(RecordingProgram, AnUnplugDuringRecordingLeavesAPlayableMovie) {
-  clickButton(main->layout().Button_Record);
-  ASSERT_TRUE(runEventLoopUntil([&] { return main->capture().writeState == CaptureController::WriteState_Recording; }));
-  waitSeconds(2.0);
+TEST_F(RecordingProgram, AnUnplugEndsTheRecordingAtOnceWithAPlayableMovieAndSaysWhereItIs) {
+  ASSERT_TRUE(startRecordingFor(60));
   platform::media::simulated::setSimulatedDevicePluggedIn(platform::media::simulated::SimulatedDevice::DocumentCamera,
                                                           false);
+  // The bar leaves the Record state by itself: Record shown, the label reset.
+  LayoutController& l = main->layout();
+  EXPECT_TRUE(runEventLoopUntil([&] {
+    return !l.Button_Record->isHidden() && l.Button_StopRecord->isHidden() &&
+           l.Label_RecordingDuration->text() == "00:00:00";
+  }));
   const std::string path = waitForMovie();
   ASSERT_FALSE(path.empty());
   EXPECT_EQ(main->capture().writeState, CaptureController::WriteState_Stopped);
   const auto probe = probeMovie(path);
   ASSERT_TRUE(probe && probe->stream("video"));
-  EXPECT_GT(MovieProbe::number(probe->format, "duration"), 1.0);
+  EXPECT_NEAR(MovieProbe::number(*probe->stream("video"), "duration"), recording()->offeredSeconds(), kTwoFrames);
   // Every picture decodes.
   const std::string png = extractFirstFrame(path, outputFolder + "/first.png");
   EXPECT_FALSE(png.empty());
+  ASSERT_TRUE(runEventLoopUntil([&] { return !told.empty(); }));
+  EXPECT_EQ(told.size(), 1u);
+  EXPECT_NE(told[0].find(path), std::string::npos) << told[0];
 
   // Plugged in again, the camera ends the device search the unplug started, and capture runs.
   GlobalVar& g = GlobalVar::sharedInstance();
@@ -203,4 +245,93 @@ TEST_F(RecordingProgram, AnUnplugDuringRecordingLeavesAPlayableMovie) {
   EXPECT_TRUE(runEventLoopUntil([&] { return g.isFindDevicesFinish.load() && !g.isAVCaptureSessionErrorKey.load(); }));
   main->layout().ImageView_RenderPreview_Visualizer->setPicture({});
   EXPECT_TRUE(runEventLoopUntil([&] { return !main->layout().ImageView_RenderPreview_Visualizer->picture().image.isNull(); }));
+}
+
+TEST_F(RecordingProgram, TheMicrophoneUnpluggedLeavesTheRecordingRunningWithThePicture) {
+  ASSERT_TRUE(startRecordingFor(30));
+  const auto before = recording()->offeredVideoFrames.load();
+  platform::media::simulated::setSimulatedDevicePluggedIn(platform::media::simulated::SimulatedDevice::Microphone, false);
+  ASSERT_TRUE(runEventLoopUntil([&] { return !told.empty(); }));
+  // Capture comes back without the microphone and the same recording takes its pictures again.
+  ASSERT_TRUE(runEventLoopUntil([&] { return recording()->offeredVideoFrames >= before + 30; }));
+  EXPECT_EQ(main->capture().writeState, CaptureController::WriteState_Recording);
+  EXPECT_FALSE(main->layout().Button_StopRecord->isHidden());
+  clickButton(main->layout().Button_StopRecord);
+  const std::string path = waitForMovie();
+  ASSERT_FALSE(path.empty());
+  const auto probe = probeMovie(path);
+  ASSERT_TRUE(probe && probe->stream("video") && probe->stream("audio"));
+  const double video = MovieProbe::number(*probe->stream("video"), "duration");
+  EXPECT_NEAR(video, recording()->offeredSeconds(), kTwoFrames);
+  // Silent where the sound was, to the end of the picture.
+  EXPECT_NEAR(MovieProbe::number(*probe->stream("audio"), "duration"), video, 0.1);
+}
+
+// The program asked to quit while it records, as a window close, a session's end or a
+// termination signal asks it: the movie is finished and copied before it goes.
+class RecordingProgramQuit : public RecordingProgram {
+ protected:
+  void quitWhileRecording(const std::function<void()>& ask) {
+    ASSERT_TRUE(startRecordingFor(60));
+    // The main view goes with the application: what is checked afterwards is taken now.
+    const auto last = recording();
+    const std::string named = expectedPath();
+    QTimer::singleShot(0, ask);
+    QCoreApplication::exec();
+    main = nullptr;
+    ASSERT_TRUE(last->isFinished);
+    ASSERT_TRUE(last->savedInOutputFolder);
+    EXPECT_EQ(last->savedPath, named);
+    const auto probe = probeMovie(last->savedPath);
+    ASSERT_TRUE(probe && probe->stream("video"));
+    EXPECT_NEAR(MovieProbe::number(*probe->stream("video"), "duration"), last->offeredSeconds(), kTwoFrames);
+  }
+};
+
+TEST_F(RecordingProgramQuit, ATerminationSignalSavesTheMovie) {
+  quitWhileRecording([] { ::raise(SIGTERM); });
+}
+
+TEST_F(RecordingProgramQuit, ClosingTheWindowSavesTheMovie) {
+  quitWhileRecording([this] { main->window()->close(); });
+}
+
+// What a killed program left in the temporary folder.
+class RecordingProgramAfterAKill : public RecordingProgram {
+ protected:
+  void beforeStart() override {
+    temp = platform::publicFolder() + "/Temp";
+    ASSERT_TRUE(platform::createDirectories(temp));
+    const auto now = std::filesystem::file_time_type::clock::now();
+    ASSERT_TRUE(platform::writeFileAtomically(temp + "/Rec0009.mov", "a movie whose copy failed"));
+    std::filesystem::last_write_time(temp + "/Rec0009.mov", now - std::chrono::minutes(10));
+    ASSERT_TRUE(platform::writeFileAtomically(temp + "/movie.mp4", "a movie cut by a kill"));
+    std::filesystem::last_write_time(temp + "/movie.mp4", now - std::chrono::minutes(1));
+  }
+  std::string temp;
+};
+
+TEST_F(RecordingProgramAfterAKill, TheLeftMoviesAreInTheOutputFolderUnderTheNextNamesAndTheUserIsToldOnce) {
+  const std::string older = outputFolder + "/Rec0000.mov", newer = outputFolder + "/Rec0001.mp4";
+  EXPECT_EQ(platform::readFile(older), "a movie whose copy failed");
+  EXPECT_EQ(platform::readFile(newer), "a movie cut by a kill");
+  EXPECT_FALSE(platform::fileExists(temp + "/movie.mp4"));
+  EXPECT_FALSE(platform::fileExists(temp + "/Rec0009.mov"));
+  ASSERT_TRUE(runEventLoopUntil([&] { return !told.empty(); }));
+  ASSERT_EQ(told.size(), 1u);
+  EXPECT_NE(told[0].find(older), std::string::npos) << told[0];
+  EXPECT_NE(told[0].find(newer), std::string::npos) << told[0];
+  // The output list shows them.
+  std::vector<std::string> listed;
+  const QAbstractItemModel* list = main->layout().TableView_Output->model();
+  for (int row = 0; list && row < list->rowCount(); ++row)
+    listed.push_back(list->index(row, 0).data(Qt::DisplayRole).toString().toStdString());
+  EXPECT_EQ(listed, (std::vector<std::string>{"Rec0000.mov", "Rec0001.mp4"}));
+  const auto log = platform::readFile(GlobalVar::sharedInstance().stringOfPath_LogFile.get());
+  ASSERT_TRUE(log);
+  EXPECT_NE(log->find("recovered as " + newer), std::string::npos);
+  // The next recording takes the next name and leaves the recovered ones as they are.
+  const std::string path = record(30);
+  EXPECT_EQ(path, outputFolder + "/Rec0002.mp4");
+  EXPECT_EQ(platform::readFile(newer), "a movie cut by a kill");
 }

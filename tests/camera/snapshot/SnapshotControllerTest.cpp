@@ -9,6 +9,7 @@
 
 #include "annotation/model/ObjType.h"
 #include "camera/snapshot/SnapshotController.h"
+#include "platform/foundation/FileManager.h"
 #include "platform/media/CaptureDeviceInput.h"
 #include "platform/media/CaptureSession.h"
 #include "platform/media/DeviceBackend.h"
@@ -93,6 +94,9 @@ class SnapshotControllerTest : public ::testing::Test {
     s.isSupportSWRotate_Visualizer = [this] { return swRotate; };
     s.copyOfPaintObjs = [this] { return objs; };
     s.nSpline_int = [] { return 5000; };
+    s.tellUser = [this](const std::string& message, const std::string& informative) {
+      told.push_back(message + "\n" + informative);
+    };
     s.update_TableView_Output = [this] {
       ++refreshes;
       for (QWidget* c : controls) enabledDuringSnapshot.push_back(c->isEnabled());
@@ -139,6 +143,7 @@ class SnapshotControllerTest : public ::testing::Test {
   int refreshes = 0;
   std::vector<bool> enabledDuringSnapshot;
   bool swatchShownDuringSnapshot = true;
+  std::vector<std::string> told;
 };
 
 }  // namespace
@@ -213,6 +218,29 @@ TEST_F(SnapshotControllerTest, AFailedPhotoWritesNothingRestoresTheControlsAndLo
   EXPECT_EQ(refreshes, 1);
   for (QWidget* c : controls) EXPECT_TRUE(c->isEnabled());
   EXPECT_TRUE(log.contains("<* Snapshot: no photo, nothing written *>"));
+}
+
+TEST_F(SnapshotControllerTest, AnOutputFolderThatTakesNoFileKeepsThePictureInTempAndSaysWhere) {
+  RunningCamera camera(simulated::SimulatedDevice::DocumentCamera, 640, 360);
+  mainPhoto = camera.photo;
+  // A file stands where the output folder should be: no folder, no file can be made there.
+  const std::string blocked = output + "/blocked";
+  ASSERT_TRUE(platform::writeFileAtomically(blocked, "the user's file"));
+  GlobalVar::sharedInstance().stringOfPath_Output = blocked + "/Output";
+  LogCapture log;
+  auto controller = makeController();
+  ASSERT_TRUE(takeSnapshot(*controller, "20261216_120000"));
+  // The finished picture waits in Temp under its capture name; the raw photo it holds is gone.
+  EXPECT_EQ(filesIn(temp), std::vector<std::string>{"Kept"});
+  EXPECT_EQ(filesIn(temp + "/Kept"), std::vector<std::string>{"Snap0000.png"});
+  const cv::Mat kept = cv::imread(temp + "/Kept/Snap0000.png", cv::IMREAD_UNCHANGED);
+  EXPECT_EQ(kept.cols, 640);
+  EXPECT_EQ(kept.rows, 360);
+  EXPECT_EQ(controller->lastOutputPath(), "");
+  ASSERT_TRUE(runEventLoopUntil([&] { return !told.empty(); }));
+  ASSERT_EQ(told.size(), 1u);
+  EXPECT_NE(told[0].find(temp + "/Kept/Snap0000.png"), std::string::npos) << told[0];
+  EXPECT_EQ(platform::readFile(blocked), "the user's file");
 }
 
 TEST_F(SnapshotControllerTest, NoPhotoOutputAtAllEndsInOrder) {

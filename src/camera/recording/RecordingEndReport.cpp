@@ -1,0 +1,33 @@
+#include "camera/recording/RecordingEndReport.h"
+
+#include "platform/foundation/LocalizedStrings.h"
+
+namespace {
+
+std::string text(const char* key) { return platform::localizedString(key); }
+
+// Where the movie is, or that there is none.
+std::string whereSaved(const RecordingEndFacts& facts) {
+  if (facts.savedInOutputFolder) return platform::localizedString("Recording_SavedAs", {facts.savedPath});
+  if (!facts.savedPath.empty()) return platform::localizedString("Recording_KeptAt", {facts.copyError, facts.savedPath});
+  return text("Recording_NothingSaved");
+}
+
+}  // namespace
+
+std::optional<UserMessage> recordingEndMessage(const RecordingEndFacts& facts) {
+  if (facts.reason == RecordingEnd::Quit) return std::nullopt;
+  if (!facts.hadPicture && facts.savedPath.empty() && facts.reason != RecordingEnd::WriterFailed)
+    return UserMessage{text("Recording_NoPicture"), text("Recording_NoPicture_Details")};
+  switch (facts.reason) {
+    case RecordingEnd::CameraLost:
+      return UserMessage{text("Recording_CameraLost"), whereSaved(facts)};
+    case RecordingEnd::WriterFailed:
+      return UserMessage{platform::localizedString("Recording_WriterFailed", {facts.writerError}), whereSaved(facts)};
+    case RecordingEnd::Stop:
+    case RecordingEnd::Quit:
+      break;
+  }
+  if (facts.savedInOutputFolder) return std::nullopt;
+  return UserMessage{text("Recording_NotSaved"), whereSaved(facts)};
+}

@@ -1,0 +1,109 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "AssetWriterTestSupport.h"
+#include "platform/media/simulated/SimulatedMicrophoneSignal.h"
+#include "support/MovieProbe.h"
+
+using namespace writer_test;
+
+namespace {
+
+constexpr double kBase = 2000.0;  // the session's start on the media clock
+const MediaTime kFrame = MediaTime::make(1, 30);
+
+// Writes pictures at the given times (seconds from the session start) and finishes.
+bool writePictures(const std::string& path, const std::vector<double>& times, int width = 160, int height = 120) {
+  OpenWriter w = openWriter(path, AssetFileType::MPEG4, width, height, 0);
+  if (!w.writer->startWriting()) return false;
+  w.writer->startSessionAtSourceTime(at(kBase));
+  for (std::size_t i = 0; i < times.size(); ++i)
+    if (!appendWhenReady(*w.writer, *w.video, picture(width, height, cv::Scalar(20, 60 + 10 * (i % 10), 90), at(kBase + times[i]), kFrame)))
+      return false;
+  return finish(*w.writer) && w.writer->status() == AssetWriterStatus::Completed;
+}
+
+}  // namespace
+
+TEST(AssetWriterTiming, PicturesAfterAStallOrSteppedBackAreMovedOnOrDroppedSoTimeAlwaysRises) {
+  // Milliseconds from the start; the frame interval is 33.3 ms.
+  struct Picture {
+    double ms;
+    double placedMs;  // -1: dropped
+  };
+  const std::vector<Picture> table = {
+      {0, 0},          {33, 33.333},      {67, 66.667},  {100, 100},      // steady
+      {400, 400},                                                          // after a stall
+      {405, 433.333},  {410, -1},         {415, -1},     {440, 466.667},  // a burst
+      {420, -1},                                                           // stepped back
+      {500, 500},      {533.333, 533.333}, {533.333, -1},                  // stamped alike
+      {560, 566.667},  {600, 600},        {630, 633.333}, {668, 666.667}, {700, 700},  // jitter
+  };
+  std::vector<double> times;
+  std::vector<double> expected;
+  for (const Picture& p : table) {
+    times.push_back(p.ms / 1000);
+    if (p.placedMs >= 0) expected.push_back(p.placedMs / 1000);
+  }
+  const std::string path = moviePath("stalls.mp4");
+  ASSERT_TRUE(writePictures(path, times));
+
+  const std::string warnings = decodeMessages(path, "warning");
+  EXPECT_EQ(warnings.find("monotonic"), std::string::npos) << warnings;
+  const auto packets = probePackets(path, "video");
+  ASSERT_EQ(packets.size(), expected.size());
+  for (std::size_t i = 0; i < packets.size(); ++i) {
+    EXPECT_NEAR(packets[i].pts, expected[i], 0.0005) << "picture " << i;
+    EXPECT_NEAR(packets[i].dts, expected[i], 0.0005) << "picture " << i;
+  }
+}
+
+TEST(AssetWriterTiming, ACameraBehindItsRateStillGetsAKeyFrameEverySecond) {
+  // Ten pictures a second where the camera promised thirty: thirty pictures are three seconds.
+  std::vector<double> times;
+  for (int i = 0; i < 60; ++i) times.push_back(i * 0.1);
+  const std::string path = moviePath("slow.mp4");
+  ASSERT_TRUE(writePictures(path, times));
+  double lastKey = 0;
+  for (const PacketTimes& p : probePackets(path, "video")) {
+    if (!p.key) continue;
+    EXPECT_LE(p.pts - lastKey, 1.0001) << "key frame at " << p.pts;
+    lastKey = p.pts;
+  }
+  EXPECT_GE(lastKey, 5.0);
+}
+
+class AssetWriterSoundClock : public ::testing::TestWithParam<double> {};
+
+TEST_P(AssetWriterSoundClock, SoundFromAMicrophoneWithASkewedClockEndsWithThePictures) {
+  // Ten minutes of a lesson, fed as fast as the writer takes it.
+  constexpr int kPictures = 10 * 60 * 30;
+  const std::string path = moviePath("lesson.mp4");
+  OpenWriter w = openWriter(path, AssetFileType::MPEG4, 64, 48, 44100);
+  ASSERT_TRUE(w.writer->startWriting());
+  w.writer->startSessionAtSourceTime(at(kBase));
+  platform::media::simulated::SimulatedMicrophoneSignal microphone(at(kBase - 0.2), GetParam());
+  const auto still = picture(64, 48, cv::Scalar(10, 20, 30), at(kBase), kFrame)->imageBuffer();
+  for (int i = 0; i < kPictures; ++i) {
+    const MediaTime t = at(kBase + i / 30.0);
+    ASSERT_TRUE(appendWhenReady(*w.writer, *w.video, SampleBuffer::makeVideo(still, {kFrame, t, {}})));
+    // The sound heard by the time of the next picture.
+    while (microphone.nextBufferComplete().seconds() <= kBase + (i + 1) / 30.0)
+      ASSERT_TRUE(appendWhenReady(*w.writer, *w.audio, microphone.next()));
+  }
+  ASSERT_TRUE(finish(*w.writer));
+  ASSERT_EQ(w.writer->status(), AssetWriterStatus::Completed) << w.writer->error();
+
+  const auto probe = probeMovie(path);
+  ASSERT_TRUE(probe && probe->stream("video") && probe->stream("audio"));
+  const auto end = [](const std::map<std::string, std::string>& s) {
+    return MovieProbe::number(s, "start_time") + MovieProbe::number(s, "duration");
+  };
+  EXPECT_NEAR(end(*probe->stream("video")), 600.0, 0.001);
+  EXPECT_NEAR(end(*probe->stream("audio")), end(*probe->stream("video")), 0.040);
+}
+
+INSTANTIATE_TEST_SUITE_P(PartsPerMillion, AssetWriterSoundClock, ::testing::Values(1000.0, -1000.0),
+                         [](const auto& info) { return info.param > 0 ? std::string("Fast") : std::string("Slow"); });

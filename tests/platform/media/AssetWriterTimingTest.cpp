@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
 #include <vector>
 
 #include "AssetWriterTestSupport.h"
@@ -20,9 +23,25 @@ bool writePictures(const std::string& path, const std::vector<double>& times, in
   if (!w.writer->startWriting()) return false;
   w.writer->startSessionAtSourceTime(at(kBase));
   for (std::size_t i = 0; i < times.size(); ++i)
-    if (!appendWhenReady(*w.writer, *w.video, picture(width, height, cv::Scalar(20, 60 + 10 * (i % 10), 90), at(kBase + times[i]), kFrame)))
+    if (!appendWhenReady(*w.writer, *w.video, picture(width, height, cv::Scalar(20, 60, 90), at(kBase + times[i]), kFrame)))
       return false;
   return finish(*w.writer) && w.writer->status() == AssetWriterStatus::Completed;
+}
+
+// The longest run of near-silent samples in the movie's sound, in seconds, as the ffmpeg
+// program decodes it.
+double longestQuietStretch(const std::string& path) {
+  std::unique_ptr<FILE, int (*)(FILE*)> pipe(
+      popen(("ffmpeg -nostdin -v error -i '" + path + "' -map 0:a -ac 1 -f s16le - 2>/dev/null").c_str(), "r"), pclose);
+  if (!pipe) return -1;
+  std::int64_t run = 0, longest = 0;
+  std::int16_t samples[4096];
+  while (const std::size_t n = std::fread(samples, sizeof samples[0], std::size(samples), pipe.get()))
+    for (std::size_t i = 0; i < n; ++i) {
+      run = std::abs(samples[i]) < 200 ? run + 1 : 0;
+      longest = std::max(longest, run);
+    }
+  return static_cast<double>(longest) / 44100;
 }
 
 }  // namespace
@@ -103,6 +122,8 @@ TEST_P(AssetWriterSoundClock, SoundFromAMicrophoneWithASkewedClockEndsWithThePic
   };
   EXPECT_NEAR(end(*probe->stream("video")), 600.0, 0.001);
   EXPECT_NEAR(end(*probe->stream("audio")), end(*probe->stream("video")), 0.040);
+  // Followed smoothly: no stretch of silence put in, which would be heard as a drop-out.
+  EXPECT_LT(longestQuietStretch(path), 0.005);
 }
 
 INSTANTIATE_TEST_SUITE_P(PartsPerMillion, AssetWriterSoundClock, ::testing::Values(1000.0, -1000.0),

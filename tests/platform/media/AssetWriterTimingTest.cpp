@@ -28,19 +28,23 @@ bool writePictures(const std::string& path, const std::vector<double>& times, in
   return finish(*w.writer) && w.writer->status() == AssetWriterStatus::Completed;
 }
 
-// The longest run of near-silent samples in the movie's sound, in seconds, as the ffmpeg
-// program decodes it.
+// The longest run of near-silent samples in the movie's sound at 44.1 kHz, in seconds, as the
+// ffmpeg program decodes it; the first and the last frame of the sound encoder, where it fades
+// in and pads, are not counted.
 double longestQuietStretch(const std::string& path) {
+  constexpr std::size_t kEncoderFrame = 1024;
   std::unique_ptr<FILE, int (*)(FILE*)> pipe(
       popen(("ffmpeg -nostdin -v error -i '" + path + "' -map 0:a -ac 1 -f s16le - 2>/dev/null").c_str(), "r"), pclose);
   if (!pipe) return -1;
+  std::vector<std::int16_t> sound;
+  std::int16_t chunk[4096];
+  while (const std::size_t n = std::fread(chunk, sizeof chunk[0], std::size(chunk), pipe.get()))
+    sound.insert(sound.end(), chunk, chunk + n);
   std::int64_t run = 0, longest = 0;
-  std::int16_t samples[4096];
-  while (const std::size_t n = std::fread(samples, sizeof samples[0], std::size(samples), pipe.get()))
-    for (std::size_t i = 0; i < n; ++i) {
-      run = std::abs(samples[i]) < 200 ? run + 1 : 0;
-      longest = std::max(longest, run);
-    }
+  for (std::size_t i = kEncoderFrame; i + kEncoderFrame < sound.size(); ++i) {
+    run = std::abs(sound[i]) < 200 ? run + 1 : 0;
+    longest = std::max(longest, run);
+  }
   return static_cast<double>(longest) / 44100;
 }
 

@@ -283,9 +283,6 @@ std::string WriterCore::openTracks(const Item& first) {
   }
   AVDictionary* options = nullptr;
   av_dict_set(&options, "movflags", kFragmentFlags, 0);
-  // The sound encoder's lead-in before the first sample is cut by an edit of each track rather
-  // than by moving every picture later, which a fragmented file otherwise gets.
-  av_dict_set(&options, "use_editlist", "1", 0);
   const int written = avformat_write_header(format_, &options);
   av_dict_free(&options);
   if (written < 0) return ffmpegError("writing the movie header", written);

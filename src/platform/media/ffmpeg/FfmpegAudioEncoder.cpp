@@ -209,6 +209,10 @@ std::string FfmpegAudioEncoder::drain() {
     const int received = avcodec_receive_packet(codec_, packet_);
     if (received == AVERROR(EAGAIN) || received == AVERROR_EOF) return {};
     if (received < 0) return ffmpegError("encoding sound", received);
+    // The encoder's lead-in, before the first sample: a fragmented file has no edit to cut it,
+    // and the muxer would move every track later by it instead, the first picture shown longer
+    // and the track a frame too long. Without it the decoder fades in over the first frame.
+    if (packet_->pts != AV_NOPTS_VALUE && packet_->pts + packet_->duration <= 0) continue;
     av_packet_rescale_ts(packet_, codec_->time_base, stream_->time_base);
     packet_->stream_index = stream_->index;
     if (const int written = sink_(packet_, stream_); written < 0) return ffmpegError("writing the movie", written);

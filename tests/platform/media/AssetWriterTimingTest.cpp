@@ -28,24 +28,32 @@ bool writePictures(const std::string& path, const std::vector<double>& times, in
   return finish(*w.writer) && w.writer->status() == AssetWriterStatus::Completed;
 }
 
-// The longest run of near-silent samples in the movie's sound at 44.1 kHz, in seconds, as the
-// ffmpeg program decodes it; the first and the last frame of the sound encoder, where it fades
-// in and pads, are not counted.
-double longestQuietStretch(const std::string& path) {
+// How smooth a steady tone came out, as the ffmpeg program decodes the movie's sound at
+// 44.1 kHz: the longest run of near-silent samples, in seconds (silence put in), and the largest
+// step from one sample to the next (sound cut out leaves a jump). The first and the last frame
+// of the sound encoder, where it fades in and pads, are not counted.
+struct ToneSmoothness {
+  double longestQuiet = -1;
+  int largestStep = -1;
+};
+
+ToneSmoothness toneSmoothness(const std::string& path) {
   constexpr std::size_t kEncoderFrame = 1024;
   std::unique_ptr<FILE, int (*)(FILE*)> pipe(
       popen(("ffmpeg -nostdin -v error -i '" + path + "' -map 0:a -ac 1 -f s16le - 2>/dev/null").c_str(), "r"), pclose);
-  if (!pipe) return -1;
+  if (!pipe) return {};
   std::vector<std::int16_t> sound;
   std::int16_t chunk[4096];
   while (const std::size_t n = std::fread(chunk, sizeof chunk[0], std::size(chunk), pipe.get()))
     sound.insert(sound.end(), chunk, chunk + n);
   std::int64_t run = 0, longest = 0;
+  int step = 0;
   for (std::size_t i = kEncoderFrame; i + kEncoderFrame < sound.size(); ++i) {
     run = std::abs(sound[i]) < 200 ? run + 1 : 0;
     longest = std::max(longest, run);
+    step = std::max(step, std::abs(sound[i + 1] - sound[i]));
   }
-  return static_cast<double>(longest) / 44100;
+  return {static_cast<double>(longest) / 44100, step};
 }
 
 }  // namespace
@@ -126,8 +134,11 @@ TEST_P(AssetWriterSoundClock, SoundFromAMicrophoneWithASkewedClockEndsWithThePic
   };
   EXPECT_NEAR(end(*probe->stream("video")), 600.0, 0.001);
   EXPECT_NEAR(end(*probe->stream("audio")), end(*probe->stream("video")), 0.040);
-  // Followed smoothly: no stretch of silence put in, which would be heard as a drop-out.
-  EXPECT_LT(longestQuietStretch(path), 0.005);
+  // Followed smoothly: no silence put in nor sound cut out, either heard as a drop-out. The
+  // tone's amplitude of 8000 at 440 Hz moves at most 502 from one sample to the next.
+  const ToneSmoothness tone = toneSmoothness(path);
+  EXPECT_LT(tone.longestQuiet, 0.005);
+  EXPECT_LT(tone.largestStep, 1000);
 }
 
 INSTANTIATE_TEST_SUITE_P(PartsPerMillion, AssetWriterSoundClock, ::testing::Values(1000.0, -1000.0),

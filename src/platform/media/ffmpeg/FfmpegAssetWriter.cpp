@@ -45,11 +45,13 @@ struct Item {
 // What the writer object and its thread share; the thread keeps it alive while it runs.
 class WriterCore {
  public:
-  WriterCore(std::string path, AssetFileType type) : path_(std::move(path)), type_(type) {}
+  WriterCore(std::string path, AssetFileType type, MovieLayout layout)
+      : path_(std::move(path)), type_(type), layout_(layout) {}
   ~WriterCore() { closeFile(); }
 
   const std::string path_;
   const AssetFileType type_;
+  const MovieLayout layout_;
 
   std::optional<VideoOutputSettings> videoSettings;  // set before writing starts
   std::optional<AudioOutputSettings> audioSettings;
@@ -282,7 +284,7 @@ std::string WriterCore::openTracks(const Item& first) {
     if (std::string error = audio_->open(format_, globalHeader); !error.empty()) return error;
   }
   AVDictionary* options = nullptr;
-  av_dict_set(&options, "movflags", kFragmentFlags, 0);
+  if (layout_ == MovieLayout::Fragmented) av_dict_set(&options, "movflags", kFragmentFlags, 0);
   const int written = avformat_write_header(format_, &options);
   av_dict_free(&options);
   if (written < 0) return ffmpegError("writing the movie header", written);
@@ -363,7 +365,8 @@ class FfmpegWriterInput final : public AssetWriterInput {
 
 class FfmpegAssetWriter final : public AssetWriter {
  public:
-  FfmpegAssetWriter(const std::string& path, AssetFileType type) : core_(std::make_shared<WriterCore>(path, type)) {}
+  FfmpegAssetWriter(const std::string& path, AssetFileType type, MovieLayout layout)
+      : core_(std::make_shared<WriterCore>(path, type, layout)) {}
   ~FfmpegAssetWriter() override {
     // A movie left unfinished is closed properly rather than cut off.
     core_->stop();
@@ -417,11 +420,11 @@ class FfmpegAssetWriter final : public AssetWriter {
 
 }  // namespace
 
-AssetWriterPtr makeFfmpegAssetWriter(const std::string& path, AssetFileType fileType) {
+AssetWriterPtr makeFfmpegAssetWriter(const std::string& path, AssetFileType fileType, MovieLayout layout) {
   // The encoders' progress reports are not for the user's terminal; failures come back as errors.
   static std::once_flag quiet;
   std::call_once(quiet, [] { av_log_set_level(AV_LOG_ERROR); });
-  return std::make_shared<FfmpegAssetWriter>(path, fileType);
+  return std::make_shared<FfmpegAssetWriter>(path, fileType, layout);
 }
 
 }  // namespace platform::media::ffmpeg

@@ -77,8 +77,9 @@ class AssetWriter {
   // Samples are placed on the movie's timeline from this time on; earlier ones are cut.
   virtual void startSessionAtSourceTime(MediaTime time) = 0;
   // Encodes what was appended, closes the file and then calls completion once, on a thread of
-  // the writer. Only a writer in the Writing status can be finished. A finish that fails leaves
-  // the status Failed, as below.
+  // the writer. Only a writer that started writing can be finished, once. A finish that fails
+  // leaves the status Failed, as below; a writer that has failed already is finished to nothing,
+  // its completion still called.
   virtual void finishWriting(std::function<void()> completion) = 0;
 
   // Called once, on the writer's thread, when a writer that had started writing fails (the disk

@@ -88,6 +88,9 @@ TEST(AssetWriterFailure, AFullDiskStopsTheWriterWithItsReasonAndKeepsWhatWasWrit
   // Refused from now on, with the reason known, rather than "not ready" for ever.
   EXPECT_FALSE(w.video->appendSampleBuffer(SampleBuffer::makeVideo(pictures[0], {d, at(200), {}})));
   EXPECT_FALSE(w.video->isReadyForMoreMediaData());
+  // A Stop that comes after the failure still hears the end, and leaves the movie as it was.
+  EXPECT_TRUE(finish(*w.writer));
+  EXPECT_EQ(w.writer->status(), AssetWriterStatus::Failed);
 
   EXPECT_EQ(decodeMessages(path, "error"), "");
   EXPECT_GE(decodedPictureCount(path), 30);

@@ -68,7 +68,7 @@ class WriterCore {
     return type == MediaType::Video ? pendingVideo_ < maxPendingVideo_ : pendingAudio_ < kMaxPendingAudio;
   }
   bool append(MediaType type, const std::shared_ptr<SampleBuffer>& sample);
-  // False when there is nothing to finish.
+  // False when there is nothing to finish: writing never started, or finishing was asked before.
   bool finish(std::function<void()> completion);
   // Ends the thread whatever the status: a writing movie is closed properly, a failed one is
   // left as it is.
@@ -170,7 +170,9 @@ bool WriterCore::append(MediaType type, const std::shared_ptr<SampleBuffer>& sam
 
 bool WriterCore::finish(std::function<void()> completion) {
   std::lock_guard lock(mutex_);
-  if (status_ != AssetWriterStatus::Writing || finishing_) return false;
+  // A writer that failed after it started is finished too, to nothing: its caller, which may
+  // have asked just as it failed, still hears the end.
+  if (!worker_.joinable() || finishing_) return false;
   finishing_ = true;
   queue_.push_back({Item::Kind::Finish, nullptr, std::move(completion)});
   changed_.notify_one();
@@ -246,13 +248,13 @@ void WriterCore::keepWhatWasWritten() {
   // After an encoder's error the file itself is sound: what the muxer holds still goes in.
   if (headerWritten_ && format_ && format_->pb && format_->pb->error == 0) writeTrailer();
   closeFile();
-  // A fragment torn by a full disk would make players refuse the whole file: it is cut off. A
-  // file without a whole fragment holds no picture and is not kept.
-  if (completeBytes_ > headerBytes_) {
-    if (truncate(path_.c_str(), completeBytes_) != 0) return;  // the torn end stays; the rest plays
-  } else {
+  // A fragment torn by a full disk would make players refuse the whole file: it is cut off
+  // (shortening a file needs no space). A file without a whole fragment holds no picture and is
+  // not kept.
+  if (completeBytes_ > headerBytes_)
+    (void)truncate(path_.c_str(), completeBytes_);
+  else
     unlink(path_.c_str());
-  }
 }
 
 int WriterCore::writePacket(AVPacket* packet) {

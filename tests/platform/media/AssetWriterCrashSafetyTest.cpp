@@ -22,7 +22,9 @@ int countBoxes(const std::string& path, const char type[4]) {
   const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   int count = 0;
   for (std::size_t at = 0; at + 8 <= bytes.size();) {
-    const auto byte = [&](std::size_t i) { return static_cast<std::uint64_t>(static_cast<unsigned char>(bytes[at + i])); };
+    const auto byte = [&](std::size_t i) {
+      return static_cast<std::uint64_t>(static_cast<unsigned char>(bytes[at + i]));
+    };
     const std::uint64_t size = byte(0) << 24 | byte(1) << 16 | byte(2) << 8 | byte(3);
     if (size < 8) break;
     if (bytes.compare(at + 4, 4, type, 4) == 0) ++count;
@@ -38,7 +40,8 @@ void feed(OpenWriter& w, int count) {
   for (int i = 0; i < count; ++i) {
     const double t = kBase + i / 30.0;
     appendWhenReady(*w.writer, *w.video, picture(320, 240, cv::Scalar(40, 90 + i % 120, 200), at(t), d));
-    for (; sound < (i + 1) * 1600; sound += 1024) appendWhenReady(*w.writer, *w.audio, tone(1024, at(kBase + sound / 48000.0)));
+    for (; sound < (i + 1) * 1600; sound += 1024)
+      appendWhenReady(*w.writer, *w.audio, tone(1024, at(kBase + sound / 48000.0)));
   }
 }
 
@@ -73,6 +76,8 @@ TEST(AssetWriterCrashSafety, AKilledWriterLeavesAMovieOfEveryWholeFragment) {
   const auto probe = probeMovie(path);
   ASSERT_TRUE(probe && probe->stream("video") && probe->stream("audio"));
   EXPECT_NEAR(MovieProbe::number(*probe->stream("video"), "duration"), pictures / 30.0, 0.001);
+  // The output list shows it as any other movie, for the recording to be found again.
+  EXPECT_NE(movieFirstFrame(path, 160, 120), nullptr);
 }
 
 struct FinishedCase {

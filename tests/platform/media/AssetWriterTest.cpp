@@ -2,19 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <cmath>
-#include <future>
 #include <opencv2/core.hpp>
 #include <opencv2/imgcodecs.hpp>
-#include <thread>
 
-#include "platform/foundation/Paths.h"
-#include "platform/media/FourCC.h"
-#include "support/MovieProbe.h"
 #include "AssetWriterTestSupport.h"
-
-using namespace platform::media;
+#include "support/MovieProbe.h"
 
 using namespace writer_test;
 

@@ -18,12 +18,12 @@ constexpr double kBase = 2000.0;  // the session's start on the media clock
 const MediaTime kFrame = MediaTime::make(1, 30);
 
 // Writes pictures at the given times (seconds from the session start) and finishes.
-bool writePictures(const std::string& path, const std::vector<double>& times, int width = 160, int height = 120) {
-  OpenWriter w = openWriter(path, AssetFileType::MPEG4, width, height, 0);
+bool writePictures(const std::string& path, const std::vector<double>& times) {
+  OpenWriter w = openWriter(path, AssetFileType::MPEG4, 160, 120, 0);
   if (!w.writer->startWriting()) return false;
   w.writer->startSessionAtSourceTime(at(kBase));
-  for (std::size_t i = 0; i < times.size(); ++i)
-    if (!appendWhenReady(*w.writer, *w.video, picture(width, height, cv::Scalar(20, 60, 90), at(kBase + times[i]), kFrame)))
+  for (const double t : times)
+    if (!appendWhenReady(*w.writer, *w.video, picture(160, 120, cv::Scalar(20, 60, 90), at(kBase + t), kFrame)))
       return false;
   return finish(*w.writer) && w.writer->status() == AssetWriterStatus::Completed;
 }

@@ -21,8 +21,9 @@ namespace platform::media::ffmpeg {
 // H.264 through libx264 for one track: BGRA pictures converted to 4:2:0 (by libswscale, which
 // also scales, when a picture is not of the track's size), encoded at an average bit rate with a
 // bounded key-frame interval, counted in pictures and, for a camera that delivers fewer than it
-// should, in time: a key frame at least once a second starts each of the file's fragments. The level is left to the encoder, which picks one that fits the
-// picture size and rate. Used from the writer's thread only.
+// should, in time: a key frame at least once a second starts each of the file's fragments. The
+// level is left to the encoder, which picks one that fits the picture size and rate. Used from
+// the writer's thread only.
 class FfmpegVideoEncoder {
  public:
   // Writes a packet to the file: 0, or FFmpeg's error code.

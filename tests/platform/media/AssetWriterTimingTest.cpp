@@ -28,6 +28,18 @@ bool writePictures(const std::string& path, const std::vector<double>& times) {
   return finish(*w.writer) && w.writer->status() == AssetWriterStatus::Completed;
 }
 
+// The movie's sound as the ffmpeg program decodes and plays it: mono, 44.1 kHz, from time 0.
+std::vector<std::int16_t> decodedSound(const std::string& path) {
+  std::vector<std::int16_t> sound;
+  const std::string command = "ffmpeg -nostdin -v error -i '" + path + "' -map 0:a -ac 1 -ar 44100 -f s16le -";
+  std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen((command + " 2>/dev/null").c_str(), "r"), pclose);
+  if (!pipe) return sound;
+  std::int16_t chunk[4096];
+  while (const std::size_t n = std::fread(chunk, sizeof chunk[0], std::size(chunk), pipe.get()))
+    sound.insert(sound.end(), chunk, chunk + n);
+  return sound;
+}
+
 // How smooth a steady tone came out, as the ffmpeg program decodes the movie's sound at
 // 44.1 kHz: the longest run of near-silent samples, in seconds (silence put in), and the largest
 // step from one sample to the next (sound cut out leaves a jump). The first and the last frame
@@ -39,13 +51,7 @@ struct ToneSmoothness {
 
 ToneSmoothness toneSmoothness(const std::string& path) {
   constexpr std::size_t kEncoderFrame = 1024;
-  std::unique_ptr<FILE, int (*)(FILE*)> pipe(
-      popen(("ffmpeg -nostdin -v error -i '" + path + "' -map 0:a -ac 1 -f s16le - 2>/dev/null").c_str(), "r"), pclose);
-  if (!pipe) return {};
-  std::vector<std::int16_t> sound;
-  std::int16_t chunk[4096];
-  while (const std::size_t n = std::fread(chunk, sizeof chunk[0], std::size(chunk), pipe.get()))
-    sound.insert(sound.end(), chunk, chunk + n);
+  const std::vector<std::int16_t> sound = decodedSound(path);
   std::int64_t run = 0, longest = 0;
   int step = 0;
   for (std::size_t i = kEncoderFrame; i + kEncoderFrame < sound.size(); ++i) {
@@ -104,6 +110,35 @@ TEST(AssetWriterTiming, ACameraBehindItsRateStillGetsAKeyFrameEverySecond) {
     lastKey = p.pts;
   }
   EXPECT_GE(lastKey, 5.0);
+}
+
+TEST(AssetWriterTiming, SoundIsHeardWithThePictureOfItsTime) {
+  // Silence, then a tone from the first buffer after one second: heard that long after the
+  // picture of that second is shown.
+  constexpr int kFirstLoudBuffer = 47;  // 48,128 samples: 1.00267 s
+  const std::string path = moviePath("onset.mp4");
+  OpenWriter w = openWriter(path, AssetFileType::MPEG4, 160, 120, 44100);
+  ASSERT_TRUE(w.writer->startWriting());
+  w.writer->startSessionAtSourceTime(at(kBase));
+  for (int i = 0; i < 60; ++i) {
+    const auto still = picture(160, 120, cv::Scalar(20, 60, 90), at(kBase + i / 30.0), kFrame);
+    ASSERT_TRUE(appendWhenReady(*w.writer, *w.video, still));
+    for (int b = i * 1600 / 1024; b < (i + 1) * 1600 / 1024; ++b) {
+      const MediaTime heard = at(kBase + b * 1024 / 48000.0);
+      const bool silent = b < kFirstLoudBuffer;
+      ASSERT_TRUE(appendWhenReady(*w.writer, *w.audio,
+                                  silent ? SampleBuffer::makeAudio({48000, 1}, std::vector<std::int16_t>(1024), heard)
+                                         : tone(1024, heard)));
+    }
+  }
+  ASSERT_TRUE(finish(*w.writer));
+  const auto pictures = probePackets(path, "video");
+  ASSERT_EQ(pictures.size(), 60u);
+  const std::vector<std::int16_t> sound = decodedSound(path);
+  const auto loud = std::find_if(sound.begin(), sound.end(), [](std::int16_t x) { return std::abs(x) > 1000; });
+  ASSERT_NE(loud, sound.end());
+  EXPECT_NEAR(static_cast<double>(loud - sound.begin()) / 44100,
+              pictures[30].pts + (kFirstLoudBuffer * 1024 / 48000.0 - 1.0), 0.005);
 }
 
 class AssetWriterSoundClock : public ::testing::TestWithParam<double> {};

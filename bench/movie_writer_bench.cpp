@@ -1,16 +1,24 @@
-// Pictures a second the movie writer sustains, next to the ffmpeg program encoding the same raw
-// pictures with the same settings (libx264, same preset, bit rate, key-frame interval, no
-// B-frames, 4:2:0 by the same scaler). Each iteration runs both on the same frames; the figure
-// is the writer's rate as a ratio of the ffmpeg program's rate, measured in the same run. Wall
-// time is what both are timed by: it covers every thread the writer and the encoder use; CPU
-// time of all threads (the child process's for ffmpeg) is shown beside it.
+// The movie writer's costs, each as a ratio to a floor measured in the same run:
+// - Pictures a second the writer sustains, next to the ffmpeg program encoding the same raw
+//   pictures with the same settings (libx264, same preset, bit rate, key-frame interval, no
+//   B-frames, 4:2:0 by the same scaler). Wall time is what both are timed by: it covers every
+//   thread the writer and the encoder use; CPU time of all threads (the child process's for
+//   ffmpeg) is shown beside it.
+// - The ffmpeg program fed through a pipe, next to the same command reading the pictures from a
+//   file: the pipe must not be what holds the comparison back.
+// - The fragmented movie the writer makes, next to the plain movie of the same pictures written
+//   the same way: CPU of every thread of the process and bytes on disk.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <future>
 #include <string>
 #include <thread>
@@ -19,6 +27,7 @@
 #include "platform/media/AssetWriter.h"
 #include "platform/media/FourCC.h"
 #include "platform/media/PixelBuffer.h"
+#include "platform/media/ffmpeg/FfmpegAssetWriter.h"
 #include "platform/media/ffmpeg/FfmpegVideoEncoder.h"
 #include "platform/media/simulated/SyntheticPicture.h"
 
@@ -32,6 +41,10 @@ double cpuSeconds(int who) {
   rusage usage{};
   getrusage(who, &usage);
   return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+double secondsSince(std::chrono::steady_clock::time_point t0) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 }
 
 std::vector<std::shared_ptr<PixelBuffer>> makeFrames(int width, int height) {
@@ -49,14 +62,20 @@ std::string scratch(const char* name) {
   return (std::filesystem::temp_directory_path() / (std::string("movie-writer-bench-") + name)).string();
 }
 
-// Seconds (wall, CPU) the writer takes for `count` pictures at 30 a second of movie time.
-std::pair<double, double> runWriter(const std::vector<std::shared_ptr<PixelBuffer>>& frames, int count) {
+struct Run {
+  double wall = 0, cpu = 0;  // seconds
+  std::uintmax_t bytes = 0;  // of the movie
+};
+
+// The writer on `count` pictures at 30 a second of movie time.
+Run runWriter(const std::vector<std::shared_ptr<PixelBuffer>>& frames, int count,
+              ffmpeg::MovieLayout layout = ffmpeg::MovieLayout::Fragmented) {
   const int w = frames[0]->width(), h = frames[0]->height();
   const std::string path = scratch("writer.mp4");
   std::filesystem::remove(path);
   const double cpu0 = cpuSeconds(RUSAGE_SELF);
   const auto t0 = std::chrono::steady_clock::now();
-  auto writer = AssetWriter::create(path, AssetFileType::MPEG4);
+  auto writer = ffmpeg::makeFfmpegAssetWriter(path, AssetFileType::MPEG4, layout);
   auto input = writer->makeVideoInput({w, h, std::int64_t(w) * h * 6, 30, 1, 1});
   writer->addInput(input);
   writer->startWriting();
@@ -70,32 +89,78 @@ std::pair<double, double> runWriter(const std::vector<std::shared_ptr<PixelBuffe
   std::promise<void> done;
   writer->finishWriting([&] { done.set_value(); });
   done.get_future().wait();
-  const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  Run run{secondsSince(t0), 0, 0};
   writer.reset();
+  run.cpu = cpuSeconds(RUSAGE_SELF) - cpu0;
+  run.bytes = std::filesystem::file_size(path);
   std::filesystem::remove(path);
-  return {wall, cpuSeconds(RUSAGE_SELF) - cpu0};
+  return run;
 }
 
-// The same pictures piped raw into the ffmpeg program.
-std::pair<double, double> runCommandLine(const std::vector<std::shared_ptr<PixelBuffer>>& frames, int count) {
+std::string ffmpegCommand(int w, int h, int count, const std::string& input) {
+  // A file holds the distinct pictures once; it is read round again for `count` of them.
+  const std::string loop = input == "-" ? "" : "-stream_loop -1 ";
+  return "ffmpeg -nostdin -v error -y " + loop + "-f rawvideo -pix_fmt bgra -s " + std::to_string(w) + "x" +
+         std::to_string(h) + " -r 30 -i " + input + " -frames:v " + std::to_string(count) + " -c:v libx264 -preset " +
+         ffmpeg::FfmpegVideoEncoder::kPreset + " -bf 0 -g 30 -b:v " + std::to_string(std::int64_t(w) * h * 6) +
+         " -sws_flags bicubic -pix_fmt yuv420p -f mp4 " + scratch("cli.mp4");
+}
+
+bool writeAll(int fd, const std::uint8_t* bytes, std::size_t size) {
+  while (size > 0) {
+    const ssize_t n = write(fd, bytes, size);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    bytes += n;
+    size -= static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+// The same pictures piped raw into the ffmpeg program. The default pipe of 64 KiB holds a
+// hundredth of a picture: the program then waits on this process over a hundred times a
+// picture and ran at 0.6 of its speed from a file (whole-picture writes instead of stdio's
+// alone gained little). A pipe of a megabyte, written a picture at a time, matches the file.
+Run runCommandLineFromPipe(const std::vector<std::shared_ptr<PixelBuffer>>& frames, int count) {
   const int w = frames[0]->width(), h = frames[0]->height();
-  const std::string path = scratch("cli.mp4");
-  const std::string command =
-      "ffmpeg -v error -y -f rawvideo -pix_fmt bgra -s " + std::to_string(w) + "x" + std::to_string(h) +
-      " -r 30 -i - -c:v libx264 -preset " + ffmpeg::FfmpegVideoEncoder::kPreset + " -bf 0 -g 30 -b:v " +
-      std::to_string(std::int64_t(w) * h * 6) + " -sws_flags bicubic -pix_fmt yuv420p -f mp4 " + path;
   const double cpu0 = cpuSeconds(RUSAGE_CHILDREN);
   const auto t0 = std::chrono::steady_clock::now();
-  FILE* pipe = popen(command.c_str(), "w");
-  if (!pipe) return {0, 0};
+  FILE* pipe = popen(ffmpegCommand(w, h, count, "-").c_str(), "w");
+  if (!pipe) return {};
+  const int fd = fileno(pipe);
+  fcntl(fd, F_SETPIPE_SZ, 1 << 20);
   for (int i = 0; i < count; ++i) {
     const PixelBuffer& f = *frames[i % frames.size()];
-    for (int y = 0; y < h; ++y) fwrite(f.row(y), 1, static_cast<std::size_t>(w) * 4, pipe);
+    const std::size_t row = static_cast<std::size_t>(w) * 4;
+    if (f.bytesPerRow() == row) {
+      if (!writeAll(fd, f.baseAddress(), row * h)) break;
+    } else {
+      for (int y = 0; y < h; ++y)
+        if (!writeAll(fd, f.row(y), row)) break;
+    }
   }
   pclose(pipe);
-  const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-  std::filesystem::remove(path);
-  return {wall, cpuSeconds(RUSAGE_CHILDREN) - cpu0};
+  Run run{secondsSince(t0), cpuSeconds(RUSAGE_CHILDREN) - cpu0, 0};
+  std::filesystem::remove(scratch("cli.mp4"));
+  return run;
+}
+
+// The same command reading the pictures from a file (in the page cache after the first run).
+Run runCommandLineFromFile(const std::string& rawFile, int w, int h, int count) {
+  const double cpu0 = cpuSeconds(RUSAGE_CHILDREN);
+  const auto t0 = std::chrono::steady_clock::now();
+  const int status = std::system(ffmpegCommand(w, h, count, rawFile).c_str());
+  Run run{secondsSince(t0), cpuSeconds(RUSAGE_CHILDREN) - cpu0, 0};
+  std::filesystem::remove(scratch("cli.mp4"));
+  return status == 0 ? run : Run{};
+}
+
+std::string writeRawFile(const std::vector<std::shared_ptr<PixelBuffer>>& frames) {
+  const std::string path = scratch("frames.raw");
+  std::ofstream out(path, std::ios::binary);
+  for (const auto& f : frames)
+    for (int y = 0; y < f->height(); ++y) out.write(reinterpret_cast<const char*>(f->row(y)), f->width() * 4);
+  return path;
 }
 
 void BM_MovieWriterAgainstFfmpegProgram(benchmark::State& state) {
@@ -104,13 +169,13 @@ void BM_MovieWriterAgainstFfmpegProgram(benchmark::State& state) {
   const auto frames = makeFrames(w, h);
   double writerFps = 0, cliFps = 0, writerCpu = 0, cliCpu = 0;
   for (auto _ : state) {
-    const auto [cliWall, cliCpuTime] = runCommandLine(frames, count);
-    const auto [writerWall, writerCpuTime] = runWriter(frames, count);
-    state.SetIterationTime(writerWall);
-    writerFps += count / writerWall;
-    cliFps += count / cliWall;
-    writerCpu += writerCpuTime / count;
-    cliCpu += cliCpuTime / count;
+    const Run cli = runCommandLineFromPipe(frames, count);
+    const Run writer = runWriter(frames, count);
+    state.SetIterationTime(writer.wall);
+    writerFps += count / writer.wall;
+    cliFps += count / cli.wall;
+    writerCpu += writer.cpu / count;
+    cliCpu += cli.cpu / count;
   }
   const double n = static_cast<double>(state.iterations());
   state.counters["writer_fps"] = writerFps / n;
@@ -120,11 +185,63 @@ void BM_MovieWriterAgainstFfmpegProgram(benchmark::State& state) {
   state.counters["ffmpeg_cpu_ms_per_frame"] = cliCpu / n * 1000;
 }
 
+void BM_FfmpegProgramFedByPipeAgainstFile(benchmark::State& state) {
+  const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
+  const int count = static_cast<int>(state.range(2));
+  const auto frames = makeFrames(w, h);
+  const std::string raw = writeRawFile(frames);
+  runCommandLineFromFile(raw, w, h, kDistinctFrames);  // into the page cache
+  double pipeFps = 0, fileFps = 0;
+  for (auto _ : state) {
+    const Run file = runCommandLineFromFile(raw, w, h, count);
+    const Run pipe = runCommandLineFromPipe(frames, count);
+    state.SetIterationTime(pipe.wall);
+    pipeFps += count / pipe.wall;
+    fileFps += count / file.wall;
+  }
+  std::filesystem::remove(raw);
+  const double n = static_cast<double>(state.iterations());
+  state.counters["pipe_fps"] = pipeFps / n;
+  state.counters["file_fps"] = fileFps / n;
+  state.counters["pipe_vs_file"] = pipeFps / fileFps;
+}
+
+void BM_FragmentedMovieAgainstPlain(benchmark::State& state) {
+  const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
+  const int count = static_cast<int>(state.range(2));
+  const auto frames = makeFrames(w, h);
+  double fragmentedCpu = 0, plainCpu = 0, fragmentedBytes = 0, plainBytes = 0;
+  for (auto _ : state) {
+    const Run plain = runWriter(frames, count, ffmpeg::MovieLayout::Plain);
+    const Run fragmented = runWriter(frames, count, ffmpeg::MovieLayout::Fragmented);
+    state.SetIterationTime(fragmented.wall);
+    fragmentedCpu += fragmented.cpu;
+    plainCpu += plain.cpu;
+    fragmentedBytes += static_cast<double>(fragmented.bytes);
+    plainBytes += static_cast<double>(plain.bytes);
+  }
+  const double n = static_cast<double>(state.iterations());
+  state.counters["fragmented_cpu_ms_per_frame"] = fragmentedCpu / n / count * 1000;
+  state.counters["plain_cpu_ms_per_frame"] = plainCpu / n / count * 1000;
+  state.counters["fragmented_vs_plain_cpu"] = fragmentedCpu / plainCpu;
+  state.counters["fragmented_vs_plain_bytes"] = fragmentedBytes / plainBytes;
+}
+
 }  // namespace
 
 BENCHMARK(BM_MovieWriterAgainstFfmpegProgram)
     ->Args({1920, 1080, 120})
     ->Args({3840, 2160, 40})
+    ->Iterations(2)
+    ->UseManualTime()
+    ->Unit(benchmark::kSecond);
+BENCHMARK(BM_FfmpegProgramFedByPipeAgainstFile)
+    ->Args({1920, 1080, 120})
+    ->Iterations(2)
+    ->UseManualTime()
+    ->Unit(benchmark::kSecond);
+BENCHMARK(BM_FragmentedMovieAgainstPlain)
+    ->Args({1920, 1080, 300})
     ->Iterations(2)
     ->UseManualTime()
     ->Unit(benchmark::kSecond);

@@ -1,8 +1,10 @@
 #include "support/MovieProbe.h"
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <sstream>
 
 namespace {
 
@@ -67,4 +69,32 @@ std::string extractFirstFrame(const std::string& moviePath, const std::string& i
                               " >/dev/null 2>&1";
   if (std::system(command.c_str()) != 0) return "";
   return imagePath;
+}
+
+std::string decodeMessages(const std::string& moviePath, const std::string& level) {
+  return run("ffmpeg -nostdin -v " + level + " -i " + quoted(moviePath) + " -f null - 2>&1");
+}
+
+int decodedPictureCount(const std::string& moviePath) {
+  const std::string text = run("ffprobe -v error -count_frames -select_streams v:0 -show_entries "
+                               "stream=nb_read_frames -of csv=p=0 " +
+                               quoted(moviePath) + " 2>/dev/null");
+  if (text.empty() || !std::isdigit(static_cast<unsigned char>(text[0]))) return -1;
+  return std::atoi(text.c_str());
+}
+
+std::vector<PacketTimes> probePackets(const std::string& moviePath, const std::string& codecType) {
+  const std::string text = run("ffprobe -v error -select_streams " + std::string(codecType == "audio" ? "a" : "v") +
+                               ":0 -show_entries packet=pts_time,dts_time,flags -of csv=p=0 " + quoted(moviePath) +
+                               " 2>/dev/null");
+  std::vector<PacketTimes> packets;
+  std::istringstream lines(text);
+  for (std::string line; std::getline(lines, line);) {
+    PacketTimes packet;
+    char flags[8] = {};
+    if (std::sscanf(line.c_str(), "%lf,%lf,%7s", &packet.pts, &packet.dts, flags) < 2) continue;
+    packet.key = flags[0] == 'K';
+    packets.push_back(packet);
+  }
+  return packets;
 }

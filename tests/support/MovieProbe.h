@@ -20,3 +20,17 @@ std::optional<MovieProbe> probeMovie(const std::string& path);
 // The movie's first picture (decoded by the ffmpeg program) as a BGR image file next to the
 // movie, or "" when none could be decoded.
 std::string extractFirstFrame(const std::string& moviePath, const std::string& imagePath);
+
+// What the ffmpeg program reports while it decodes the whole movie, at the given log level
+// ("error", "warning"); empty when it decodes without complaint.
+std::string decodeMessages(const std::string& moviePath, const std::string& level);
+
+// Pictures the first video stream decodes to (counted by ffprobe); -1 when it cannot be read.
+int decodedPictureCount(const std::string& moviePath);
+
+// Times of a stream's packets in file order, as ffprobe reads them back.
+struct PacketTimes {
+  double pts = 0, dts = 0;
+  bool key = false;
+};
+std::vector<PacketTimes> probePackets(const std::string& moviePath, const std::string& codecType);

@@ -14,6 +14,9 @@ namespace platform::media {
 // file. Set up on one thread (add inputs, start writing, start the session), fed from one thread
 // at a time (the appends, in order), finished once. Encoding runs on the writer's own thread:
 // an append only hands the sample over, and an input is not ready while its encoder is behind.
+// The file is a playable movie at every moment while it is written: a program killed mid-way
+// leaves all but about the last second of it. Pictures keep rising times on the track; the sound
+// follows the pictures' clock, however fast or slow the microphone's own clock runs.
 
 enum class AssetFileType { QuickTimeMovie, MPEG4 };
 
@@ -39,10 +42,13 @@ class AssetWriterInput {
   virtual ~AssetWriterInput() = default;
   virtual MediaType mediaType() const = 0;
   virtual void setExpectsMediaDataInRealTime(bool realTime) = 0;
-  // False while the encoder is behind: an append now would have to wait or pile up.
+  // False while the encoder is behind (an append now would have to wait or pile up), and once the
+  // writer is no longer writing: check its status to tell the two apart.
   virtual bool isReadyForMoreMediaData() const = 0;
   // Hands the sample to the encoder. False when the writer is not writing or has failed; the
   // writer's error says why. A video sample's pixel buffer is kept (not copied) until encoded.
+  // A picture too close after the one before to be told apart by a player is moved on, or
+  // dropped when it would be moved by a whole frame interval.
   virtual bool appendSampleBuffer(const std::shared_ptr<SampleBuffer>& sample) = 0;
 };
 
@@ -71,11 +77,20 @@ class AssetWriter {
   // Samples are placed on the movie's timeline from this time on; earlier ones are cut.
   virtual void startSessionAtSourceTime(MediaTime time) = 0;
   // Encodes what was appended, closes the file and then calls completion once, on a thread of
-  // the writer. Only a writer in the Writing status can be finished.
+  // the writer. Only a writer that started writing can be finished, once. A finish that fails
+  // leaves the status Failed, as below; a writer that has failed already is finished to nothing,
+  // its completion still called.
   virtual void finishWriting(std::function<void()> completion) = 0;
 
+  // Called once, on the writer's thread, when a writer that had started writing fails (the disk
+  // is full, the encoder or the file gives an error), mid-way or while finishing. By then the
+  // status is Failed, the error holds the reason, appends are refused and the file is closed:
+  // it holds what was written up to the last whole fragment as a playable movie, or is removed
+  // when no picture had reached it. A finish requested before still calls its completion after.
+  virtual void setFailureHandler(std::function<void()> handler) = 0;
+
   virtual AssetWriterStatus status() const = 0;
-  // Empty while there is no error.
+  // Empty while there is no error; otherwise what failed and FFmpeg's reason for it.
   virtual std::string error() const = 0;
 };
 

@@ -2,52 +2,15 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <cmath>
-#include <future>
 #include <opencv2/core.hpp>
 #include <opencv2/imgcodecs.hpp>
-#include <thread>
 
-#include "platform/foundation/Paths.h"
-#include "platform/media/FourCC.h"
+#include "AssetWriterTestSupport.h"
 #include "support/MovieProbe.h"
 
-using namespace platform::media;
+using namespace writer_test;
 
 namespace {
-
-std::string moviePath(const char* name) { return std::string(std::getenv("HOME")) + "/" + name; }
-
-std::shared_ptr<SampleBuffer> picture(int width, int height, cv::Scalar bgr, MediaTime at, MediaTime duration) {
-  auto buffer = PixelBuffer::create(width, height, kPixelFormatBGRA);
-  cv::Mat(height, width, CV_8UC4, buffer->baseAddress(), buffer->bytesPerRow()).setTo(cv::Scalar(bgr[0], bgr[1], bgr[2], 255));
-  return SampleBuffer::makeVideo(std::move(buffer), {duration, at, {}});
-}
-
-std::shared_ptr<SampleBuffer> tone(int frames, MediaTime at) {
-  std::vector<std::int16_t> samples(static_cast<std::size_t>(frames));
-  for (int i = 0; i < frames; ++i) samples[i] = static_cast<std::int16_t>(6000 * std::sin(i * 0.0575));
-  return SampleBuffer::makeAudio({48000, 1}, std::move(samples), at);
-}
-
-MediaTime at(double seconds) { return MediaTime::make(static_cast<std::int64_t>(std::llround(seconds * 1e9)), kMediaClockTimescale); }
-
-// Waits until the input takes more, as a caller that must not drop anything would.
-bool appendWhenReady(AssetWriterInput& input, const std::shared_ptr<SampleBuffer>& sample) {
-  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  while (!input.isReadyForMoreMediaData()) {
-    if (std::chrono::steady_clock::now() > limit) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  return input.appendSampleBuffer(sample);
-}
-
-bool finish(AssetWriter& writer) {
-  std::promise<void> done;
-  writer.finishWriting([&] { done.set_value(); });
-  return done.get_future().wait_for(std::chrono::seconds(120)) == std::future_status::ready;
-}
 
 struct Movie {
   int width = 640, height = 480;
@@ -78,11 +41,11 @@ AssetWriterPtr writeMovie(const std::string& path, AssetFileType type, const Mov
   const int frames = static_cast<int>(m.seconds * m.fps);
   for (int i = 0; i < frames; ++i) {
     const double t = base + i / m.fps;
-    EXPECT_TRUE(appendWhenReady(*videoIn, picture(m.pictureWidth ? m.pictureWidth : m.width,
+    EXPECT_TRUE(appendWhenReady(*writer, *videoIn, picture(m.pictureWidth ? m.pictureWidth : m.width,
                                                   m.pictureHeight ? m.pictureHeight : m.height, m.colour, at(t),
                                                   frameDuration)));
     while (nextSound < t + 1 / m.fps && nextSound < base + m.seconds) {
-      EXPECT_TRUE(appendWhenReady(*audioIn, tone(1024, at(nextSound))));
+      EXPECT_TRUE(appendWhenReady(*writer, *audioIn, tone(1024, at(nextSound))));
       nextSound += 1024.0 / 48000;
     }
   }
@@ -197,9 +160,12 @@ TEST(AssetWriter, AnInputIsNotReadyWhileTwoPicturesWaitForTheEncoder) {
   writer->startSessionAtSourceTime(at(5));
   const MediaTime d = MediaTime::make(1, 15);
   EXPECT_TRUE(video->isReadyForMoreMediaData());
-  // Opening the encoder and encoding a picture this large takes far longer than two appends.
-  ASSERT_TRUE(video->appendSampleBuffer(picture(4192, 3104, {1, 2, 3}, at(5), d)));
-  ASSERT_TRUE(video->appendSampleBuffer(picture(4192, 3104, {1, 2, 3}, at(5.1), d)));
+  // Opening the encoder and encoding a picture this large takes far longer than two appends;
+  // the pictures are made first, filling one would take about as long.
+  const auto first = picture(4192, 3104, {1, 2, 3}, at(5), d);
+  const auto second = picture(4192, 3104, {1, 2, 3}, at(5.1), d);
+  ASSERT_TRUE(video->appendSampleBuffer(first));
+  ASSERT_TRUE(video->appendSampleBuffer(second));
   EXPECT_FALSE(video->isReadyForMoreMediaData());
   EXPECT_TRUE(finish(*writer));
   EXPECT_EQ(writer->status(), AssetWriterStatus::Completed) << writer->error();

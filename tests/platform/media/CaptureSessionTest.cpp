@@ -11,6 +11,7 @@
 #include "platform/media/DataOutput.h"
 #include "platform/media/FourCC.h"
 #include "platform/media/PhotoOutput.h"
+#include "platform/media/simulated/SimulatedMicrophone.h"
 
 using namespace platform::media;
 using simulated::SimulatedDevice;
@@ -104,6 +105,20 @@ CaptureSessionPtr sessionWith(const CaptureDevicePtr& device, const std::vector<
   return session;
 }
 
+// The first `count` buffers of a microphone's stream; fewer when they did not come.
+std::vector<std::shared_ptr<SampleBuffer>> microphoneBuffers(const CaptureDevicePtr& microphone, std::size_t count) {
+  auto queue = std::make_shared<platform::SerialQueue>("AudioDataOutputQueue_Visualizer");
+  Collector collector(queue);
+  auto output = AudioDataOutput::create();
+  output->setSampleBufferDelegate(&collector, queue);
+  auto session = sessionWith(microphone, {output});
+  session->startRunning();
+  EXPECT_TRUE(collector.waitForCount(count));
+  session->stopRunning();
+  output->setSampleBufferDelegate(nullptr, nullptr);
+  return collector.samples();
+}
+
 }  // namespace
 
 class CaptureSessionTest : public SimulatedMediaTest {};
@@ -165,18 +180,8 @@ TEST_F(CaptureSessionTest, FramesArrivingWhileTheDelegateIsBusyAreDiscarded) {
 }
 
 TEST_F(CaptureSessionTest, MicrophoneBuffersShareTheVideoClock) {
-  auto microphone = simulated::simulatedDevice(SimulatedDevice::Microphone);
-  auto queue = std::make_shared<platform::SerialQueue>("AudioDataOutputQueue_Visualizer");
-  Collector collector(queue);
-  auto output = AudioDataOutput::create();
-  output->setSampleBufferDelegate(&collector, queue);
-  auto session = sessionWith(microphone, {output});
-  session->startRunning();
-  ASSERT_TRUE(collector.waitForCount(3));
-  session->stopRunning();
-  output->setSampleBufferDelegate(nullptr, nullptr);
-
-  const auto buffers = collector.samples();
+  const auto buffers = microphoneBuffers(simulated::simulatedDevice(SimulatedDevice::Microphone), 3);
+  ASSERT_GE(buffers.size(), 3u);
   const auto now = mediaClockNow();
   for (std::size_t i = 0; i < buffers.size(); ++i) {
     EXPECT_EQ(buffers[i]->mediaType(), MediaType::Audio);
@@ -186,6 +191,21 @@ TEST_F(CaptureSessionTest, MicrophoneBuffersShareTheVideoClock) {
     if (i > 0) {
       EXPECT_GT(buffers[i]->presentationTimeStamp().value, buffers[i - 1]->presentationTimeStamp().value);
     }
+  }
+}
+
+TEST_F(CaptureSessionTest, AMicrophoneWhoseClockRunsFastStampsItsBuffersCloserOnTheMediaClock) {
+  auto microphone = simulated::simulatedDevice(SimulatedDevice::Microphone);
+  auto simulatedMicrophone = std::dynamic_pointer_cast<simulated::SimulatedMicrophone>(microphone);
+  ASSERT_NE(simulatedMicrophone, nullptr);
+  simulatedMicrophone->setClockSkew(100'000);  // ten per cent: 52,800 samples a second
+  const auto buffers = microphoneBuffers(microphone, 3);
+  ASSERT_GE(buffers.size(), 3u);
+  for (std::size_t i = 1; i < 3; ++i) {
+    EXPECT_EQ(buffers[i]->audioFormat().sampleRate, 48000);  // what the microphone believes
+    // 1024 samples at 52,800 a second: 19.394 ms, where 48,000 would take 21.333 ms.
+    EXPECT_NEAR(buffers[i]->presentationTimeStamp().value - buffers[i - 1]->presentationTimeStamp().value,
+                19'393'939, 2);
   }
 }
 

@@ -8,6 +8,8 @@
 #include <optional>
 #include <thread>
 
+#include <unistd.h>
+
 extern "C" {
 #include <libavformat/avformat.h>
 }
@@ -28,8 +30,11 @@ constexpr int kMaxPendingVideo = 8;
 constexpr std::size_t kPendingVideoBytes = 96u << 20;
 // Microphone buffers are small and come often; this covers a few seconds of a slow picture.
 constexpr int kMaxPendingAudio = 256;
-// Used when the first picture carries no duration.
-constexpr double kDefaultFramesPerSecond = 30.0;
+// A fragment (its index, then its samples) is written at each key frame, after an index-less
+// header: the file is a playable movie at every moment it is written, and a killed program
+// loses only the fragment it was filling. Offsets counted from each fragment's own index would
+// change the MPEG-4 file's brand from "isom" to "iso5", which older players refuse.
+constexpr const char* kFragmentFlags = "frag_keyframe+empty_moov";
 
 struct Item {
   enum class Kind { Video, Audio, Finish } kind;
@@ -40,11 +45,13 @@ struct Item {
 // What the writer object and its thread share; the thread keeps it alive while it runs.
 class WriterCore {
  public:
-  WriterCore(std::string path, AssetFileType type) : path_(std::move(path)), type_(type) {}
+  WriterCore(std::string path, AssetFileType type, MovieLayout layout)
+      : path_(std::move(path)), type_(type), layout_(layout) {}
   ~WriterCore() { closeFile(); }
 
   const std::string path_;
   const AssetFileType type_;
+  const MovieLayout layout_;
 
   std::optional<VideoOutputSettings> videoSettings;  // set before writing starts
   std::optional<AudioOutputSettings> audioSettings;
@@ -61,7 +68,7 @@ class WriterCore {
     return type == MediaType::Video ? pendingVideo_ < maxPendingVideo_ : pendingAudio_ < kMaxPendingAudio;
   }
   bool append(MediaType type, const std::shared_ptr<SampleBuffer>& sample);
-  // False when there is nothing to finish.
+  // False when there is nothing to finish: writing never started, or finishing was asked before.
   bool finish(std::function<void()> completion);
   // Ends the thread whatever the status: a writing movie is closed properly, a failed one is
   // left as it is.
@@ -74,6 +81,10 @@ class WriterCore {
     std::lock_guard lock(mutex_);
     return error_;
   }
+  void setFailureHandler(std::function<void()> handler) {
+    std::lock_guard lock(mutex_);
+    failureHandler_ = std::move(handler);
+  }
   void joinOrLetGo();
 
  private:
@@ -81,9 +92,12 @@ class WriterCore {
   std::string openTracks(const Item& first);
   std::string encode(const Item& item);
   std::string finishFile();
+  std::string writeTrailer();
+  void keepWhatWasWritten();
   void closeFile();
   void fail(const std::string& error);
-  bool writePacket(AVPacket* packet);
+  int writePacket(AVPacket* packet);
+  void noteCompleteBytes();
 
   mutable std::mutex mutex_;
   std::condition_variable changed_;
@@ -96,6 +110,7 @@ class WriterCore {
   bool finishing_ = false;                           // guarded by mutex_
   bool sessionStarted_ = false;                      // guarded by mutex_
   MediaTime start_;                                  // guarded by mutex_
+  std::function<void()> failureHandler_;             // guarded by mutex_
   std::thread worker_;
 
   // The writer thread's own, once it runs (set up by start() before it begins).
@@ -103,7 +118,11 @@ class WriterCore {
   std::unique_ptr<FfmpegVideoEncoder> video_;
   std::unique_ptr<FfmpegAudioEncoder> audio_;
   bool headerWritten_ = false;
+  bool trailerTried_ = false;
   bool failed_ = false;
+  // Bytes of the file that hold its header and whole fragments only, and of the header alone.
+  std::int64_t completeBytes_ = 0;
+  std::int64_t headerBytes_ = 0;
 };
 
 bool WriterCore::start() {
@@ -151,7 +170,9 @@ bool WriterCore::append(MediaType type, const std::shared_ptr<SampleBuffer>& sam
 
 bool WriterCore::finish(std::function<void()> completion) {
   std::lock_guard lock(mutex_);
-  if (status_ != AssetWriterStatus::Writing || finishing_) return false;
+  // A writer that failed after it started is finished too, to nothing: its caller, which may
+  // have asked just as it failed, still hears the end.
+  if (!worker_.joinable() || finishing_) return false;
   finishing_ = true;
   queue_.push_back({Item::Kind::Finish, nullptr, std::move(completion)});
   changed_.notify_one();
@@ -186,11 +207,15 @@ void WriterCore::run() {
       queue_.pop_front();
     }
     if (item.kind == Item::Kind::Finish) {
-      const std::string error = failed_ ? std::string() : finishFile();
+      if (!failed_) {
+        if (const std::string error = finishFile(); !error.empty())
+          fail(error);
+        else
+          closeFile();
+      }
       {
         std::lock_guard lock(mutex_);
-        if (!error.empty() && error_.empty()) error_ = error;
-        status_ = error_.empty() && !failed_ ? AssetWriterStatus::Completed : AssetWriterStatus::Failed;
+        status_ = failed_ ? AssetWriterStatus::Failed : AssetWriterStatus::Completed;
       }
       if (item.completion) item.completion();
       return;
@@ -208,19 +233,49 @@ void WriterCore::run() {
 
 void WriterCore::fail(const std::string& error) {
   failed_ = true;
-  closeFile();
-  std::lock_guard lock(mutex_);
-  if (error_.empty()) error_ = error;
-  status_ = AssetWriterStatus::Failed;
+  keepWhatWasWritten();
+  std::function<void()> handler;
+  {
+    std::lock_guard lock(mutex_);
+    if (error_.empty()) error_ = error;
+    status_ = AssetWriterStatus::Failed;
+    handler = std::move(failureHandler_);
+  }
+  if (handler) handler();
 }
 
-bool WriterCore::writePacket(AVPacket* packet) { return av_interleaved_write_frame(format_, packet) >= 0; }
+void WriterCore::keepWhatWasWritten() {
+  // After an encoder's error the file itself is sound: what the muxer holds still goes in.
+  if (headerWritten_ && format_ && format_->pb && format_->pb->error == 0) writeTrailer();
+  closeFile();
+  // A fragment torn by a full disk would make players refuse the whole file: it is cut off
+  // (shortening a file needs no space). A file without a whole fragment holds no picture and is
+  // not kept.
+  if (completeBytes_ > headerBytes_)
+    (void)truncate(path_.c_str(), completeBytes_);
+  else
+    unlink(path_.c_str());
+}
+
+int WriterCore::writePacket(AVPacket* packet) {
+  const int written = av_interleaved_write_frame(format_, packet);
+  if (written < 0) return written;
+  noteCompleteBytes();
+  return format_->pb->error;
+}
+
+void WriterCore::noteCompleteBytes() {
+  // The muxer writes a fragment whole within one call; flushed at once, a killed program leaves
+  // it in the file, and what was written so far ends on a fragment's end.
+  avio_flush(format_->pb);
+  if (format_->pb->error == 0) completeBytes_ = avio_tell(format_->pb);
+}
 
 std::string WriterCore::openTracks(const Item& first) {
   const bool globalHeader = (format_->oformat->flags & AVFMT_GLOBALHEADER) != 0;
   auto sink = [this](AVPacket* packet, AVStream*) { return writePacket(packet); };
   if (videoSettings) {
-    double rate = kDefaultFramesPerSecond;
+    double rate = 0;  // unknown: the encoder's default
     if (first.kind == Item::Kind::Video && first.sample->duration().isValid() && first.sample->duration().value > 0)
       rate = 1.0 / first.sample->duration().seconds();
     video_ = std::make_unique<FfmpegVideoEncoder>(*videoSettings, sink);
@@ -230,9 +285,15 @@ std::string WriterCore::openTracks(const Item& first) {
     audio_ = std::make_unique<FfmpegAudioEncoder>(*audioSettings, sink);
     if (std::string error = audio_->open(format_, globalHeader); !error.empty()) return error;
   }
-  if (const int written = avformat_write_header(format_, nullptr); written < 0)
-    return ffmpegError("writing the movie header", written);
+  AVDictionary* options = nullptr;
+  if (layout_ == MovieLayout::Fragmented) av_dict_set(&options, "movflags", kFragmentFlags, 0);
+  const int written = avformat_write_header(format_, &options);
+  av_dict_free(&options);
+  if (written < 0) return ffmpegError("writing the movie header", written);
   headerWritten_ = true;
+  noteCompleteBytes();
+  if (format_->pb->error < 0) return ffmpegError("writing the movie header", format_->pb->error);
+  headerBytes_ = completeBytes_;
   return {};
 }
 
@@ -254,14 +315,24 @@ std::string WriterCore::encode(const Item& item) {
 
 std::string WriterCore::finishFile() {
   if (!format_) return "the movie file is not open";
-  std::string error;
-  if (!headerWritten_) error = "no sample was written";
-  if (error.empty() && video_) error = video_->flush();
-  if (error.empty() && audio_) error = audio_->flush();
-  if (error.empty())
-    if (const int written = av_write_trailer(format_); written < 0) error = ffmpegError("closing the movie", written);
-  closeFile();
-  return error;
+  if (!headerWritten_) return "no sample was written";
+  if (video_)
+    if (std::string error = video_->flush(); !error.empty()) return error;
+  if (audio_)
+    if (std::string error = audio_->flush(); !error.empty()) return error;
+  return writeTrailer();
+}
+
+std::string WriterCore::writeTrailer() {
+  if (trailerTried_) return {};
+  trailerTried_ = true;
+  // The last fragment, then the index of the fragments that lets players seek at once.
+  int written = av_write_trailer(format_);
+  if (written >= 0) {
+    noteCompleteBytes();
+    written = format_->pb->error;
+  }
+  return written < 0 ? ffmpegError("closing the movie", written) : std::string();
 }
 
 void WriterCore::closeFile() {
@@ -296,7 +367,8 @@ class FfmpegWriterInput final : public AssetWriterInput {
 
 class FfmpegAssetWriter final : public AssetWriter {
  public:
-  FfmpegAssetWriter(const std::string& path, AssetFileType type) : core_(std::make_shared<WriterCore>(path, type)) {}
+  FfmpegAssetWriter(const std::string& path, AssetFileType type, MovieLayout layout)
+      : core_(std::make_shared<WriterCore>(path, type, layout)) {}
   ~FfmpegAssetWriter() override {
     // A movie left unfinished is closed properly rather than cut off.
     core_->stop();
@@ -338,6 +410,7 @@ class FfmpegAssetWriter final : public AssetWriter {
   }
   void startSessionAtSourceTime(MediaTime time) override { core_->setSessionStart(time); }
   void finishWriting(std::function<void()> completion) override { core_->finish(std::move(completion)); }
+  void setFailureHandler(std::function<void()> handler) override { core_->setFailureHandler(std::move(handler)); }
   AssetWriterStatus status() const override { return core_->status(); }
   std::string error() const override { return core_->error(); }
 
@@ -349,11 +422,11 @@ class FfmpegAssetWriter final : public AssetWriter {
 
 }  // namespace
 
-AssetWriterPtr makeFfmpegAssetWriter(const std::string& path, AssetFileType fileType) {
+AssetWriterPtr makeFfmpegAssetWriter(const std::string& path, AssetFileType fileType, MovieLayout layout) {
   // The encoders' progress reports are not for the user's terminal; failures come back as errors.
   static std::once_flag quiet;
   std::call_once(quiet, [] { av_log_set_level(AV_LOG_ERROR); });
-  return std::make_shared<FfmpegAssetWriter>(path, fileType);
+  return std::make_shared<FfmpegAssetWriter>(path, fileType, layout);
 }
 
 }  // namespace platform::media::ffmpeg

@@ -10,6 +10,10 @@ namespace platform::media::ffmpeg {
 // the writer's own thread encodes and writes; an input is ready for more while its queue has
 // room (a few pictures, by their memory, or a few seconds of sound), so a slow encoder costs
 // dropped pictures, never a growing backlog. The completion of finishWriting runs on that thread.
-AssetWriterPtr makeFfmpegAssetWriter(const std::string& path, AssetFileType fileType);
+// MovieLayout::Plain writes the index once at the end instead, as a file that is unplayable
+// until finished: kept to measure what fragmenting costs.
+enum class MovieLayout { Fragmented, Plain };
+AssetWriterPtr makeFfmpegAssetWriter(const std::string& path, AssetFileType fileType,
+                                     MovieLayout layout = MovieLayout::Fragmented);
 
 }  // namespace platform::media::ffmpeg

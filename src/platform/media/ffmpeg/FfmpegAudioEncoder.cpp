@@ -9,6 +9,7 @@ extern "C" {
 #include <libavformat/avformat.h>
 #include <libavutil/audio_fifo.h>
 #include <libavutil/channel_layout.h>
+#include <libavutil/opt.h>
 #include <libswresample/swresample.h>
 }
 
@@ -19,9 +20,17 @@ namespace {
 
 const AVCodec* findEncoder() { return avcodec_find_encoder(AV_CODEC_ID_AAC); }
 
-// A stretch missing from the microphone longer than this is filled with silence, so that the
-// sound after it stays in step with the picture; shorter ones are clock jitter.
+// A stretch missing from the microphone longer than this is filled with silence, and sound this
+// far ahead of its time is cut, so that the sound after it is in step with the picture at once.
 constexpr double kGapToFill = 0.05;
+// Within that, the sound is stretched or squeezed to follow the pictures' clock: a microphone's
+// clock runs some hundred parts per million off, which is seconds over a lesson. Each buffer
+// sets the resampler to take out the difference it finds over the next few seconds, at most a
+// half per cent faster or slower: a change of pitch no one hears, and several times the
+// largest clock error of a working microphone. The difference left follows the clock error
+// times the span: a few milliseconds.
+constexpr double kFollowSeconds = 4.0;
+constexpr double kMaxStretch = 0.005;
 
 }  // namespace
 
@@ -79,6 +88,8 @@ std::string FfmpegAudioEncoder::configureResampler(const AudioFormat& input) {
                                        &inLayout, AV_SAMPLE_FMT_S16, input.sampleRate, 0, nullptr);
   av_channel_layout_uninit(&inLayout);
   if (made < 0) return ffmpegError("setting up the resampler", made);
+  // Stretching needs the resampler even where the rates are alike.
+  av_opt_set_int(swr_, "flags", SWR_FLAG_RESAMPLE, 0);
   if (const int init = swr_init(swr_); init < 0) return ffmpegError("setting up the resampler", init);
   input_ = input;
   return {};
@@ -100,10 +111,21 @@ std::string FfmpegAudioEncoder::encode(const SampleBuffer& buffer, double second
     if (skip >= frames) return {};
     secondsFromStart = 0;
   }
-  const auto due = static_cast<std::int64_t>(std::llround(secondsFromStart * settings_.sampleRate));
-  const std::int64_t gap = due - (produced_ + swr_get_delay(swr_, settings_.sampleRate));
-  if (gap > 0 && (!started_ || gap > kGapToFill * settings_.sampleRate))
-    if (std::string error = pushSilence(gap); !error.empty()) return error;
+  const double rate = settings_.sampleRate;
+  const auto due = static_cast<std::int64_t>(std::llround(secondsFromStart * rate));
+  // Positive: the track is short of where this buffer belongs; negative: it runs ahead.
+  const std::int64_t behind = due - (produced_ + swr_get_delay(swr_, settings_.sampleRate));
+  if (behind > 0 && (!started_ || behind > kGapToFill * rate)) {
+    if (std::string error = pushSilence(behind); !error.empty()) return error;
+  } else if (started_ && behind < -kGapToFill * rate) {
+    skip += static_cast<int>(std::ceil(-behind * format.sampleRate / rate));
+    if (skip >= frames) return {};
+  } else if (started_) {
+    const auto span = static_cast<int>(kFollowSeconds * rate);
+    const auto most = static_cast<std::int64_t>(kMaxStretch * span);
+    if (const int set = swr_set_compensation(swr_, static_cast<int>(std::clamp(behind, -most, most)), span); set < 0)
+      return ffmpegError("following the picture's clock", set);
+  }
   started_ = true;
 
   const int inputFrames = frames - skip;
@@ -187,9 +209,13 @@ std::string FfmpegAudioEncoder::drain() {
     const int received = avcodec_receive_packet(codec_, packet_);
     if (received == AVERROR(EAGAIN) || received == AVERROR_EOF) return {};
     if (received < 0) return ffmpegError("encoding sound", received);
+    // The encoder's lead-in, before the first sample: a fragmented file has no edit to cut it,
+    // and the muxer would move every track later by it instead, the first picture shown longer
+    // and the track a frame too long. Without it the decoder fades in over the first frame.
+    if (packet_->pts != AV_NOPTS_VALUE && packet_->pts + packet_->duration <= 0) continue;
     av_packet_rescale_ts(packet_, codec_->time_base, stream_->time_base);
     packet_->stream_index = stream_->index;
-    if (!sink_(packet_, stream_)) return "writing an audio packet failed";
+    if (const int written = sink_(packet_, stream_); written < 0) return ffmpegError("writing the movie", written);
   }
 }
 

@@ -18,11 +18,14 @@ namespace platform::media::ffmpeg {
 
 // AAC through FFmpeg's own encoder for one track: 16-bit microphone samples resampled by
 // libswresample to the track's rate and channel count. The track is gapless from its start:
-// a leading gap or a dropped stretch becomes silence, samples before the start are cut. Used
-// from the writer's thread only.
+// a leading gap or a dropped stretch becomes silence, samples before the start are cut. Each
+// buffer's time says where its sound belongs on the pictures' clock; the resampler stretches
+// or squeezes the sound to keep it there, so a microphone whose clock runs fast or slow stays
+// in step. Used from the writer's thread only.
 class FfmpegAudioEncoder {
  public:
-  using PacketSink = std::function<bool(AVPacket* packet, AVStream* stream)>;
+  // Writes a packet to the file: 0, or FFmpeg's error code.
+  using PacketSink = std::function<int(AVPacket* packet, AVStream* stream)>;
 
   FfmpegAudioEncoder(AudioOutputSettings settings, PacketSink sink);
   ~FfmpegAudioEncoder();

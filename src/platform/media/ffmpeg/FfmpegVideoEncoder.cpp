@@ -1,5 +1,6 @@
 #include "platform/media/ffmpeg/FfmpegVideoEncoder.h"
 
+#include <algorithm>
 #include <cmath>
 
 extern "C" {
@@ -51,8 +52,9 @@ std::string FfmpegVideoEncoder::open(AVFormatContext* format, double framesPerSe
   codec_->height = settings_.height;
   codec_->pix_fmt = AV_PIX_FMT_YUV420P;
   codec_->time_base = AVRational{1, kTimeBase};
-  if (framesPerSecond > 0 && std::isfinite(framesPerSecond))
-    codec_->framerate = av_d2q(framesPerSecond, 100000);
+  if (!(framesPerSecond > 0) || !std::isfinite(framesPerSecond)) framesPerSecond = kDefaultFramesPerSecond;
+  codec_->framerate = av_d2q(framesPerSecond, 100000);
+  timeline_.emplace(std::llround(kTimeBase / framesPerSecond));
   codec_->bit_rate = settings_.averageBitRate;
   codec_->gop_size = settings_.maxKeyFrameInterval;
   codec_->max_b_frames = 0;  // pictures leave in the order they came: no reordering delay
@@ -60,6 +62,7 @@ std::string FfmpegVideoEncoder::open(AVFormatContext* format, double framesPerSe
       AVRational{settings_.pixelAspectHorizontalSpacing, settings_.pixelAspectVerticalSpacing};
   if (globalHeader) codec_->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
   av_opt_set(codec_->priv_data, "preset", kPreset, 0);
+  av_opt_set(codec_->priv_data, "forced-idr", "1", 0);
 
   if (const int opened = avcodec_open2(codec_, codec, nullptr); opened < 0)
     return ffmpegError("opening the H.264 encoder", opened);
@@ -77,6 +80,9 @@ std::string FfmpegVideoEncoder::open(AVFormatContext* format, double framesPerSe
 
 std::string FfmpegVideoEncoder::encode(const PixelBuffer& picture, std::int64_t ticks) {
   if (picture.pixelFormatType() != kPixelFormatBGRA) return "video picture is not BGRA";
+  const std::optional<std::int64_t> placed = timeline_->place(ticks);
+  if (!placed) return {};
+  ticks = *placed;
   // The encoder may still hold the frame's previous planes as a reference.
   if (const int writable = av_frame_make_writable(frame_); writable < 0)
     return ffmpegError("reusing the video frame", writable);
@@ -104,9 +110,16 @@ std::string FfmpegVideoEncoder::encode(const PixelBuffer& picture, std::int64_t 
 }
 
 std::string FfmpegVideoEncoder::send(std::int64_t ticks) {
-  // The muxers need strictly rising times; two pictures stamped alike are a tick apart.
-  if (ticks <= lastTicks_) ticks = lastTicks_ + 1;
-  lastTicks_ = ticks;
+  // A fragment of the file is closed at each key frame: a second without one would be a second
+  // that a killed program loses. Key frames are also asked for where the encoder would make one
+  // by its count of pictures: its own come out a few pictures late and would be doubled here.
+  const bool key = ticks - lastKeyTicks_ >= kTimeBase || picturesSinceKey_ >= settings_.maxKeyFrameInterval;
+  if (key) {
+    lastKeyTicks_ = ticks;
+    picturesSinceKey_ = 0;
+  }
+  ++picturesSinceKey_;
+  frame_->pict_type = key ? AV_PICTURE_TYPE_I : AV_PICTURE_TYPE_NONE;
   frame_->pts = ticks;
   if (const int sent = avcodec_send_frame(codec_, frame_); sent < 0) return ffmpegError("encoding a picture", sent);
   return drain();
@@ -124,9 +137,12 @@ std::string FfmpegVideoEncoder::drain() {
     const int received = avcodec_receive_packet(codec_, packet_);
     if (received == AVERROR(EAGAIN) || received == AVERROR_EOF) return {};
     if (received < 0) return ffmpegError("encoding a picture", received);
+    if (packet_->flags & AV_PKT_FLAG_KEY) lastKeyTicks_ = std::max(lastKeyTicks_, packet_->pts);
+    // The last picture lasts one interval; the track's duration counts it.
+    if (packet_->duration <= 0) packet_->duration = timeline_->interval();
     av_packet_rescale_ts(packet_, codec_->time_base, stream_->time_base);
     packet_->stream_index = stream_->index;
-    if (!sink_(packet_, stream_)) return "writing a video packet failed";
+    if (const int written = sink_(packet_, stream_); written < 0) return ffmpegError("writing the movie", written);
   }
 }
 

@@ -2,10 +2,12 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/media/AssetWriter.h"
 #include "platform/media/PixelBuffer.h"
+#include "platform/media/ffmpeg/PictureTimeline.h"
 
 struct AVCodecContext;
 struct AVFormatContext;
@@ -18,11 +20,14 @@ namespace platform::media::ffmpeg {
 
 // H.264 through libx264 for one track: BGRA pictures converted to 4:2:0 (by libswscale, which
 // also scales, when a picture is not of the track's size), encoded at an average bit rate with a
-// bounded key-frame interval. The level is left to the encoder, which picks one that fits the
-// picture size and rate. Used from the writer's thread only.
+// bounded key-frame interval, counted in pictures and, for a camera that delivers fewer than it
+// should, in time: a key frame at least once a second starts each of the file's fragments. The
+// level is left to the encoder, which picks one that fits the picture size and rate. Used from
+// the writer's thread only.
 class FfmpegVideoEncoder {
  public:
-  using PacketSink = std::function<bool(AVPacket* packet, AVStream* stream)>;
+  // Writes a packet to the file: 0, or FFmpeg's error code.
+  using PacketSink = std::function<int(AVPacket* packet, AVStream* stream)>;
 
   FfmpegVideoEncoder(VideoOutputSettings settings, PacketSink sink);
   ~FfmpegVideoEncoder();
@@ -33,15 +38,18 @@ class FfmpegVideoEncoder {
   static bool canApply(const VideoOutputSettings& settings);
 
   // Adds the track to the file and opens the encoder; framesPerSecond tells the rate control
-  // how often pictures come (the timestamps still place each one). Empty on success.
+  // how often pictures come and sets the frame grid the pictures are placed on. Empty on success.
   std::string open(AVFormatContext* format, double framesPerSecond, bool globalHeader);
 
-  // ticks: the picture's time on the track, in kTimeBase units from the session start.
+  // ticks: the picture's time from the session start, in kTimeBase units. A picture that has no
+  // place on the grid (see PictureTimeline) is dropped.
   std::string encode(const PixelBuffer& picture, std::int64_t ticks);
   // Drains the frames the encoder still holds.
   std::string flush();
 
   static constexpr int kTimeBase = 90000;
+  // Used when the caller does not know how often pictures come.
+  static constexpr double kDefaultFramesPerSecond = 30.0;
   // libx264's speed preset: the fastest that keeps CABAC and the deblocking filter, so text on a
   // document stays clean, while 1080p at 30 pictures a second stays in real time on a machine
   // that also draws the preview.
@@ -60,7 +68,9 @@ class FfmpegVideoEncoder {
   SwsContext* sws_ = nullptr;
   int swsSourceWidth_ = 0;
   int swsSourceHeight_ = 0;
-  std::int64_t lastTicks_ = -1;
+  std::optional<PictureTimeline> timeline_;  // set by open
+  std::int64_t lastKeyTicks_ = -kTimeBase;  // time of the latest key frame asked for or made
+  int picturesSinceKey_ = 0;
 };
 
 }  // namespace platform::media::ffmpeg

@@ -1,10 +1,9 @@
 #include "platform/media/simulated/SimulatedMicrophone.h"
 
 #include <chrono>
-#include <cmath>
-#include <numbers>
 
 #include "platform/foundation/Thread.h"
+#include "platform/media/simulated/SimulatedMicrophoneSignal.h"
 
 namespace platform::media::simulated {
 
@@ -31,26 +30,28 @@ void SimulatedMicrophone::closeStream() {
   if (producer_.joinable()) producer_.join();
 }
 
+void SimulatedMicrophone::setClockSkew(double partsPerMillion) {
+  std::lock_guard lock(mutex_);
+  clockSkew_ = partsPerMillion;
+}
+
 void SimulatedMicrophone::produce() {
   platform::setCurrentThreadName("SimulatedMicrophone");
   const MediaTime start = mediaClockNow();
   const auto startTime = std::chrono::steady_clock::now();
-  const AudioFormat format{kSampleRate, 1};
-  for (std::int64_t first = 0;; first += kFramesPerBuffer) {
-    // A buffer is complete only once its last sample has been "heard".
-    const auto due = startTime + std::chrono::nanoseconds((first + kFramesPerBuffer) *
-                                                          1'000'000'000LL / kSampleRate);
+  double skew = 0;
+  {
+    std::lock_guard lock(mutex_);
+    skew = clockSkew_;
+  }
+  SimulatedMicrophoneSignal signal(start, skew);
+  for (;;) {
+    const auto due = startTime + std::chrono::nanoseconds(signal.nextBufferComplete().value - start.value);
     {
       std::unique_lock lock(mutex_);
       if (wake_.wait_until(lock, due, [this] { return stopping_; })) return;
     }
-    std::vector<std::int16_t> samples(kFramesPerBuffer);
-    for (int i = 0; i < kFramesPerBuffer; ++i) {
-      const double t = static_cast<double>(first + i) / kSampleRate;
-      samples[i] = static_cast<std::int16_t>(8000 * std::sin(2 * std::numbers::pi * kToneHz * t));
-    }
-    const MediaTime stamp = mediaClockTime(start.value + first * 1'000'000'000LL / kSampleRate);
-    emitSample(SampleBuffer::makeAudio(format, std::move(samples), stamp));
+    emitSample(signal.next());
   }
 }
 

@@ -7,16 +7,16 @@
 
 namespace platform::media::simulated {
 
-// A microphone that hears a steady tone: 48 kHz mono, 1024 frames per buffer, stamped on the
-// media clock as they would have been captured.
+// A microphone that hears a steady tone (SimulatedMicrophoneSignal), each buffer delivered once
+// its last sample has been heard.
 class SimulatedMicrophone : public CaptureDevice {
  public:
-  static constexpr int kSampleRate = 48000;
-  static constexpr int kFramesPerBuffer = 1024;
-  static constexpr double kToneHz = 440.0;
-
   explicit SimulatedMicrophone(CaptureDeviceIdentity identity);
   ~SimulatedMicrophone() override;
+
+  // How many parts per million the microphone's clock runs fast (positive) or slow, from the
+  // next start of its stream on. 0 at first.
+  void setClockSkew(double partsPerMillion);
 
  protected:
   std::optional<CaptureError> openStream(const StreamSettings& settings) override;
@@ -28,6 +28,7 @@ class SimulatedMicrophone : public CaptureDevice {
   std::mutex mutex_;
   std::condition_variable wake_;
   bool stopping_ = false;  // guarded by mutex_
+  double clockSkew_ = 0;   // guarded by mutex_
   std::thread producer_;
 };
 

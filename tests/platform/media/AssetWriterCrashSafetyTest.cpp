@@ -1,0 +1,115 @@
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <iterator>
+
+#include "AssetWriterTestSupport.h"
+#include "platform/media/ffmpeg/MovieFirstFrame.h"
+#include "support/MovieProbe.h"
+
+using namespace writer_test;
+
+namespace {
+
+constexpr double kBase = 500.0;  // the session's start on the media clock
+
+// Top-level boxes of an MPEG-4 file of the given type, counted by their headers.
+int countBoxes(const std::string& path, const char type[4]) {
+  std::ifstream in(path, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  int count = 0;
+  for (std::size_t at = 0; at + 8 <= bytes.size();) {
+    const auto byte = [&](std::size_t i) {
+      return static_cast<std::uint64_t>(static_cast<unsigned char>(bytes[at + i]));
+    };
+    const std::uint64_t size = byte(0) << 24 | byte(1) << 16 | byte(2) << 8 | byte(3);
+    if (size < 8) break;
+    if (bytes.compare(at + 4, 4, type, 4) == 0) ++count;
+    at += size;
+  }
+  return count;
+}
+
+// Appends `count` pictures at 30 a second from the session's start, with their sound.
+void feed(OpenWriter& w, int count) {
+  const MediaTime d = MediaTime::make(1, 30);
+  std::int64_t sound = 0;  // samples at 48 kHz appended
+  for (int i = 0; i < count; ++i) {
+    const double t = kBase + i / 30.0;
+    appendWhenReady(*w.writer, *w.video, picture(320, 240, cv::Scalar(40, 90 + i % 120, 200), at(t), d));
+    for (; sound < (i + 1) * 1600; sound += 1024)
+      appendWhenReady(*w.writer, *w.audio, tone(1024, at(kBase + sound / 48000.0)));
+  }
+}
+
+}  // namespace
+
+TEST(AssetWriterCrashSafety, AKilledWriterLeavesAMovieOfEveryWholeFragment) {
+  const std::string path = moviePath("killed.mp4");
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    // The writer dies as a crash would take it: no finish, no destructor, its thread mid-way.
+    OpenWriter w = openWriter(path, AssetFileType::MPEG4, 320, 240, 44100);
+    if (!w.writer->startWriting()) _exit(2);
+    w.writer->startSessionAtSourceTime(at(kBase));
+    feed(w, 100);
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (countBoxes(path, "moof") < 3 && std::chrono::steady_clock::now() < limit)
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    raise(SIGKILL);
+    _exit(3);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the writer ended by itself: " << status;
+
+  EXPECT_EQ(decodeMessages(path, "error"), "");
+  // Fragments start at key frames, one a second: every whole second written is there.
+  const int pictures = decodedPictureCount(path);
+  EXPECT_GE(pictures, 90);
+  EXPECT_LT(pictures, 100);
+  EXPECT_EQ(pictures % 30, 0) << pictures;
+  const auto probe = probeMovie(path);
+  ASSERT_TRUE(probe && probe->stream("video") && probe->stream("audio"));
+  EXPECT_NEAR(MovieProbe::number(*probe->stream("video"), "duration"), pictures / 30.0, 0.001);
+  // The output list shows it as any other movie, for the recording to be found again.
+  EXPECT_NE(movieFirstFrame(path, 160, 120), nullptr);
+}
+
+struct FinishedCase {
+  AssetFileType type;
+  const char* file;
+};
+
+class AssetWriterFinished : public ::testing::TestWithParam<FinishedCase> {};
+
+TEST_P(AssetWriterFinished, IsAMovieOfTheWholeDurationThatTheOutputListReads) {
+  const std::string path = moviePath(GetParam().file);
+  OpenWriter w = openWriter(path, GetParam().type, 320, 240, 44100);
+  ASSERT_TRUE(w.writer->startWriting());
+  w.writer->startSessionAtSourceTime(at(kBase));
+  feed(w, 75);  // two and a half seconds: the last fragment is a part one
+  ASSERT_TRUE(finish(*w.writer));
+  ASSERT_EQ(w.writer->status(), AssetWriterStatus::Completed) << w.writer->error();
+
+  EXPECT_EQ(decodeMessages(path, "error"), "");
+  EXPECT_EQ(decodedPictureCount(path), 75);
+  const auto probe = probeMovie(path);
+  ASSERT_TRUE(probe && probe->stream("video") && probe->stream("audio"));
+  EXPECT_NEAR(MovieProbe::number(probe->format, "duration"), 2.5, 0.05);
+  EXPECT_NEAR(MovieProbe::number(*probe->stream("video"), "duration"), 2.5, 0.001);
+  const auto thumbnail = movieFirstFrame(path, 160, 120);
+  ASSERT_NE(thumbnail, nullptr);
+  EXPECT_EQ(thumbnail->width(), 160);
+}
+
+INSTANTIATE_TEST_SUITE_P(Both, AssetWriterFinished,
+                         ::testing::Values(FinishedCase{AssetFileType::QuickTimeMovie, "finished.mov"},
+                                           FinishedCase{AssetFileType::MPEG4, "finished.mp4"}),
+                         [](const auto& info) {
+                           return std::string(info.param.type == AssetFileType::MPEG4 ? "MPEG4" : "QuickTimeMovie");
+                         });

@@ -1,0 +1,109 @@
+#include <gtest/gtest.h>
+#include <sys/mount.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <opencv2/core.hpp>
+
+#include "AssetWriterTestSupport.h"
+#include "support/MovieProbe.h"
+
+using namespace writer_test;
+
+namespace {
+
+// A small file system of its own for the movie, so that it can fill up or refuse writing; made
+// only where the test may mount one (as root).
+class SmallFileSystem {
+ public:
+  SmallFileSystem(const std::string& folder, const char* options) : folder_(folder) {
+    std::filesystem::create_directories(folder);
+    if (geteuid() != 0) {
+      why_ = "not root: no file system can be mounted";
+      return;
+    }
+    if (mount("tmpfs", folder.c_str(), "tmpfs", 0, options) != 0) {
+      why_ = std::string("mounting a tmpfs failed: ") + std::strerror(errno);
+      return;
+    }
+    mounted_ = true;
+  }
+  ~SmallFileSystem() {
+    if (mounted_) umount2(folder_.c_str(), MNT_DETACH);
+  }
+  bool mounted() const { return mounted_; }
+  const std::string& whyNot() const { return why_; }
+
+ private:
+  std::string folder_;
+  std::string why_;
+  bool mounted_ = false;
+};
+
+// Pictures of noise: the encoder spends the whole bit rate on them, so the file grows at its pace.
+std::vector<std::shared_ptr<PixelBuffer>> noisePictures(int width, int height) {
+  std::vector<std::shared_ptr<PixelBuffer>> pictures;
+  cv::RNG random(28);
+  for (int i = 0; i < 4; ++i) {
+    auto buffer = PixelBuffer::create(width, height, kPixelFormatBGRA);
+    cv::Mat pixels(height, width, CV_8UC4, buffer->baseAddress(), buffer->bytesPerRow());
+    random.fill(pixels, cv::RNG::UNIFORM, 0, 256);
+    pictures.push_back(std::move(buffer));
+  }
+  return pictures;
+}
+
+}  // namespace
+
+TEST(AssetWriterFailure, AFullDiskStopsTheWriterWithItsReasonAndKeepsWhatWasWrittenPlayable) {
+  const std::string folder = moviePath("Temp");
+  SmallFileSystem disk(folder, "size=2m");
+  if (!disk.mounted()) GTEST_SKIP() << "skipped: " << disk.whyNot();
+  const std::string path = folder + "/movie.mp4";
+  OpenWriter w = openWriter(path, AssetFileType::MPEG4, 640, 480, 44100);
+  std::promise<void> failed;
+  int failures = 0;
+  w.writer->setFailureHandler([&] {
+    if (++failures == 1) failed.set_value();
+  });
+  ASSERT_TRUE(w.writer->startWriting());
+  w.writer->startSessionAtSourceTime(at(100));
+
+  // 2 MB at 1.8 Mbit/s are about nine seconds; the writer must give up well before a minute.
+  const auto pictures = noisePictures(640, 480);
+  const MediaTime d = MediaTime::make(1, 30);
+  int appended = 0;
+  for (; appended < 1800; ++appended) {
+    const double t = 100 + appended / 30.0;
+    const auto sample = SampleBuffer::makeVideo(pictures[appended % pictures.size()], {d, at(t), {}});
+    if (!appendWhenReady(*w.writer, *w.video, sample)) break;
+    if (appended % 3 == 0) appendWhenReady(*w.writer, *w.audio, tone(4800, at(t)));
+  }
+  ASSERT_EQ(failed.get_future().wait_for(std::chrono::seconds(60)), std::future_status::ready);
+  EXPECT_LT(appended, 1800);
+  EXPECT_EQ(w.writer->status(), AssetWriterStatus::Failed);
+  EXPECT_NE(w.writer->error().find(std::strerror(ENOSPC)), std::string::npos) << w.writer->error();
+  // Refused from now on, with the reason known, rather than "not ready" for ever.
+  EXPECT_FALSE(w.video->appendSampleBuffer(SampleBuffer::makeVideo(pictures[0], {d, at(200), {}})));
+  EXPECT_FALSE(w.video->isReadyForMoreMediaData());
+  // A Stop that comes after the failure still hears the end, and leaves the movie as it was.
+  EXPECT_TRUE(finish(*w.writer));
+  EXPECT_EQ(w.writer->status(), AssetWriterStatus::Failed);
+
+  EXPECT_EQ(decodeMessages(path, "error"), "");
+  EXPECT_GE(decodedPictureCount(path), 30);
+  EXPECT_EQ(failures, 1);
+}
+
+TEST(AssetWriterFailure, AFolderThatCannotBeWrittenFailsAtStartWithTheReason) {
+  const std::string folder = moviePath("Temp");
+  SmallFileSystem disk(folder, "size=1m");
+  if (!disk.mounted()) GTEST_SKIP() << "skipped: " << disk.whyNot();
+  ASSERT_EQ(mount("tmpfs", folder.c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY, "size=1m"), 0) << std::strerror(errno);
+  OpenWriter w = openWriter(folder + "/movie.mov", AssetFileType::QuickTimeMovie, 640, 480, 0);
+  EXPECT_FALSE(w.writer->startWriting());
+  EXPECT_EQ(w.writer->status(), AssetWriterStatus::Failed);
+  EXPECT_NE(w.writer->error().find(std::strerror(EROFS)), std::string::npos) << w.writer->error();
+}

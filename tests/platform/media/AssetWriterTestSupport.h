@@ -1,0 +1,76 @@
+#pragma once
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <future>
+#include <memory>
+#include <opencv2/core.hpp>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/media/AssetWriter.h"
+#include "platform/media/FourCC.h"
+
+// Pictures, sound and waits shared by the movie writer's tests.
+namespace writer_test {
+
+using namespace platform::media;
+
+inline std::string moviePath(const std::string& name) { return std::string(std::getenv("HOME")) + "/" + name; }
+
+inline MediaTime at(double seconds) {
+  return MediaTime::make(static_cast<std::int64_t>(std::llround(seconds * 1e9)), kMediaClockTimescale);
+}
+
+inline std::shared_ptr<SampleBuffer> picture(int width, int height, cv::Scalar bgr, MediaTime time,
+                                             MediaTime duration) {
+  auto buffer = PixelBuffer::create(width, height, kPixelFormatBGRA);
+  cv::Mat(height, width, CV_8UC4, buffer->baseAddress(), buffer->bytesPerRow())
+      .setTo(cv::Scalar(bgr[0], bgr[1], bgr[2], 255));
+  return SampleBuffer::makeVideo(std::move(buffer), {duration, time, {}});
+}
+
+inline std::shared_ptr<SampleBuffer> tone(int frames, MediaTime time) {
+  std::vector<std::int16_t> samples(static_cast<std::size_t>(frames));
+  for (int i = 0; i < frames; ++i) samples[i] = static_cast<std::int16_t>(6000 * std::sin(i * 0.0575));
+  return SampleBuffer::makeAudio({48000, 1}, std::move(samples), time);
+}
+
+// Waits until the input takes more, as a caller that must not drop anything would; false when
+// the writer stops writing or the wait runs far past any encoder's pace.
+inline bool appendWhenReady(AssetWriter& writer, AssetWriterInput& input, const std::shared_ptr<SampleBuffer>& sample) {
+  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (!input.isReadyForMoreMediaData()) {
+    if (writer.status() != AssetWriterStatus::Writing || std::chrono::steady_clock::now() > limit) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return input.appendSampleBuffer(sample);
+}
+
+inline bool finish(AssetWriter& writer) {
+  std::promise<void> done;
+  writer.finishWriting([&] { done.set_value(); });
+  return done.get_future().wait_for(std::chrono::seconds(120)) == std::future_status::ready;
+}
+
+// A writer with a video input and, when sampleRate is not 0, an audio input, writing.
+struct OpenWriter {
+  AssetWriterPtr writer;
+  AssetWriterInputPtr video, audio;
+};
+
+inline OpenWriter openWriter(const std::string& path, AssetFileType type, int width, int height, int sampleRate,
+                             int channels = 2) {
+  OpenWriter open;
+  open.writer = AssetWriter::create(path, type);
+  open.video = open.writer->makeVideoInput({width, height, std::int64_t(width) * height * 6, 30, 1, 1});
+  open.writer->addInput(open.video);
+  if (sampleRate) {
+    open.audio = open.writer->makeAudioInput({sampleRate, channels, 64000});
+    open.writer->addInput(open.audio);
+  }
+  return open;
+}
+
+}  // namespace writer_test

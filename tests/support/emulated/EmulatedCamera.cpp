@@ -1,0 +1,567 @@
+#include "EmulatedCamera.h"
+
+#include <fcntl.h>
+#include <linux/uvcvideo.h>
+#include <sys/eventfd.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/usb/simulated/SimulatedDescriptors.h"
+#include "platform/usb/simulated/SimulatedDeviceIds.h"
+#include "platform/usb/simulated/SimulatedUsbSet.h"
+
+namespace emulated {
+namespace {
+
+constexpr const char* kNodePrefix = "/dev/video";
+// The camera has memory for two frames: a program asking for more gets two.
+constexpr std::uint32_t kMostBuffers = 2;
+constexpr const char* kCardName = "Tarvel Glintframe 830";
+
+std::atomic<bool> g_made{false};
+
+std::size_t pageAligned(std::size_t length) {
+  const auto page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+  return (length + page - 1) / page * page;
+}
+
+std::optional<int> nodeNumber(const char* path) {
+  if (!path || std::strncmp(path, kNodePrefix, std::strlen(kNodePrefix)) != 0) return std::nullopt;
+  const char* digits = path + std::strlen(kNodePrefix);
+  if (!*digits) return std::nullopt;
+  for (const char* c = digits; *c; ++c)
+    if (*c < '0' || *c > '9') return std::nullopt;
+  return std::atoi(digits);
+}
+
+// uvcvideo sizes an MJPEG buffer for the camera's largest frame, which these cameras give as
+// that of a raw YUYV picture.
+std::uint32_t sizeImage(FrameSize size) { return size.width * size.height * 2; }
+
+void copyText(std::uint8_t* to, std::size_t capacity, const char* text) {
+  std::memset(to, 0, capacity);
+  std::strncpy(reinterpret_cast<char*>(to), text, capacity - 1);
+}
+
+}  // namespace
+
+bool EmulatedCamera::exists() { return g_made; }
+
+EmulatedCamera& EmulatedCamera::instance() {
+  static EmulatedCamera camera;
+  return camera;
+}
+
+EmulatedCamera::~EmulatedCamera() {
+  std::unique_lock lock(mutex_);
+  stopStreaming(lock);
+  freeBuffers();
+}
+
+void EmulatedCamera::countMapping(int change) {
+  std::lock_guard lock(mutex_);
+  counters_[VZ_COUNT_APP_MAPPINGS] += change;
+}
+
+EmulatedCamera::EmulatedCamera() {
+  const char* path = std::getenv("VISUALIZER_EMULATED_FRAMES");
+  frames_ = std::make_unique<EmulatedFrames>(path && *path ? path : VZ_EMULATED_DEFAULT_FRAMES);
+  if (const char* rate = std::getenv("VISUALIZER_EMULATED_FRAME_RATE"); rate && std::atoi(rate) > 0)
+    rate_ = static_cast<std::uint32_t>(std::atoi(rate));
+  std::lock_guard lock(mutex_);
+  if (!frames_->empty()) plug();
+  g_made = true;
+}
+
+void EmulatedCamera::plug() {
+  ++generation_;
+  captureNode_ = 2 * (generation_ - 1);
+  plugged_ = true;
+  usb_ = platform::usb::simulated::makeDocumentCamera(platform::simulated::kDocumentCameraLocationId);
+  controls_ = std::make_unique<EmulatedControls>(*usb_);
+  format_ = Format{V4L2_PIX_FMT_MJPEG, frames_->nativeSize(), 1, rate_};
+  faults_.clear();
+  const auto bytes = platform::usb::simulated::documentCameraDescriptors();
+  std::vector<std::uint8_t> descriptors = bytes.device;
+  descriptors.insert(descriptors.end(), bytes.configuration.begin(), bytes.configuration.end());
+  sysfs_.plug(captureNode_, captureNode_ + 1, 0, descriptors);
+  counters_[VZ_COUNT_CAPTURE_NODE] = captureNode_;
+}
+
+bool EmulatedCamera::isNodePath(const char* path) { return nodeNumber(path).has_value(); }
+
+std::vector<std::string> EmulatedCamera::nodePaths() {
+  std::lock_guard lock(mutex_);
+  if (!plugged_) return {};
+  return {kNodePrefix + std::to_string(captureNode_), kNodePrefix + std::to_string(captureNode_ + 1)};
+}
+
+bool EmulatedCamera::isOpen(int fd) {
+  std::lock_guard lock(mutex_);
+  return open_.count(fd) > 0;
+}
+
+int EmulatedCamera::open(const char* path, int flags) {
+  std::lock_guard lock(mutex_);
+  const auto number = nodeNumber(path);
+  if (!plugged_ || !number || (*number != captureNode_ && *number != captureNode_ + 1)) {
+    errno = ENOENT;
+    return -1;
+  }
+  const int fd = ::eventfd(0, EFD_NONBLOCK | ((flags & O_CLOEXEC) ? EFD_CLOEXEC : 0));
+  if (fd < 0) return -1;
+  open_[fd] = OpenNode{generation_, *number != captureNode_, (flags & O_NONBLOCK) != 0};
+  return fd;
+}
+
+int EmulatedCamera::close(int fd) {
+  std::unique_lock lock(mutex_);
+  if (fd == owner_) {
+    // Closing the descriptor that owns the buffers stops the stream and frees them.
+    stopStreaming(lock);
+    freeBuffers();
+    owner_ = -1;
+  }
+  open_.erase(fd);
+  return 0;
+}
+
+void EmulatedCamera::signal() {
+  for (const auto& [fd, node] : open_) eventfd_write(fd, 1);
+  changed_.notify_all();
+}
+
+short EmulatedCamera::pollEvents(int fd, short requested) {
+  std::lock_guard lock(mutex_);
+  const auto found = open_.find(fd);
+  if (found == open_.end()) return POLLNVAL;
+  short events = 0;
+  if (!plugged_ || found->second.generation != generation_)
+    events = POLLERR | POLLHUP;
+  else if (found->second.metadata || fd != owner_ || !streaming_)
+    events = POLLERR;  // nothing to wait for on a queue that is not streaming
+  else if (!done_.empty())
+    events = static_cast<short>(requested & (POLLIN | POLLRDNORM));
+  if (events == 0) {
+    eventfd_t count = 0;
+    eventfd_read(fd, &count);
+  }
+  return events;
+}
+
+std::vector<FrameSize> EmulatedCamera::sizesOf(std::uint32_t pixelFormat) const {
+  if (pixelFormat == V4L2_PIX_FMT_MJPEG) return {frames_->nativeSize(), frames_->halfSize()};
+  if (pixelFormat == V4L2_PIX_FMT_YUYV) return {frames_->halfSize()};
+  return {};
+}
+
+void EmulatedCamera::fillFormat(v4l2_format& format) const {
+  std::memset(&format.fmt, 0, sizeof format.fmt);
+  auto& pix = format.fmt.pix;
+  pix.width = format_.size.width;
+  pix.height = format_.size.height;
+  pix.pixelformat = format_.pixelFormat;
+  pix.field = V4L2_FIELD_NONE;
+  pix.bytesperline = format_.pixelFormat == V4L2_PIX_FMT_YUYV ? format_.size.width * 2 : 0;
+  pix.sizeimage = sizeImage(format_.size);
+  pix.colorspace = V4L2_COLORSPACE_SRGB;
+}
+
+void EmulatedCamera::freeBuffers() {
+  for (Buffer& buffer : buffers_) {
+    ::munmap(buffer.data, buffer.length);
+    ::close(buffer.memory);
+  }
+  buffers_.clear();
+  incoming_.clear();
+  done_.clear();
+}
+
+void EmulatedCamera::stopStreaming(std::unique_lock<std::mutex>& lock) {
+  if (producer_.joinable()) {
+    stopProducer_ = true;
+    changed_.notify_all();
+    std::thread producer = std::move(producer_);
+    lock.unlock();
+    producer.join();
+    lock.lock();
+    stopProducer_ = false;
+  }
+  streaming_ = false;
+  incoming_.clear();
+  done_.clear();
+  for (Buffer& buffer : buffers_) buffer.queued = buffer.done = false;
+  signal();
+}
+
+int EmulatedCamera::ioctl(int fd, unsigned long request, void* argument) {
+  std::unique_lock lock(mutex_);
+  const auto found = open_.find(fd);
+  if (found == open_.end()) {
+    errno = EBADF;
+    return -1;
+  }
+  const OpenNode node = found->second;
+  if (!plugged_ || node.generation != generation_) {
+    errno = ENODEV;
+    return -1;
+  }
+  const int error = streamIoctl(fd, node, request, argument, lock);
+  if (error == EBUSY) ++counters_[VZ_COUNT_BUSY_REFUSALS];
+  if (error == 0) return 0;
+  errno = error;
+  return -1;
+}
+
+int EmulatedCamera::streamIoctl(int fd, const OpenNode& node, unsigned long request, void* argument,
+                                std::unique_lock<std::mutex>& lock) {
+  if (!argument) return EFAULT;
+  if (request == VIDIOC_QUERYCAP) {
+    auto& capability = *static_cast<v4l2_capability*>(argument);
+    std::memset(&capability, 0, sizeof capability);
+    copyText(capability.driver, sizeof capability.driver, "uvcvideo");
+    copyText(capability.card, sizeof capability.card, kCardName);
+    copyText(capability.bus_info, sizeof capability.bus_info, "usb-0000:00:14.0-1");
+    capability.version = 0x060100;
+    capability.capabilities = V4L2_CAP_VIDEO_CAPTURE | V4L2_CAP_META_CAPTURE | V4L2_CAP_STREAMING |
+                              V4L2_CAP_EXT_PIX_FORMAT | V4L2_CAP_DEVICE_CAPS;
+    capability.device_caps = (node.metadata ? V4L2_CAP_META_CAPTURE : V4L2_CAP_VIDEO_CAPTURE) |
+                             V4L2_CAP_STREAMING | V4L2_CAP_EXT_PIX_FORMAT;
+    return 0;
+  }
+  if (node.metadata) return request == VIDIOC_QUERYCTRL || request == VIDIOC_G_CTRL ? EINVAL : ENOTTY;
+
+  switch (request) {
+    case VIDIOC_ENUM_FMT: {
+      auto& description = *static_cast<v4l2_fmtdesc*>(argument);
+      if (description.type != V4L2_BUF_TYPE_VIDEO_CAPTURE || description.index > 1) return EINVAL;
+      const std::uint32_t index = description.index;
+      std::memset(&description, 0, sizeof description);
+      description.index = index;
+      description.type = V4L2_BUF_TYPE_VIDEO_CAPTURE;
+      description.pixelformat = index == 0 ? V4L2_PIX_FMT_MJPEG : V4L2_PIX_FMT_YUYV;
+      description.flags = index == 0 ? V4L2_FMT_FLAG_COMPRESSED : 0;
+      copyText(description.description, sizeof description.description, index == 0 ? "Motion-JPEG" : "YUYV 4:2:2");
+      return 0;
+    }
+    case VIDIOC_ENUM_FRAMESIZES: {
+      auto& size = *static_cast<v4l2_frmsizeenum*>(argument);
+      const auto sizes = sizesOf(size.pixel_format);
+      if (size.index >= sizes.size()) return EINVAL;
+      size.type = V4L2_FRMSIZE_TYPE_DISCRETE;
+      size.discrete = {sizes[size.index].width, sizes[size.index].height};
+      return 0;
+    }
+    case VIDIOC_ENUM_FRAMEINTERVALS: {
+      auto& interval = *static_cast<v4l2_frmivalenum*>(argument);
+      const auto sizes = sizesOf(interval.pixel_format);
+      const bool known = std::find(sizes.begin(), sizes.end(), FrameSize{interval.width, interval.height}) != sizes.end();
+      const std::uint32_t count = rate_ >= 2 ? 2 : 1;
+      if (!known || interval.index >= count) return EINVAL;
+      interval.type = V4L2_FRMIVAL_TYPE_DISCRETE;
+      interval.discrete = {1, interval.index == 0 ? rate_ : rate_ / 2};
+      return 0;
+    }
+    case VIDIOC_G_FMT: {
+      auto& format = *static_cast<v4l2_format*>(argument);
+      if (format.type != V4L2_BUF_TYPE_VIDEO_CAPTURE) return EINVAL;
+      fillFormat(format);
+      return 0;
+    }
+    case VIDIOC_TRY_FMT:
+    case VIDIOC_S_FMT: {
+      auto& format = *static_cast<v4l2_format*>(argument);
+      if (format.type != V4L2_BUF_TYPE_VIDEO_CAPTURE) return EINVAL;
+      if (request == VIDIOC_S_FMT && (!buffers_.empty() || streaming_ || (owner_ >= 0 && owner_ != fd)))
+        return EBUSY;
+      Format chosen = format_;
+      // An unknown pixel format gets the camera's first; the size is the nearest it has.
+      chosen.pixelFormat = sizesOf(format.fmt.pix.pixelformat).empty() ? V4L2_PIX_FMT_MJPEG : format.fmt.pix.pixelformat;
+      const auto sizes = sizesOf(chosen.pixelFormat);
+      const auto distance = [&](const FrameSize& size) {
+        return std::abs(static_cast<long>(size.width) - static_cast<long>(format.fmt.pix.width)) +
+               std::abs(static_cast<long>(size.height) - static_cast<long>(format.fmt.pix.height));
+      };
+      chosen.size = *std::min_element(sizes.begin(), sizes.end(),
+                                      [&](const auto& a, const auto& b) { return distance(a) < distance(b); });
+      const Format kept = format_;
+      format_ = chosen;
+      fillFormat(format);
+      if (request == VIDIOC_TRY_FMT) format_ = kept;
+      return 0;
+    }
+    case VIDIOC_G_PARM:
+    case VIDIOC_S_PARM: {
+      auto& parameters = *static_cast<v4l2_streamparm*>(argument);
+      if (parameters.type != V4L2_BUF_TYPE_VIDEO_CAPTURE) return EINVAL;
+      if (request == VIDIOC_S_PARM) {
+        if (streaming_) return EBUSY;
+        const auto& wanted = parameters.parm.capture.timeperframe;
+        // The nearest interval the camera lists: whole frames per second of the rate or half of it.
+        const double rate = wanted.numerator ? static_cast<double>(wanted.denominator) / wanted.numerator : rate_;
+        const bool half = rate_ >= 2 && std::abs(rate - rate_ / 2) < std::abs(rate - rate_);
+        format_.intervalNumerator = 1;
+        format_.intervalDenominator = half ? rate_ / 2 : rate_;
+      }
+      std::memset(&parameters.parm, 0, sizeof parameters.parm);
+      parameters.parm.capture.capability = V4L2_CAP_TIMEPERFRAME;
+      parameters.parm.capture.timeperframe = {format_.intervalNumerator, format_.intervalDenominator};
+      parameters.parm.capture.readbuffers = 0;
+      return 0;
+    }
+    case VIDIOC_REQBUFS: {
+      auto& buffers = *static_cast<v4l2_requestbuffers*>(argument);
+      if (buffers.type != V4L2_BUF_TYPE_VIDEO_CAPTURE || buffers.memory != V4L2_MEMORY_MMAP) return EINVAL;
+      if ((owner_ >= 0 && owner_ != fd) || streaming_) return EBUSY;
+      freeBuffers();
+      owner_ = -1;
+      buffers.capabilities = V4L2_BUF_CAP_SUPPORTS_MMAP;
+      if (buffers.count == 0) return 0;
+      buffers.count = std::min(buffers.count, kMostBuffers);
+      const std::size_t length = sizeImage(format_.size);
+      std::uint32_t offset = 0;
+      for (std::uint32_t i = 0; i < buffers.count; ++i) {
+        Buffer buffer;
+        buffer.memory = ::memfd_create("emulated-v4l2-buffer", MFD_CLOEXEC);
+        if (buffer.memory < 0 || ::ftruncate(buffer.memory, static_cast<off_t>(length)) != 0) return ENOMEM;
+        buffer.data = ::mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_SHARED, buffer.memory, 0);
+        if (buffer.data == MAP_FAILED) return ENOMEM;
+        buffer.length = length;
+        buffer.offset = offset;
+        offset += static_cast<std::uint32_t>(pageAligned(length));
+        buffers_.push_back(buffer);
+      }
+      owner_ = fd;
+      return 0;
+    }
+    case VIDIOC_QUERYBUF:
+    case VIDIOC_QBUF:
+    case VIDIOC_DQBUF: {
+      auto& buffer = *static_cast<v4l2_buffer*>(argument);
+      if (buffer.type != V4L2_BUF_TYPE_VIDEO_CAPTURE || buffer.memory != V4L2_MEMORY_MMAP) return EINVAL;
+      if (owner_ >= 0 && owner_ != fd) return EBUSY;
+      if (request == VIDIOC_DQBUF) {
+        if (!streaming_) return EINVAL;
+        if (done_.empty()) {
+          if (node.nonBlocking) return EAGAIN;
+          changed_.wait(lock, [&] { return !done_.empty() || !streaming_ || !plugged_; });
+          if (!plugged_) return ENODEV;
+          if (done_.empty()) return EINVAL;
+        }
+        const std::uint32_t index = done_.front();
+        done_.pop_front();
+        buffer = buffers_[index].last;
+        return 0;
+      }
+      if (buffer.index >= buffers_.size()) return EINVAL;
+      Buffer& slot = buffers_[buffer.index];
+      if (request == VIDIOC_QBUF) {
+        if (slot.queued) return EINVAL;
+        if (slot.done) ++counters_[VZ_COUNT_FRAMES_RETURNED];
+        slot.queued = true;
+        slot.done = false;
+        incoming_.push_back(buffer.index);
+        changed_.notify_all();
+      }
+      const std::uint32_t index = buffer.index;
+      std::memset(&buffer, 0, sizeof buffer);
+      buffer.index = index;
+      buffer.type = V4L2_BUF_TYPE_VIDEO_CAPTURE;
+      buffer.memory = V4L2_MEMORY_MMAP;
+      buffer.length = static_cast<std::uint32_t>(slot.length);
+      buffer.m.offset = slot.offset;
+      buffer.flags = V4L2_BUF_FLAG_MAPPED | V4L2_BUF_FLAG_TIMESTAMP_MONOTONIC | (slot.queued ? V4L2_BUF_FLAG_QUEUED : 0);
+      return 0;
+    }
+    case VIDIOC_STREAMON:
+    case VIDIOC_STREAMOFF: {
+      if (*static_cast<const int*>(argument) != V4L2_BUF_TYPE_VIDEO_CAPTURE) return EINVAL;
+      if (owner_ != fd) return owner_ < 0 ? EINVAL : EBUSY;
+      if (request == VIDIOC_STREAMOFF) {
+        stopStreaming(lock);
+        return 0;
+      }
+      if (streaming_) return 0;
+      if (buffers_.empty()) return EINVAL;
+      streaming_ = true;
+      ++counters_[VZ_COUNT_STREAMS_STARTED];
+      producer_ = std::thread([this] { produce(); });
+      return 0;
+    }
+    case VIDIOC_QUERYCTRL: return controls_->query(*static_cast<v4l2_queryctrl*>(argument));
+    case VIDIOC_QUERYMENU: return controls_->queryMenu(*static_cast<v4l2_querymenu*>(argument));
+    case VIDIOC_G_CTRL: return controls_->get(*static_cast<v4l2_control*>(argument));
+    case VIDIOC_S_CTRL: return controls_->set(*static_cast<const v4l2_control*>(argument));
+    case UVCIOC_CTRL_QUERY: {
+      auto& query = *static_cast<uvc_xu_control_query*>(argument);
+      return controls_->extensionUnitQuery(query.unit, query.selector, query.query, query.size, query.data);
+    }
+    default: return ENOTTY;
+  }
+}
+
+void* EmulatedCamera::mmap(void* address, std::size_t length, int protection, int flags, int fd, off_t offset) {
+  std::lock_guard lock(mutex_);
+  const auto found = open_.find(fd);
+  if (found == open_.end() || !plugged_ || found->second.generation != generation_) {
+    errno = ENODEV;
+    return MAP_FAILED;
+  }
+  for (const Buffer& buffer : buffers_) {
+    if (buffer.offset != static_cast<std::uint64_t>(offset)) continue;
+    if (!(flags & MAP_SHARED) || length == 0 || length > pageAligned(buffer.length)) break;
+    return ::mmap(address, length, protection, flags, buffer.memory, 0);
+  }
+  errno = EINVAL;
+  return MAP_FAILED;
+}
+
+void EmulatedCamera::deliver(Buffer& buffer, std::uint32_t index) {
+  const auto frames = frames_->frames(format_.pixelFormat, format_.size);
+  const Bytes& frame = (*frames)[sequence_ % frames->size()];
+  const std::uint8_t* data = frame.data();
+  std::size_t size = frame.size();
+  std::uint32_t flags = 0;
+  Bytes other;
+  if (!faults_.empty()) {
+    ++counters_[VZ_COUNT_FAULTS_SENT];
+    switch (faults_.front()) {
+      case VZ_FAULT_TRUNCATED: size = size * 3 / 5; break;
+      case VZ_FAULT_SHORT: size = size / 2; break;
+      case VZ_FAULT_ERROR_FLAG: flags |= V4L2_BUF_FLAG_ERROR; break;
+      case VZ_FAULT_NOT_JPEG:
+        other.assign(size, 0);
+        for (std::size_t i = 0; i < other.size(); ++i) other[i] = static_cast<std::uint8_t>(i * 7 + 3);
+        data = other.data();
+        break;
+      case VZ_FAULT_WRONG_SIZE: {
+        const FrameSize size2 = format_.size == frames_->nativeSize() ? frames_->halfSize() : frames_->nativeSize();
+        const auto wrong = frames_->frames(V4L2_PIX_FMT_MJPEG, size2);
+        other = (*wrong)[sequence_ % wrong->size()];
+        data = other.data();
+        size = other.size();
+        break;
+      }
+    }
+    faults_.pop_front();
+  }
+  size = std::min(size, buffer.length);
+  std::memcpy(buffer.data, data, size);
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  v4l2_buffer& out = buffer.last;
+  std::memset(&out, 0, sizeof out);
+  out.index = index;
+  out.type = V4L2_BUF_TYPE_VIDEO_CAPTURE;
+  out.memory = V4L2_MEMORY_MMAP;
+  out.bytesused = static_cast<std::uint32_t>(size);
+  out.length = static_cast<std::uint32_t>(buffer.length);
+  out.m.offset = buffer.offset;
+  out.field = V4L2_FIELD_NONE;
+  out.sequence = sequence_;
+  out.timestamp = {now.tv_sec, now.tv_nsec / 1000};
+  out.flags = flags | V4L2_BUF_FLAG_MAPPED | V4L2_BUF_FLAG_DONE | V4L2_BUF_FLAG_TIMESTAMP_MONOTONIC |
+              V4L2_BUF_FLAG_TSTAMP_SRC_SOE;
+  buffer.queued = false;
+  buffer.done = true;
+  ++counters_[VZ_COUNT_FRAMES_SENT];
+}
+
+void EmulatedCamera::produce() {
+  std::unique_lock lock(mutex_);
+  // Made before the first frame, outside the lock, so that no call waits for the making.
+  const Format format = format_;
+  lock.unlock();
+  frames_->frames(format.pixelFormat, format.size);
+  frames_->frames(V4L2_PIX_FMT_MJPEG, format.size == frames_->nativeSize() ? frames_->halfSize() : frames_->nativeSize());
+  lock.lock();
+  auto next = std::chrono::steady_clock::now();
+  while (!stopProducer_) {
+    const auto interval = std::chrono::microseconds(1'000'000LL * format_.intervalNumerator / format_.intervalDenominator);
+    if (stepping_) {
+      changed_.wait(lock, [&] { return stopProducer_ || !stepping_ || (steps_ > 0 && !stalled_ && !incoming_.empty()); });
+      if (stopProducer_) break;
+      if (!stepping_) {
+        next = std::chrono::steady_clock::now();
+        continue;
+      }
+      --steps_;
+    } else {
+      next += interval;
+      changed_.wait_until(lock, next, [&] { return stopProducer_ || stepping_; });
+      if (stopProducer_ || stepping_) continue;
+      // A program that stalls the camera's thread gets the next frame at the next tick, not a burst.
+      if (std::chrono::steady_clock::now() > next + 4 * interval) next = std::chrono::steady_clock::now();
+      if (stalled_) continue;
+    }
+    ++sequence_;
+    // With no buffer queued the camera's frame is lost, as on the wire.
+    if (incoming_.empty()) continue;
+    const std::uint32_t index = incoming_.front();
+    incoming_.pop_front();
+    deliver(buffers_[index], index);
+    done_.push_back(index);
+    signal();
+  }
+}
+
+void EmulatedCamera::unplug() {
+  std::unique_lock lock(mutex_);
+  if (!plugged_) return;
+  plugged_ = false;
+  stopStreaming(lock);
+  freeBuffers();
+  owner_ = -1;
+  controls_.reset();
+  sysfs_.unplug();
+  signal();
+}
+
+void EmulatedCamera::replug() {
+  std::lock_guard lock(mutex_);
+  if (plugged_) return;
+  plug();
+  signal();
+}
+
+void EmulatedCamera::injectFaults(vz_emulated_fault fault, int count) {
+  std::lock_guard lock(mutex_);
+  for (int i = 0; i < count; ++i) faults_.push_back(fault);
+}
+
+void EmulatedCamera::setStepping(bool stepping) {
+  std::lock_guard lock(mutex_);
+  stepping_ = stepping;
+  steps_ = 0;
+  changed_.notify_all();
+}
+
+void EmulatedCamera::step(int frames) {
+  std::lock_guard lock(mutex_);
+  steps_ += frames;
+  changed_.notify_all();
+}
+
+void EmulatedCamera::setStalled(bool stalled) {
+  std::lock_guard lock(mutex_);
+  stalled_ = stalled;
+  changed_.notify_all();
+}
+
+long EmulatedCamera::counter(vz_emulated_counter which) {
+  std::lock_guard lock(mutex_);
+  return counters_[which];
+}
+
+platform::usb::simulated::SimulatedUsbDevice* EmulatedCamera::usbDevice() {
+  std::lock_guard lock(mutex_);
+  return usb_.get();
+}
+
+}  // namespace emulated

@@ -185,6 +185,10 @@ TEST(EmulatedCamera, DamagedFramesAreDroppedCountedAndNeverHandedOn) {
       ASSERT_TRUE(send(fault)) << fault;
     ASSERT_TRUE(send(std::nullopt));
     EXPECT_EQ(emulated_devices::count(VZ_COUNT_FAULTS_SENT) - faultsBefore, 5);
+    // A frame is handed on after its buffer went back; the stream is stopped once the last
+    // whole one is in, so that nothing arrives after the count.
+    ASSERT_TRUE(stream.waitForSamples(2));
+    camera->stopStreaming();
     // Only the two whole frames were handed on, each the camera's page.
     ASSERT_EQ(stream.count(), 2u);
     for (const auto& sample : stream.all()) EXPECT_LT(differenceFromPage(*sample->imageBuffer()), 8.0);

@@ -54,14 +54,10 @@ void copyText(std::uint8_t* to, std::size_t capacity, const char* text) {
 bool EmulatedCamera::exists() { return g_made; }
 
 EmulatedCamera& EmulatedCamera::instance() {
-  static EmulatedCamera camera;
-  return camera;
-}
-
-EmulatedCamera::~EmulatedCamera() {
-  std::unique_lock lock(mutex_);
-  stopStreaming(lock);
-  freeBuffers();
+  // Never destroyed: the program's threads may still stream or close their descriptors while
+  // the process exits.
+  static EmulatedCamera* const camera = new EmulatedCamera;
+  return *camera;
 }
 
 void EmulatedCamera::countMapping(int change) {

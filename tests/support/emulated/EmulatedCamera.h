@@ -33,7 +33,6 @@ class EmulatedCamera {
   static EmulatedCamera& instance();
   // Whether the instance has been made, for calls that must not make it.
   static bool exists();
-  ~EmulatedCamera();
 
   std::optional<std::string> redirect(const char* path) const { return sysfs_.redirect(path); }
   bool isNodePath(const char* path);

@@ -28,10 +28,20 @@ void link(const fs::path& target, const fs::path& at) {
 
 }  // namespace
 
+// Removes the tree when the process ends.
+struct RemovedAtExit {
+  std::string root;
+  ~RemovedAtExit() {
+    std::error_code error;
+    fs::remove_all(root, error);
+  }
+};
+
 EmulatedSysfs::EmulatedSysfs() {
   std::string pattern = (fs::temp_directory_path() / "visualizer-emulated-XXXXXX").string();
   if (!mkdtemp(pattern.data())) std::abort();
   root_ = pattern;
+  static RemovedAtExit removal{root_};
   const fs::path root(root_);
   for (const char* folder : kRedirected) fs::create_directories(root / (folder + 1));
   fs::create_directories(root / "sys/bus/usb/drivers/uvcvideo");
@@ -39,11 +49,6 @@ EmulatedSysfs::EmulatedSysfs() {
   fs::create_directories(root / kController);
   write(root / kController / "busnum", "1\n");
   write(root / kController / "devpath", "0\n");
-}
-
-EmulatedSysfs::~EmulatedSysfs() {
-  std::error_code error;
-  fs::remove_all(root_, error);
 }
 
 void EmulatedSysfs::plug(int captureNode, int metadataNode, int card, const std::vector<std::uint8_t>& descriptors) {

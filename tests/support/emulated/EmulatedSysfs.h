@@ -11,9 +11,9 @@ namespace emulated {
 
 class EmulatedSysfs {
  public:
-  // Builds the tree in a fresh temporary folder, the USB device not yet plugged in.
+  // Builds the tree in a fresh temporary folder, removed when the process ends; the USB device
+  // is not yet plugged in.
   EmulatedSysfs();
-  ~EmulatedSysfs();
 
   // The camera's USB device with its video interface (capture node and metadata node) and its
   // audio interface (sound card `card`); `descriptors` is what the device's "descriptors" file holds.

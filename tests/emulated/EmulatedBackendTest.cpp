@@ -11,6 +11,7 @@
 
 #include "platform/media/CaptureDevice.h"
 #include "platform/media/FourCC.h"
+#include "platform/media/alsa/AlsaDiscovery.h"
 #include "platform/media/v4l2/V4l2Discovery.h"
 #include "support/EmulatedDevices.h"
 #include "support/EventLoop.h"
@@ -241,4 +242,33 @@ TEST(EmulatedCamera, ACameraThatSendsNothingLetsItsStreamStartAndStopAtOnce) {
   Stream stream(camera);
   ASSERT_FALSE(stream.start());
   EXPECT_TRUE(stream.waitForSamples(1));
+}
+
+TEST(EmulatedMicrophone, AlsaListsTheCamerasMicrophoneOnItsUsbDeviceAndItCapturesTheTone) {
+  ASSERT_TRUE(g_underEmulation);
+  const auto camera = theCamera();
+  ASSERT_TRUE(camera);
+  const auto microphones = alsa::discoverMicrophones();
+  ASSERT_EQ(microphones.size(), 1u);
+  const auto& microphone = microphones.front();
+  // The card alsa-lib lists, named after the USB device it sits on, which is the camera's.
+  EXPECT_EQ(microphone->uniqueID(), "alsa:hw:CARD=Glintframe,DEV=0");
+  EXPECT_EQ(microphone->localizedName(), "Tarvel Glintframe 830");
+  EXPECT_FALSE(microphone->usbDevicePath().empty());
+  EXPECT_EQ(microphone->usbDevicePath(), camera->usbDevicePath());
+
+  Stream stream(microphone);
+  ASSERT_FALSE(stream.start());
+  std::vector<std::int16_t> sound;
+  ASSERT_TRUE(runEventLoopUntil([&] {
+    sound.clear();
+    for (const auto& sample : stream.all())
+      sound.insert(sound.end(), sample->audioSamples().begin(), sample->audioSamples().end());
+    return sound.size() >= 48000 / 2;
+  }));
+  EXPECT_EQ(stream.last()->audioFormat().sampleRate, 48000);
+  // A 1 kHz tone crosses zero upwards a thousand times a second.
+  int rises = 0;
+  for (std::size_t i = 1; i < 24000; ++i) rises += sound[i - 1] < 0 && sound[i] >= 0;
+  EXPECT_NEAR(rises, 500, 3);
 }

@@ -86,16 +86,19 @@ void EmulatedCamera::plug() {
   const auto bytes = platform::usb::simulated::documentCameraDescriptors();
   std::vector<std::uint8_t> descriptors = bytes.device;
   descriptors.insert(descriptors.end(), bytes.configuration.begin(), bytes.configuration.end());
-  sysfs_.plug(captureNode_, captureNode_ + 1, 0, descriptors);
+  sysfs_.plug(captureNode_, captureNode_ + 1, kSoundCard, descriptors);
   counters_[VZ_COUNT_CAPTURE_NODE] = captureNode_;
 }
 
-bool EmulatedCamera::isNodePath(const char* path) { return nodeNumber(path).has_value(); }
+bool EmulatedCamera::isNodePath(const char* path) {
+  return nodeNumber(path).has_value() || (path && std::strncmp(path, "/dev/snd/", 9) == 0);
+}
 
 std::vector<std::string> EmulatedCamera::nodePaths() {
   std::lock_guard lock(mutex_);
   if (!plugged_) return {};
-  return {kNodePrefix + std::to_string(captureNode_), kNodePrefix + std::to_string(captureNode_ + 1)};
+  return {kNodePrefix + std::to_string(captureNode_), kNodePrefix + std::to_string(captureNode_ + 1),
+          kSoundControlPath};
 }
 
 bool EmulatedCamera::isOpen(int fd) {
@@ -105,14 +108,17 @@ bool EmulatedCamera::isOpen(int fd) {
 
 int EmulatedCamera::open(const char* path, int flags) {
   std::lock_guard lock(mutex_);
+  // The machine's own cameras and sound cards are hidden: only the emulated camera's nodes open.
   const auto number = nodeNumber(path);
-  if (!plugged_ || !number || (*number != captureNode_ && *number != captureNode_ + 1)) {
+  const bool video = number && (*number == captureNode_ || *number == captureNode_ + 1);
+  if (!plugged_ || (!video && std::strcmp(path, kSoundControlPath) != 0)) {
     errno = ENOENT;
     return -1;
   }
   const int fd = ::eventfd(0, EFD_NONBLOCK | ((flags & O_CLOEXEC) ? EFD_CLOEXEC : 0));
   if (fd < 0) return -1;
-  open_[fd] = OpenNode{generation_, *number != captureNode_, (flags & O_NONBLOCK) != 0};
+  const NodeKind kind = !video ? NodeKind::SoundControl : *number == captureNode_ ? NodeKind::Capture : NodeKind::Metadata;
+  open_[fd] = OpenNode{generation_, kind, (flags & O_NONBLOCK) != 0};
   return fd;
 }
 
@@ -140,7 +146,7 @@ short EmulatedCamera::pollEvents(int fd, short requested) {
   short events = 0;
   if (!plugged_ || found->second.generation != generation_)
     events = POLLERR | POLLHUP;
-  else if (found->second.metadata || fd != owner_ || !streaming_)
+  else if (found->second.kind != NodeKind::Capture || fd != owner_ || !streaming_)
     events = POLLERR;  // nothing to wait for on a queue that is not streaming
   else if (!done_.empty())
     events = static_cast<short>(requested & (POLLIN | POLLRDNORM));
@@ -218,6 +224,7 @@ int EmulatedCamera::ioctl(int fd, unsigned long request, void* argument) {
 int EmulatedCamera::streamIoctl(int fd, const OpenNode& node, unsigned long request, void* argument,
                                 std::unique_lock<std::mutex>& lock) {
   if (!argument) return EFAULT;
+  if (node.kind == NodeKind::SoundControl) return soundControlIoctl(request, argument);
   if (request == VIDIOC_QUERYCAP) {
     auto& capability = *static_cast<v4l2_capability*>(argument);
     std::memset(&capability, 0, sizeof capability);
@@ -227,11 +234,11 @@ int EmulatedCamera::streamIoctl(int fd, const OpenNode& node, unsigned long requ
     capability.version = 0x060100;
     capability.capabilities = V4L2_CAP_VIDEO_CAPTURE | V4L2_CAP_META_CAPTURE | V4L2_CAP_STREAMING |
                               V4L2_CAP_EXT_PIX_FORMAT | V4L2_CAP_DEVICE_CAPS;
-    capability.device_caps = (node.metadata ? V4L2_CAP_META_CAPTURE : V4L2_CAP_VIDEO_CAPTURE) |
+    capability.device_caps = (node.kind == NodeKind::Metadata ? V4L2_CAP_META_CAPTURE : V4L2_CAP_VIDEO_CAPTURE) |
                              V4L2_CAP_STREAMING | V4L2_CAP_EXT_PIX_FORMAT;
     return 0;
   }
-  if (node.metadata) return request == VIDIOC_QUERYCTRL || request == VIDIOC_G_CTRL ? EINVAL : ENOTTY;
+  if (node.kind == NodeKind::Metadata) return request == VIDIOC_QUERYCTRL || request == VIDIOC_G_CTRL ? EINVAL : ENOTTY;
 
   switch (request) {
     case VIDIOC_ENUM_FMT: {

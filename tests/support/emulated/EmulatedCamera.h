@@ -18,11 +18,12 @@
 #include "EmulatedControls.h"
 #include "EmulatedDevicesApi.h"
 #include "EmulatedFrames.h"
+#include "EmulatedSoundCard.h"
 #include "EmulatedSysfs.h"
 #include "platform/usb/simulated/SimulatedUsbDevice.h"
 
-// The emulated UVC document camera as its driver shows it: a capture node and a metadata node
-// under /dev, streaming through memory-mapped buffers, its controls answered by the simulated
+// The emulated UVC document camera as its drivers show it: a capture node and a metadata node
+// under /dev, the control device of its microphone's sound card, streaming through memory-mapped buffers, its controls answered by the simulated
 // camera's firmware, and its USB device in sysfs. It follows the V4L2 API and uvcvideo strictly:
 // enumerations end with EINVAL, a format change with buffers allocated is EBUSY, an empty queue
 // on a non-blocking descriptor is EAGAIN, and after an unplug every call is ENODEV.
@@ -70,9 +71,10 @@ class EmulatedCamera {
     bool queued = false, done = false;
     v4l2_buffer last{};
   };
+  enum class NodeKind { Capture, Metadata, SoundControl };
   struct OpenNode {
     int generation = 0;
-    bool metadata = false;
+    NodeKind kind = NodeKind::Capture;
     bool nonBlocking = false;
   };
   struct Format {

@@ -40,10 +40,10 @@ Function next(const char* name) {
 
 // Only these paths ever reach the emulation; every other call goes straight through without
 // touching it (the C++ runtime calls some of these while the emulation is being made).
-bool isDevicePath(const char* path) {
-  return path && (std::strncmp(path, "/dev/video", 10) == 0 || std::strncmp(path, "/sys/", 5) == 0);
+bool isNodePath(const char* path) {
+  return path && (std::strncmp(path, "/dev/video", 10) == 0 || std::strncmp(path, "/dev/snd/", 9) == 0);
 }
-bool isNodePath(const char* path) { return path && std::strncmp(path, "/dev/video", 10) == 0; }
+bool isDevicePath(const char* path) { return isNodePath(path) || (path && std::strncmp(path, "/sys/", 5) == 0); }
 
 // The emulated descriptors, readable without a lock: poll and ioctl run on every thread of the
 // program and must not wait for the emulation's lock on descriptors that are not its own.
@@ -76,7 +76,7 @@ int statNode(const char* path, struct stat* out) {
     if (node == path) {
       std::memset(out, 0, sizeof *out);
       out->st_mode = S_IFCHR | 0660;
-      out->st_rdev = makedev(81, static_cast<unsigned>(std::atoi(path + 10)));
+      out->st_rdev = makedev(std::strncmp(path, "/dev/video", 10) == 0 ? 81 : 116, 0);
       out->st_nlink = 1;
       return 0;
     }
@@ -92,6 +92,16 @@ int openNode(const char* path, int flags) {
 
 mode_t modeOf(int flags, va_list arguments) {
   return (flags & O_CREAT) || (flags & O_TMPFILE) == O_TMPFILE ? va_arg(arguments, mode_t) : 0;
+}
+
+// alsa-lib reads its configuration on first use: the emulated microphone's declarations are
+// added after the machine's own before anything in the process can use it.
+__attribute__((constructor)) void addEmulatedSoundConfiguration() {
+  const char* current = std::getenv("ALSA_CONFIG_PATH");
+  if (current && std::strstr(current, VZ_EMULATED_ASOUNDRC)) return;
+  const std::string paths = std::string(current && *current ? current : "/usr/share/alsa/alsa.conf") + ":" +
+                            VZ_EMULATED_ASOUNDRC;
+  setenv("ALSA_CONFIG_PATH", paths.c_str(), 1);
 }
 
 }  // namespace

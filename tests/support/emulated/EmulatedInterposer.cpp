@@ -52,9 +52,13 @@ bool isEmulated(int fd) {
   return fd >= 0 && static_cast<std::size_t>(fd) < g_emulatedFd.size() && g_emulatedFd[fd].load();
 }
 
-// The program's mappings of camera buffers, counted for the tests.
-std::mutex g_mappingsMutex;
-std::set<void*> g_mappings;  // guarded by g_mappingsMutex
+// The program's mappings of camera buffers, counted for the tests. Never destroyed: libraries
+// unmap memory while the process exits, after this library's own objects would be gone.
+struct Mappings {
+  std::mutex mutex;
+  std::set<void*> addresses;  // guarded by mutex
+};
+Mappings& g_mappings = *new Mappings;
 std::atomic<int> g_mappingCount{0};
 
 // The path a call is to use: the fixture's for the sysfs folders the emulation stands in for.
@@ -277,8 +281,8 @@ VZ_EXPORT void* mmap(void* address, size_t length, int protection, int flags, in
   if (!isEmulated(fd)) return real(address, length, protection, flags, fd, offset);
   void* mapped = EmulatedCamera::instance().mmap(address, length, protection, flags, fd, offset);
   if (mapped != MAP_FAILED) {
-    std::lock_guard lock(g_mappingsMutex);
-    g_mappings.insert(mapped);
+    std::lock_guard lock(g_mappings.mutex);
+    g_mappings.addresses.insert(mapped);
     ++g_mappingCount;
     EmulatedCamera::instance().countMapping(1);
   }
@@ -292,8 +296,8 @@ VZ_EXPORT void* mmap64(void* address, size_t length, int protection, int flags, 
 VZ_EXPORT int munmap(void* address, size_t length) {
   REAL(munmap);
   if (g_mappingCount > 0) {
-    std::lock_guard lock(g_mappingsMutex);
-    if (g_mappings.erase(address) > 0) {
+    std::lock_guard lock(g_mappings.mutex);
+    if (g_mappings.addresses.erase(address) > 0) {
       --g_mappingCount;
       EmulatedCamera::instance().countMapping(-1);
     }

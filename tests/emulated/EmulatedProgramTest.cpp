@@ -14,12 +14,16 @@
 #include "camera/devices/FindDevicesViewController.h"
 #include "camera/devices/MyVideoFormat.h"
 #include "camera/preview/PreviewCanvasView.h"
+#include "camera/recording/MovieRecorder.h"
+#include "platform/foundation/FileManager.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/media/FourCC.h"
 #include "state/GlobalVar.h"
 #include "support/EmulatedDevices.h"
 #include "support/EventLoop.h"
+#include "support/MovieProbe.h"
 #include "support/ProgramStart.h"
+#include "workspace/bottombar/BottomBarController.h"
 #include "workspace/layout/LayoutController.h"
 
 namespace {
@@ -56,6 +60,19 @@ FindDevicesViewController* searchWindow() {
   for (QWidget* widget : QApplication::topLevelWidgets())
     if (auto* window = qobject_cast<FindDevicesViewController*>(widget); window && window->isVisible()) return window;
   return nullptr;
+}
+
+// The sound track of a movie as 48 kHz mono samples, decoded by the FFmpeg program.
+std::vector<std::int16_t> soundOf(const std::string& movie) {
+  const std::string command = "ffmpeg -v error -i '" + movie + "' -map 0:a:0 -ac 1 -ar 48000 -f s16le -";
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return {};
+  std::vector<std::int16_t> samples;
+  std::int16_t buffer[4096];
+  for (std::size_t read; (read = fread(buffer, sizeof buffer[0], std::size(buffer), pipe)) > 0;)
+    samples.insert(samples.end(), buffer, buffer + read);
+  pclose(pipe);
+  return samples;
 }
 
 class EmulatedProgram : public ::testing::Test {
@@ -156,4 +173,36 @@ TEST_F(EmulatedProgram, ACameraThatSendsNothingNeverHoldsUpTheMainThread) {
 
   emulated_devices::setStalled(false);
   EXPECT_TRUE(runEventLoopUntil([&] { return !shown().isNull(); }));
+}
+
+TEST_F(EmulatedProgram, ARecordingCarriesTheCamerasMicrophoneTone) {
+  start();
+  ASSERT_TRUE(runEventLoopUntil([&] { return !shown().isNull(); }));
+  GlobalVar& g = GlobalVar::sharedInstance();
+  ASSERT_TRUE(platform::createDirectories(g.stringOfPath_Output.get()));
+  main->bottomBar().Button_BSideExpand_Record_click();
+  main->bottomBar().Button_Record_click();
+  ASSERT_TRUE(runEventLoopUntil([&] { return main->capture().writeState == CaptureController::WriteState_Recording; }));
+  const std::string path = main->bottomBar().strOutputVideoFilePath();
+  // Two seconds of the camera's frames.
+  ASSERT_TRUE(waitForFrames(60));
+  main->bottomBar().Button_StopRecord_click();
+  ASSERT_TRUE(runEventLoopUntil([&] {
+    const auto recording = main->recorder().currentRecording();
+    return recording && recording->isFinished && platform::fileExists(path);
+  }));
+
+  const auto probe = probeMovie(path);
+  ASSERT_TRUE(probe);
+  const auto audio = probe->stream("audio");
+  ASSERT_TRUE(audio && probe->stream("video"));
+  EXPECT_EQ(audio->at("codec_name"), "aac");
+  // The microphone's 1 kHz tone: a thousand upward zero crossings a second, counted over the
+  // middle second of the track (the encoder's start and end are left out).
+  const auto sound = soundOf(path);
+  ASSERT_GE(sound.size(), 48000u * 3 / 2);
+  const std::size_t from = sound.size() / 2 - 24000;
+  int rises = 0;
+  for (std::size_t i = from + 1; i < from + 48000; ++i) rises += sound[i - 1] < 0 && sound[i] >= 0;
+  EXPECT_NEAR(rises, 1000, 10);
 }

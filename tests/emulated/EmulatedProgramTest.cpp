@@ -94,6 +94,25 @@ class EmulatedProgram : public ::testing::Test {
     return runEventLoopUntil([&] { return emulated_devices::count(VZ_COUNT_FRAMES_RETURNED) >= from + frames; });
   }
 
+  // Starts the program and a recording with the bottom bar's buttons; the movie's path, "" when
+  // it did not start.
+  std::string startRecording() {
+    start();
+    if (!main || !runEventLoopUntil([&] { return !shown().isNull(); })) return "";
+    if (!platform::createDirectories(GlobalVar::sharedInstance().stringOfPath_Output.get())) return "";
+    main->bottomBar().Button_BSideExpand_Record_click();
+    main->bottomBar().Button_Record_click();
+    if (!runEventLoopUntil([&] { return main->capture().writeState == CaptureController::WriteState_Recording; }))
+      return "";
+    return main->bottomBar().strOutputVideoFilePath();
+  }
+  bool waitForMovie(const std::string& path) {
+    return runEventLoopUntil([&] {
+      const auto recording = main->recorder().currentRecording();
+      return recording && recording->isFinished && platform::fileExists(path);
+    });
+  }
+
   MainViewController* main = nullptr;
 };
 
@@ -176,21 +195,12 @@ TEST_F(EmulatedProgram, ACameraThatSendsNothingNeverHoldsUpTheMainThread) {
 }
 
 TEST_F(EmulatedProgram, ARecordingCarriesTheCamerasMicrophoneTone) {
-  start();
-  ASSERT_TRUE(runEventLoopUntil([&] { return !shown().isNull(); }));
-  GlobalVar& g = GlobalVar::sharedInstance();
-  ASSERT_TRUE(platform::createDirectories(g.stringOfPath_Output.get()));
-  main->bottomBar().Button_BSideExpand_Record_click();
-  main->bottomBar().Button_Record_click();
-  ASSERT_TRUE(runEventLoopUntil([&] { return main->capture().writeState == CaptureController::WriteState_Recording; }));
-  const std::string path = main->bottomBar().strOutputVideoFilePath();
+  const std::string path = startRecording();
+  ASSERT_FALSE(path.empty());
   // Two seconds of the camera's frames.
   ASSERT_TRUE(waitForFrames(60));
   main->bottomBar().Button_StopRecord_click();
-  ASSERT_TRUE(runEventLoopUntil([&] {
-    const auto recording = main->recorder().currentRecording();
-    return recording && recording->isFinished && platform::fileExists(path);
-  }));
+  ASSERT_TRUE(waitForMovie(path));
 
   const auto probe = probeMovie(path);
   ASSERT_TRUE(probe);
@@ -205,4 +215,24 @@ TEST_F(EmulatedProgram, ARecordingCarriesTheCamerasMicrophoneTone) {
   int rises = 0;
   for (std::size_t i = from + 1; i < from + 48000; ++i) rises += sound[i - 1] < 0 && sound[i] >= 0;
   EXPECT_NEAR(rises, 1000, 10);
+}
+
+TEST_F(EmulatedProgram, AnUnplugDuringRecordingLeavesAPlayableMovieAndTheReplugResumesThePicture) {
+  const std::string path = startRecording();
+  ASSERT_FALSE(path.empty());
+  ASSERT_TRUE(waitForFrames(45));
+  emulated_devices::unplug();
+  ASSERT_TRUE(waitForMovie(path));
+  EXPECT_EQ(main->capture().writeState, CaptureController::WriteState_Stopped);
+  const auto probe = probeMovie(path);
+  ASSERT_TRUE(probe && probe->stream("video") && probe->stream("audio"));
+  EXPECT_GT(MovieProbe::number(probe->format, "duration"), 1.0);
+  ASSERT_TRUE(runEventLoopUntil([] { return searchWindow() != nullptr; }));
+
+  const long streams = emulated_devices::count(VZ_COUNT_STREAMS_STARTED);
+  emulated_devices::replug();
+  ASSERT_TRUE(runEventLoopUntil([&] { return emulated_devices::count(VZ_COUNT_STREAMS_STARTED) > streams; }));
+  main->layout().ImageView_RenderPreview_Visualizer->setPicture({});
+  EXPECT_TRUE(runEventLoopUntil([&] { return !shown().isNull(); }));
+  EXPECT_LT(differenceFromPage(shown()), 10.0);
 }

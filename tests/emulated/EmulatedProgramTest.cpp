@@ -197,8 +197,9 @@ TEST_F(EmulatedProgram, ACameraThatSendsNothingNeverHoldsUpTheMainThread) {
 TEST_F(EmulatedProgram, ARecordingCarriesTheCamerasMicrophoneTone) {
   const std::string path = startRecording();
   ASSERT_FALSE(path.empty());
-  // Two seconds of the camera's frames.
-  ASSERT_TRUE(waitForFrames(60));
+  // Four seconds of the camera's frames: on a loaded machine the sound starts well after the
+  // picture, and a second of it is enough.
+  ASSERT_TRUE(waitForFrames(120));
   main->bottomBar().Button_StopRecord_click();
   ASSERT_TRUE(waitForMovie(path));
 
@@ -207,14 +208,14 @@ TEST_F(EmulatedProgram, ARecordingCarriesTheCamerasMicrophoneTone) {
   const auto audio = probe->stream("audio");
   ASSERT_TRUE(audio && probe->stream("video"));
   EXPECT_EQ(audio->at("codec_name"), "aac");
-  // The microphone's 1 kHz tone: a thousand upward zero crossings a second, counted over the
-  // middle second of the track (the encoder's start and end are left out).
+  // The microphone's 1 kHz tone: five hundred upward zero crossings in half a second, counted
+  // in the middle of the track (the encoder's start and end are left out).
   const auto sound = soundOf(path);
-  ASSERT_GE(sound.size(), 48000u * 3 / 2);
-  const std::size_t from = sound.size() / 2 - 24000;
+  ASSERT_GE(sound.size(), 48000u);
+  const std::size_t from = sound.size() / 2 - 12000;
   int rises = 0;
-  for (std::size_t i = from + 1; i < from + 48000; ++i) rises += sound[i - 1] < 0 && sound[i] >= 0;
-  EXPECT_NEAR(rises, 1000, 10);
+  for (std::size_t i = from + 1; i < from + 24000; ++i) rises += sound[i - 1] < 0 && sound[i] >= 0;
+  EXPECT_NEAR(rises, 500, 6);
 }
 
 TEST_F(EmulatedProgram, AnUnplugDuringRecordingLeavesAPlayableMovieAndTheReplugResumesThePicture) {

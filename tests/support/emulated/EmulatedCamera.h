@@ -2,6 +2,7 @@
 #include <linux/videodev2.h>
 #include <poll.h>
 #include <sys/types.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <condition_variable>
@@ -29,16 +30,18 @@
 // on a non-blocking descriptor is EAGAIN, and after an unplug every call is ENODEV.
 namespace emulated {
 
+// Buffers are mapped at page-aligned offsets, as the kernel places them.
+inline std::size_t pageAligned(std::size_t length) {
+  const auto page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+  return (length + page - 1) / page * page;
+}
+
 class EmulatedCamera {
  public:
   static EmulatedCamera& instance();
-  // Whether the instance has been made, for calls that must not make it.
-  static bool exists();
 
   std::optional<std::string> redirect(const char* path) const { return sysfs_.redirect(path); }
-  bool isNodePath(const char* path);
   std::vector<std::string> nodePaths();
-  bool isOpen(int fd);
 
   // Each returns what the C library call returns, with errno set on failure.
   int open(const char* path, int flags);

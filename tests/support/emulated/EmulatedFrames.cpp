@@ -71,8 +71,8 @@ Bytes toJpeg(tjhandle handle, const Decoded& picture) {
   return out;
 }
 
-}  // namespace
-
+// The JPEG frames of an MJPEG stream, split at each end-of-image marker that a start-of-image
+// marker follows.
 std::vector<Bytes> splitMjpegStream(const Bytes& stream) {
   std::vector<Bytes> frames;
   std::size_t start = 0;
@@ -87,6 +87,8 @@ std::vector<Bytes> splitMjpegStream(const Bytes& stream) {
   }
   return frames;
 }
+
+}  // namespace
 
 EmulatedFrames::EmulatedFrames(const std::string& path) {
   auto jpegs = splitMjpegStream(readFile(path));

@@ -43,8 +43,4 @@ class EmulatedFrames {
   std::map<std::pair<std::uint32_t, FrameSize>, std::shared_ptr<const std::vector<Bytes>>> made_;  // by mutex_
 };
 
-// The JPEG frames of an MJPEG stream, split at each start-of-image marker that follows an
-// end-of-image marker.
-std::vector<Bytes> splitMjpegStream(const Bytes& stream);
-
 }  // namespace emulated

@@ -66,7 +66,7 @@ struct Redirected {
   std::string storage;
   const char* path;
   explicit Redirected(const char* original) : path(original) {
-    if (!isDevicePath(original) || isNodePath(original)) return;
+    if (!isDevicePath(original)) return;
     if (auto fixture = EmulatedCamera::instance().redirect(original)) {
       storage = std::move(*fixture);
       path = storage.c_str();

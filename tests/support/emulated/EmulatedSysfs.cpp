@@ -98,6 +98,8 @@ void EmulatedSysfs::unplug() {
 }
 
 std::optional<std::string> EmulatedSysfs::redirect(const char* path) const {
+  if (path && (std::strncmp(path, "/dev/video", 10) == 0 || std::strncmp(path, "/dev/snd/", 9) == 0))
+    return root_ + "/absent" + path;
   if (!path || std::strncmp(path, "/sys/", 5) != 0) return std::nullopt;
   for (const char* folder : kRedirected) {
     const std::size_t length = std::strlen(folder);

@@ -20,8 +20,9 @@ class EmulatedSysfs {
   void plug(int captureNode, int metadataNode, int card, const std::vector<std::uint8_t>& descriptors);
   void unplug();
 
-  // The fixture path for a path under one of the folders the tree stands in for; nullopt for
-  // every other path.
+  // The fixture path for a path under one of the folders the tree stands in for, or for a device
+  // node (where nothing is: the nodes are answered by the emulation, never the machine's own);
+  // nullopt for every other path.
   std::optional<std::string> redirect(const char* path) const;
 
  private:

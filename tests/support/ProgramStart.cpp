@@ -26,14 +26,15 @@ void stopCaptureAtExit() {
 
 }  // namespace
 
-MainViewController* startProgram() {
+MainViewController* startProgram(platform::media::DeviceBackend backend) {
   static const bool stopsAtExit = [] {
     qAddPostRoutine(stopCaptureAtExit);
     return true;
   }();
   (void)stopsAtExit;
-  // The device search that the main view starts sees the simulated set, never this machine's.
-  platform::media::selectDeviceBackend(platform::media::DeviceBackend::Simulated);
+  // The device search that the main view starts sees the simulated set or the emulated devices,
+  // never this machine's.
+  platform::media::selectDeviceBackend(backend);
   static AppDelegate* delegate = new AppDelegate(*qApp);
   delegate->applicationDidFinishLaunching();
   registerMainStoryboard();

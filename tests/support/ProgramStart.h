@@ -1,7 +1,10 @@
 #pragma once
+#include "platform/media/DeviceBackend.h"
 
 class MainViewController;
 
-// Starts the program as main() does, on the simulated devices, and waits until the main view
-// has loaded; nullptr when it did not load in time.
-MainViewController* startProgram();
+// Starts the program as main() does, on the simulated devices (or, with DeviceBackend::System,
+// on the devices the process sees: under the emulated devices, the emulated camera), and waits
+// until the main view has loaded; nullptr when it did not load in time.
+MainViewController* startProgram(
+    platform::media::DeviceBackend backend = platform::media::DeviceBackend::Simulated);

@@ -13,47 +13,22 @@ namespace {
 // A laptop with its own sound card, the document camera on a hub port and a USB headset.
 const std::string kMachine = std::string(VZ_TEST_DATA) + "/media/machine";
 
+// Its sound cards as alsa-lib lists them: the built-in card with two capture devices (and a
+// playback-only one not listed), the camera's and the headset's.
+const std::vector<AlsaCard> kCards = {
+    {0, "PCH", "HDA-Intel", "HDA Intel PCH", {0, 6}},
+    {1, "G830", "USB-Audio", "Tarvel Glintframe 830", {0}},
+    {2, "Headset", "USB-Audio", "USB Headset", {0}},
+};
+
 std::string usbDevice(const std::string& relative) {
   return std::filesystem::canonical(kMachine + "/sys/devices/pci0000:00/0000:00:14.0/usb3/" + relative).string();
 }
 
 }  // namespace
 
-TEST(AlsaCaptureList, CardsAreReadWithIdDriverAndShortName) {
-  const auto cards = parseAsoundCards(
-      " 0 [PCH            ]: HDA-Intel - HDA Intel PCH\n"
-      "                      HDA Intel PCH at 0x6001140000 irq 151\n"
-      "10 [Camera_2       ]: USB-Audio - Camera - 2 in 1\n"
-      "                      long name of card 10\n"
-      "--- no soundcards ---\n"
-      " x [Broken         ]: USB-Audio - Not a card\n");
-  ASSERT_EQ(cards.size(), 2u);
-  EXPECT_EQ(cards[0].index, 0);
-  EXPECT_EQ(cards[0].id, "PCH");
-  EXPECT_EQ(cards[0].driver, "HDA-Intel");
-  EXPECT_EQ(cards[0].name, "HDA Intel PCH");
-  EXPECT_EQ(cards[1].index, 10);
-  EXPECT_EQ(cards[1].id, "Camera_2");
-  EXPECT_EQ(cards[1].name, "Camera - 2 in 1");  // only the first " - " parts driver from name
-}
-
-TEST(AlsaCaptureList, PcmsAreReadWithCardDeviceAndCaptureDirection) {
-  const auto pcms = parseAsoundPcms(
-      "00-00: ALC3246 Analog : ALC3246 Analog : playback 1 : capture 1\n"
-      "00-03: HDMI 0 : HDMI 0 : playback 1\n"
-      "01-00: USB Audio : USB Audio : capture 1\n"
-      "garbage line\n"
-      "12-07: Loopback : capture : playback 8\n");
-  ASSERT_EQ(pcms.size(), 4u);
-  EXPECT_TRUE(pcms[0].card == 0 && pcms[0].device == 0 && pcms[0].capture);
-  EXPECT_TRUE(pcms[1].card == 0 && pcms[1].device == 3 && !pcms[1].capture);
-  EXPECT_TRUE(pcms[2].card == 1 && pcms[2].device == 0 && pcms[2].capture);
-  // A name that happens to read "capture" is no capture direction.
-  EXPECT_TRUE(pcms[3].card == 12 && pcms[3].device == 7 && !pcms[3].capture);
-}
-
 TEST(AlsaCaptureList, AUsbMicrophoneIsNamedByItsAudioInterfaceElseByItsProduct) {
-  const auto endpoints = captureEndpoints(kMachine + "/proc/asound", kMachine + "/sys/class/sound");
+  const auto endpoints = captureEndpoints(kCards, kMachine + "/sys/class/sound");
   struct Expected {
     const char* uniqueID;
     const char* pcmName;
@@ -101,9 +76,11 @@ TEST(AlsaCaptureList, TheCameraAndItsMicrophoneShareOneUsbDevice) {
 }
 
 TEST(AlsaCaptureList, AMachineWithoutSoundHasNoMicrophones) {
-  EXPECT_TRUE(captureEndpoints(kMachine + "/proc/missing", kMachine + "/sys/class/sound").empty());
+  EXPECT_TRUE(captureEndpoints({}, kMachine + "/sys/class/sound").empty());
+  // A card without capture devices gives no microphone.
+  EXPECT_TRUE(captureEndpoints({{3, "HDMI", "HDA-Intel", "HDA NVidia", {}}}, kMachine + "/sys/class/sound").empty());
   // A card listed without a sysfs entry is named by its card name.
-  const auto endpoints = captureEndpoints(kMachine + "/proc/asound", kMachine + "/sys/class/missing");
+  const auto endpoints = captureEndpoints(kCards, kMachine + "/sys/class/missing");
   ASSERT_EQ(endpoints.size(), 4u);
   EXPECT_EQ(endpoints[2].name, "Tarvel Glintframe 830");
   EXPECT_EQ(endpoints[2].modelID, "USB-Audio");

@@ -1,9 +1,6 @@
 #include "platform/media/alsa/AlsaCaptureList.h"
 
-#include <charconv>
-#include <fstream>
-#include <map>
-#include <sstream>
+#include <alsa/asoundlib.h>
 
 #include "platform/foundation/StringFormat.h"
 #include "platform/media/UsbCameraIdentity.h"
@@ -12,94 +9,48 @@
 namespace platform::media::alsa {
 namespace {
 
-std::string_view trimmed(std::string_view text) {
-  const auto first = text.find_first_not_of(" \t");
-  if (first == std::string_view::npos) return {};
-  const auto last = text.find_last_not_of(" \t\r");
-  return text.substr(first, last - first + 1);
-}
-
-bool readInt(std::string_view text, int& value) {
-  text = trimmed(text);
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  return error == std::errc() && end == text.data() + text.size();
-}
-
-std::vector<std::string_view> lines(std::string_view text) {
-  std::vector<std::string_view> result;
-  while (!text.empty()) {
-    const auto end = text.find('\n');
-    result.push_back(text.substr(0, end));
-    if (end == std::string_view::npos) break;
-    text.remove_prefix(end + 1);
+std::vector<int> captureDevicesOf(snd_ctl_t* control) {
+  std::vector<int> devices;
+  snd_pcm_info_t* info = nullptr;
+  snd_pcm_info_alloca(&info);
+  for (int device = -1; snd_ctl_pcm_next_device(control, &device) >= 0 && device >= 0;) {
+    snd_pcm_info_set_device(info, static_cast<unsigned>(device));
+    snd_pcm_info_set_subdevice(info, 0);
+    snd_pcm_info_set_stream(info, SND_PCM_STREAM_CAPTURE);
+    // A device without a capture stream answers ENOENT.
+    if (snd_ctl_pcm_info(control, info) >= 0) devices.push_back(device);
   }
-  return result;
-}
-
-std::string readFile(const std::string& path) {
-  std::ifstream in(path);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
+  return devices;
 }
 
 }  // namespace
 
-std::vector<AsoundCard> parseAsoundCards(std::string_view text) {
-  // " 1 [Glintframe     ]: USB-Audio - Tarvel Glintframe 830", then an indented long name.
-  std::vector<AsoundCard> cards;
-  for (const auto line : lines(text)) {
-    const auto open = line.find('[');
-    const auto close = line.find("]: ");
-    if (open == std::string_view::npos || close == std::string_view::npos || close < open) continue;
-    AsoundCard card;
-    if (!readInt(line.substr(0, open), card.index)) continue;
-    card.id = trimmed(line.substr(open + 1, close - open - 1));
-    const auto rest = line.substr(close + 3);
-    const auto dash = rest.find(" - ");
-    if (card.id.empty() || dash == std::string_view::npos) continue;
-    card.driver = trimmed(rest.substr(0, dash));
-    card.name = trimmed(rest.substr(dash + 3));
-    cards.push_back(std::move(card));
+std::vector<AlsaCard> alsaCards() {
+  std::vector<AlsaCard> cards;
+  for (int index = -1; snd_card_next(&index) >= 0 && index >= 0;) {
+    snd_ctl_t* control = nullptr;
+    if (snd_ctl_open(&control, platform::format("hw:%d", index).c_str(), 0) < 0) continue;
+    snd_ctl_card_info_t* info = nullptr;
+    snd_ctl_card_info_alloca(&info);
+    if (snd_ctl_card_info(control, info) >= 0)
+      cards.push_back({index, snd_ctl_card_info_get_id(info), snd_ctl_card_info_get_driver(info),
+                       snd_ctl_card_info_get_name(info), captureDevicesOf(control)});
+    snd_ctl_close(control);
   }
   return cards;
 }
 
-std::vector<AsoundPcm> parseAsoundPcms(std::string_view text) {
-  // "01-00: USB Audio : USB Audio : capture 1"
-  std::vector<AsoundPcm> pcms;
-  for (const auto line : lines(text)) {
-    const auto dash = line.find('-');
-    const auto colon = line.find(':');
-    if (dash == std::string_view::npos || colon == std::string_view::npos || dash > colon) continue;
-    AsoundPcm pcm;
-    if (!readInt(line.substr(0, dash), pcm.card) || !readInt(line.substr(dash + 1, colon - dash - 1), pcm.device))
-      continue;
-    // The directions end the line, capture last, each with its count of subdevices; the names
-    // before them are free text.
-    const auto capture = line.rfind(": capture ");
-    int subdevices = 0;
-    pcm.capture = capture != std::string_view::npos && capture > colon &&
-                  readInt(line.substr(capture + 10), subdevices) && subdevices > 0;
-    pcms.push_back(pcm);
-  }
-  return pcms;
-}
-
-std::vector<CaptureEndpoint> captureEndpoints(const std::string& procAsound, const std::string& sysClassSound) {
-  const auto cards = parseAsoundCards(readFile(procAsound + "/cards"));
-  const auto pcms = parseAsoundPcms(readFile(procAsound + "/pcm"));
+std::vector<CaptureEndpoint> captureEndpoints(const std::vector<AlsaCard>& cards, const std::string& sysClassSound) {
   std::vector<CaptureEndpoint> endpoints;
   for (const auto& card : cards) {
     const auto usb = sysfsUsbDevice(platform::format("%s/card%d", sysClassSound.c_str(), card.index));
     const std::string usbName = usb ? usbAudioFunctionName(*usb) : std::string();
     const std::string name = usbName.empty() ? card.name : usbName;
     std::vector<CaptureEndpoint> cardEndpoints;
-    for (const auto& pcm : pcms) {
-      if (pcm.card != card.index || !pcm.capture) continue;
+    for (const int device : card.captureDevices) {
       CaptureEndpoint endpoint;
-      endpoint.uniqueID = platform::format("alsa:hw:CARD=%s,DEV=%d", card.id.c_str(), pcm.device);
-      endpoint.pcmName = platform::format("plughw:CARD=%s,DEV=%d", card.id.c_str(), pcm.device);
+      endpoint.uniqueID = platform::format("alsa:hw:CARD=%s,DEV=%d", card.id.c_str(), device);
+      endpoint.pcmName = platform::format("plughw:CARD=%s,DEV=%d", card.id.c_str(), device);
       endpoint.name = name;
       endpoint.modelID = usb ? usbMicrophoneModelID(name, usb->vendor, usb->product) : card.driver;
       endpoint.usbDevicePath = usb ? usb->devicePath : std::string();

@@ -1,26 +1,20 @@
 #pragma once
 #include <string>
-#include <string_view>
 #include <vector>
 
 namespace platform::media::alsa {
 
-// One sound card as /proc/asound/cards lists it.
-struct AsoundCard {
+// One sound card as alsa-lib lists it, with the numbers of its capture PCM devices.
+struct AlsaCard {
   int index = 0;
   std::string id;      // "PCH", "Glintframe": what "hw:CARD=" takes
   std::string driver;  // "HDA-Intel", "USB-Audio"
   std::string name;    // the card's short name
+  std::vector<int> captureDevices;
 };
-std::vector<AsoundCard> parseAsoundCards(std::string_view text);
 
-// One PCM device of /proc/asound/pcm.
-struct AsoundPcm {
-  int card = 0;
-  int device = 0;
-  bool capture = false;
-};
-std::vector<AsoundPcm> parseAsoundPcms(std::string_view text);
+// The machine's sound cards in card order, through alsa-lib's control interface.
+std::vector<AlsaCard> alsaCards();
 
 // A capture PCM as a microphone: named as the machine names a USB audio function (see
 // usbAudioFunctionName), by the card's name when it is not on USB or its device gives no name.
@@ -32,8 +26,8 @@ struct CaptureEndpoint {
   std::string usbDevicePath;  // the sysfs folder of its USB device; empty when not on USB
 };
 
-// The capture PCMs in card and device order, from the files of procAsound ("/proc/asound") and
-// the card entries of sysClassSound ("/sys/class/sound").
-std::vector<CaptureEndpoint> captureEndpoints(const std::string& procAsound, const std::string& sysClassSound);
+// The capture PCMs of the cards in card and device order, each card's USB device found through
+// its entry in sysClassSound ("/sys/class/sound").
+std::vector<CaptureEndpoint> captureEndpoints(const std::vector<AlsaCard>& cards, const std::string& sysClassSound);
 
 }  // namespace platform::media::alsa

@@ -18,7 +18,7 @@ std::vector<CaptureDevicePtr> discoverMicrophones() {
   std::vector<CaptureDevicePtr> microphones;
   std::lock_guard lock(g_knownMutex);
   std::map<std::string, std::weak_ptr<AlsaMicrophone>> seen;
-  for (const auto& endpoint : captureEndpoints("/proc/asound", "/sys/class/sound")) {
+  for (const auto& endpoint : captureEndpoints(alsaCards(), "/sys/class/sound")) {
     auto microphone = g_known[endpoint.uniqueID].lock();
     if (!microphone || !microphone->isConnected())
       microphone = std::make_shared<AlsaMicrophone>(

@@ -5,7 +5,7 @@
 
 namespace platform::media::alsa {
 
-// Every ALSA capture PCM of the machine, in card and device order, as /proc/asound lists them.
+// Every ALSA capture PCM of the machine, in card and device order, as alsa-lib lists them.
 std::vector<CaptureDevicePtr> discoverMicrophones();
 
 }  // namespace platform::media::alsa

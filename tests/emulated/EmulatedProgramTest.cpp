@@ -1,0 +1,239 @@
+// The whole program on the emulated camera, its real device backends in use: the live picture,
+// a format change, an unplug and a re-plug, a camera that sends nothing.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QTimer>
+#include <fstream>
+#include <iterator>
+#include <opencv2/imgcodecs.hpp>
+#include <opencv2/imgproc.hpp>
+
+#include "app/MainViewController.h"
+#include "camera/capture/CaptureController.h"
+#include "camera/devices/FindDevicesViewController.h"
+#include "camera/devices/MyVideoFormat.h"
+#include "camera/preview/PreviewCanvasView.h"
+#include "camera/recording/MovieRecorder.h"
+#include "platform/foundation/FileManager.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/media/FourCC.h"
+#include "state/GlobalVar.h"
+#include "support/EmulatedDevices.h"
+#include "support/EventLoop.h"
+#include "support/MovieProbe.h"
+#include "support/ProgramStart.h"
+#include "workspace/bottombar/BottomBarController.h"
+#include "workspace/layout/LayoutController.h"
+
+namespace {
+
+const bool g_underEmulation = emulated_devices::runUnderEmulatedDevices();
+
+// The program runs once per process; CTest runs every test in a process of its own.
+bool g_programStarted = false;
+
+cv::Mat firstFrame() {
+  std::ifstream in(VZ_EMULATED_FRAMES, std::ios::binary);
+  const std::vector<std::uint8_t> stream{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  for (std::size_t i = 0; i + 1 < stream.size(); ++i)
+    if (stream[i] == 0xFF && stream[i + 1] == 0xD9)
+      return cv::imdecode(std::vector<std::uint8_t>(stream.begin(), stream.begin() + static_cast<long>(i) + 2),
+                          cv::IMREAD_GRAYSCALE);
+  return {};
+}
+
+// The mean grey difference between the shown picture and the camera's page, above the square
+// that moves along the page's foot.
+double differenceFromPage(const QImage& shown) {
+  const QImage grey = shown.convertToFormat(QImage::Format_Grayscale8);
+  const cv::Mat picture(grey.height(), grey.width(), CV_8UC1, const_cast<uchar*>(grey.constBits()),
+                        static_cast<std::size_t>(grey.bytesPerLine()));
+  cv::Mat small, expected;
+  cv::resize(picture, small, {192, 108}, 0, 0, cv::INTER_AREA);
+  cv::resize(firstFrame(), expected, {192, 108}, 0, 0, cv::INTER_AREA);
+  const cv::Rect page(0, 0, 192, 84);
+  return cv::mean(cv::abs(small(page) - expected(page)))[0];
+}
+
+FindDevicesViewController* searchWindow() {
+  for (QWidget* widget : QApplication::topLevelWidgets())
+    if (auto* window = qobject_cast<FindDevicesViewController*>(widget); window && window->isVisible()) return window;
+  return nullptr;
+}
+
+// The sound track of a movie as 48 kHz mono samples, decoded by the FFmpeg program.
+std::vector<std::int16_t> soundOf(const std::string& movie) {
+  const std::string command = "ffmpeg -v error -i '" + movie + "' -map 0:a:0 -ac 1 -ar 48000 -f s16le -";
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return {};
+  std::vector<std::int16_t> samples;
+  std::int16_t buffer[4096];
+  for (std::size_t read; (read = fread(buffer, sizeof buffer[0], std::size(buffer), pipe)) > 0;)
+    samples.insert(samples.end(), buffer, buffer + read);
+  pclose(pipe);
+  return samples;
+}
+
+class EmulatedProgram : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(g_underEmulation && emulated_devices::loaded());
+    if (g_programStarted) GTEST_SKIP() << "needs a process of its own, as CTest runs it";
+    g_programStarted = true;
+  }
+
+  void start() {
+    main = startProgram(platform::media::DeviceBackend::System);
+    ASSERT_NE(main, nullptr);
+  }
+  QImage shown() const { return main->layout().ImageView_RenderPreview_Visualizer->picture().image; }
+  // Frames the program took from the camera and gave back, from now on.
+  bool waitForFrames(long frames) {
+    const long from = emulated_devices::count(VZ_COUNT_FRAMES_RETURNED);
+    return runEventLoopUntil([&] { return emulated_devices::count(VZ_COUNT_FRAMES_RETURNED) >= from + frames; });
+  }
+
+  // Starts the program and a recording with the bottom bar's buttons; the movie's path, "" when
+  // it did not start.
+  std::string startRecording() {
+    start();
+    if (!main || !runEventLoopUntil([&] { return !shown().isNull(); })) return "";
+    if (!platform::createDirectories(GlobalVar::sharedInstance().stringOfPath_Output.get())) return "";
+    main->bottomBar().Button_BSideExpand_Record_click();
+    main->bottomBar().Button_Record_click();
+    if (!runEventLoopUntil([&] { return main->capture().writeState == CaptureController::WriteState_Recording; }))
+      return "";
+    return main->bottomBar().strOutputVideoFilePath();
+  }
+  bool waitForMovie(const std::string& path) {
+    return runEventLoopUntil([&] {
+      const auto recording = main->recorder().currentRecording();
+      return recording && recording->isFinished && platform::fileExists(path);
+    });
+  }
+
+  MainViewController* main = nullptr;
+};
+
+}  // namespace
+
+TEST_F(EmulatedProgram, StartsOnTheEmulatedCameraAndShowsItsLivePicture) {
+  start();
+  GlobalVar& g = GlobalVar::sharedInstance();
+  ASSERT_TRUE(runEventLoopUntil([&] { return !shown().isNull(); }));
+  const auto format = g.mySelectedVideoFormat_Visualizer.get();
+  ASSERT_TRUE(format);
+  // The supported camera's default size, in the camera's own MJPEG.
+  EXPECT_EQ(format->width, 1920);
+  EXPECT_EQ(format->height, 1080);
+  EXPECT_EQ(format->codeType, platform::media::kMediaSubtypeMJPEG);
+  EXPECT_LT(differenceFromPage(shown()), 10.0);
+  // Live: the square at the page's foot moves from frame to frame.
+  const QImage first = shown().copy();
+  ASSERT_TRUE(runEventLoopUntil([&] { return shown() != first; }));
+  EXPECT_LT(differenceFromPage(shown()), 10.0);
+}
+
+TEST_F(EmulatedProgram, AFormatChangeWhileStreamingShowsTheNewSizeInYuyv) {
+  start();
+  GlobalVar& g = GlobalVar::sharedInstance();
+  ASSERT_TRUE(runEventLoopUntil([&] { return !shown().isNull(); }));
+  const auto formats = g.arrayMySelectedVideoFormats_Visualizer.get();
+  long index = -1;
+  for (std::size_t i = 0; i < formats.size(); ++i)
+    if (formats[i]->codeType == platform::media::kMediaSubtypeYUYV) index = static_cast<long>(i);
+  ASSERT_GE(index, 0);
+  const long streams = emulated_devices::count(VZ_COUNT_STREAMS_STARTED);
+  g.mySelectedVideoFormat_Visualizer = formats[index];
+  g.indexOfSelectedVideoFormat_Visualizer = index;
+  platform::NotificationCenter::defaultCenter().post("event_ChangeDeviceFormat_Visualizer");
+  // The stream stopped, its buffers freed, before the driver took the new format: a format set
+  // while buffers are allocated is refused.
+  ASSERT_TRUE(runEventLoopUntil([&] { return emulated_devices::count(VZ_COUNT_STREAMS_STARTED) > streams; }));
+  ASSERT_TRUE(waitForFrames(3));
+  ASSERT_TRUE(runEventLoopUntil([&] { return main->capture().m_CaptureSession_Visualizer->isRunning(); }));
+  const auto device = formats[index]->format;
+  EXPECT_EQ(device->width(), 960);
+  EXPECT_EQ(emulated_devices::count(VZ_COUNT_BUSY_REFUSALS), 0);
+  EXPECT_LT(differenceFromPage(shown()), 10.0);
+}
+
+TEST_F(EmulatedProgram, AnUnplugOpensTheSearchAndTheReplugBringsThePictureBack) {
+  start();
+  ASSERT_TRUE(runEventLoopUntil([&] { return !shown().isNull(); }));
+  ASSERT_EQ(searchWindow(), nullptr);
+  emulated_devices::unplug();
+  ASSERT_TRUE(runEventLoopUntil([] { return searchWindow() != nullptr; }));
+
+  const long streams = emulated_devices::count(VZ_COUNT_STREAMS_STARTED);
+  emulated_devices::replug();
+  ASSERT_TRUE(runEventLoopUntil([&] { return emulated_devices::count(VZ_COUNT_STREAMS_STARTED) > streams; }));
+  ASSERT_TRUE(waitForFrames(3));
+  EXPECT_TRUE(runEventLoopUntil([] { return searchWindow() == nullptr; }));
+  EXPECT_TRUE(main->capture().m_CaptureSession_Visualizer->isRunning());
+  EXPECT_LT(differenceFromPage(shown()), 10.0);
+}
+
+TEST_F(EmulatedProgram, ACameraThatSendsNothingNeverHoldsUpTheMainThread) {
+  emulated_devices::setStalled(true);
+  start();
+  ASSERT_TRUE(runEventLoopUntil([] { return emulated_devices::count(VZ_COUNT_STREAMS_STARTED) >= 1; }));
+  // The main thread keeps answering: a run of timer events each gets its turn while the camera
+  // stays silent.
+  int ticks = 0;
+  QTimer timer;
+  QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
+  timer.start(0);
+  EXPECT_TRUE(runEventLoopUntil([&] { return ticks >= 20; }));
+  timer.stop();
+  EXPECT_TRUE(shown().isNull());
+  EXPECT_EQ(emulated_devices::count(VZ_COUNT_FRAMES_SENT), 0);
+
+  emulated_devices::setStalled(false);
+  EXPECT_TRUE(runEventLoopUntil([&] { return !shown().isNull(); }));
+}
+
+TEST_F(EmulatedProgram, ARecordingCarriesTheCamerasMicrophoneTone) {
+  const std::string path = startRecording();
+  ASSERT_FALSE(path.empty());
+  // Four seconds of the camera's frames: on a loaded machine the sound starts well after the
+  // picture, and a second of it is enough.
+  ASSERT_TRUE(waitForFrames(120));
+  main->bottomBar().Button_StopRecord_click();
+  ASSERT_TRUE(waitForMovie(path));
+
+  const auto probe = probeMovie(path);
+  ASSERT_TRUE(probe);
+  const auto audio = probe->stream("audio");
+  ASSERT_TRUE(audio && probe->stream("video"));
+  EXPECT_EQ(audio->at("codec_name"), "aac");
+  // The microphone's 1 kHz tone: five hundred upward zero crossings in half a second, counted
+  // in the middle of the track (the encoder's start and end are left out).
+  const auto sound = soundOf(path);
+  ASSERT_GE(sound.size(), 48000u);
+  const std::size_t from = sound.size() / 2 - 12000;
+  int rises = 0;
+  for (std::size_t i = from + 1; i < from + 24000; ++i) rises += sound[i - 1] < 0 && sound[i] >= 0;
+  EXPECT_NEAR(rises, 500, 6);
+}
+
+TEST_F(EmulatedProgram, AnUnplugDuringRecordingLeavesAPlayableMovieAndTheReplugResumesThePicture) {
+  const std::string path = startRecording();
+  ASSERT_FALSE(path.empty());
+  ASSERT_TRUE(waitForFrames(45));
+  emulated_devices::unplug();
+  ASSERT_TRUE(waitForMovie(path));
+  EXPECT_EQ(main->capture().writeState, CaptureController::WriteState_Stopped);
+  const auto probe = probeMovie(path);
+  ASSERT_TRUE(probe && probe->stream("video") && probe->stream("audio"));
+  EXPECT_GT(MovieProbe::number(probe->format, "duration"), 1.0);
+  ASSERT_TRUE(runEventLoopUntil([] { return searchWindow() != nullptr; }));
+
+  const long streams = emulated_devices::count(VZ_COUNT_STREAMS_STARTED);
+  emulated_devices::replug();
+  ASSERT_TRUE(runEventLoopUntil([&] { return emulated_devices::count(VZ_COUNT_STREAMS_STARTED) > streams; }));
+  main->layout().ImageView_RenderPreview_Visualizer->setPicture({});
+  EXPECT_TRUE(runEventLoopUntil([&] { return !shown().isNull(); }));
+  EXPECT_LT(differenceFromPage(shown()), 10.0);
+}

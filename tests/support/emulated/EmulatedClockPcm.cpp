@@ -1,0 +1,134 @@
+// An alsa-lib capture PCM that takes in silence at the pace of the monotonic clock, as a sound
+// card does at its sample rate. The emulated microphone is a `file` PCM on top of it that puts
+// a recorded tone (its `infile`) in place of the silence; alsa-lib's own `null` PCM would do,
+// but it has no pace: it hands out samples as fast as they are read.
+#include <alsa/asoundlib.h>
+#include <alsa/pcm_external.h>
+#include <sys/timerfd.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <string_view>
+
+namespace {
+
+struct ClockPcm {
+  snd_pcm_ioplug_t io{};
+  int timer = -1;
+  std::int64_t startNanoseconds = 0;
+};
+
+std::int64_t nowNanoseconds() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return std::int64_t{now.tv_sec} * 1'000'000'000 + now.tv_nsec;
+}
+
+ClockPcm& pcmOf(snd_pcm_ioplug_t* io) { return *static_cast<ClockPcm*>(io->private_data); }
+
+int start(snd_pcm_ioplug_t* io) {
+  ClockPcm& pcm = pcmOf(io);
+  pcm.startNanoseconds = nowNanoseconds();
+  // The timer rings once a period, as a card's interrupt does.
+  const std::int64_t period = std::int64_t{1'000'000'000} * static_cast<std::int64_t>(io->period_size) / io->rate;
+  itimerspec every{};
+  every.it_interval = {static_cast<time_t>(period / 1'000'000'000), static_cast<long>(period % 1'000'000'000)};
+  every.it_value = every.it_interval;
+  return timerfd_settime(pcm.timer, 0, &every, nullptr) == 0 ? 0 : -errno;
+}
+
+int stop(snd_pcm_ioplug_t* io) {
+  itimerspec never{};
+  return timerfd_settime(pcmOf(io).timer, 0, &never, nullptr) == 0 ? 0 : -errno;
+}
+
+// The position in the buffer the clock has reached since the start.
+snd_pcm_sframes_t pointer(snd_pcm_ioplug_t* io) {
+  const ClockPcm& pcm = pcmOf(io);
+  if (io->state != SND_PCM_STATE_RUNNING) return 0;
+  const std::int64_t frames = (nowNanoseconds() - pcm.startNanoseconds) * io->rate / 1'000'000'000;
+  return static_cast<snd_pcm_sframes_t>(frames % static_cast<std::int64_t>(io->buffer_size));
+}
+
+snd_pcm_sframes_t transfer(snd_pcm_ioplug_t* io, const snd_pcm_channel_area_t* areas, snd_pcm_uframes_t offset,
+                           snd_pcm_uframes_t size) {
+  snd_pcm_areas_silence(areas, offset, io->channels, size, io->format);
+  return static_cast<snd_pcm_sframes_t>(size);
+}
+
+int pollRevents(snd_pcm_ioplug_t* io, struct pollfd* fds, unsigned int count, unsigned short* revents) {
+  std::uint64_t rings = 0;
+  if (count == 1 && (fds[0].revents & POLLIN)) {
+    const ssize_t read = ::read(pcmOf(io).timer, &rings, sizeof rings);
+    (void)read;
+  }
+  *revents = count == 1 ? fds[0].revents : 0;
+  return 0;
+}
+
+int close(snd_pcm_ioplug_t* io) {
+  ClockPcm* pcm = &pcmOf(io);
+  ::close(pcm->timer);
+  delete pcm;
+  return 0;
+}
+
+const snd_pcm_ioplug_callback_t kCallbacks = {
+    .start = start,
+    .stop = stop,
+    .pointer = pointer,
+    .transfer = transfer,
+    .close = close,
+    .poll_revents = pollRevents,
+};
+
+}  // namespace
+
+#pragma GCC visibility push(default)
+extern "C" SND_PCM_PLUGIN_DEFINE_FUNC(vzclock) {
+  (void)root;
+  for (snd_config_iterator_t i = snd_config_iterator_first(conf), next = snd_config_iterator_next(i);
+       i != snd_config_iterator_end(conf); i = next, next = snd_config_iterator_next(i)) {
+    const char* id = nullptr;
+    if (snd_config_get_id(snd_config_iterator_entry(i), &id) < 0) continue;
+    if (std::string_view(id) == "comment" || std::string_view(id) == "type" || std::string_view(id) == "hint") continue;
+    SNDERR("Unknown field %s", id);
+    return -EINVAL;
+  }
+  if (stream != SND_PCM_STREAM_CAPTURE) return -EINVAL;
+  auto* pcm = new ClockPcm;
+  pcm->timer = timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
+  pcm->io.version = SND_PCM_IOPLUG_VERSION;
+  pcm->io.name = "Emulated sound card clock";
+  pcm->io.callback = &kCallbacks;
+  pcm->io.private_data = pcm;
+  pcm->io.poll_fd = pcm->timer;
+  pcm->io.poll_events = POLLIN;
+  int error = snd_pcm_ioplug_create(&pcm->io, name, stream, mode);
+  if (error < 0) {
+    ::close(pcm->timer);
+    delete pcm;
+    return error;
+  }
+  // What the camera's microphone gives: 48 kHz mono, 16 bits.
+  const unsigned int accesses[] = {SND_PCM_ACCESS_RW_INTERLEAVED, SND_PCM_ACCESS_MMAP_INTERLEAVED};
+  const unsigned int formats[] = {SND_PCM_FORMAT_S16_LE};
+  if ((error = snd_pcm_ioplug_set_param_list(&pcm->io, SND_PCM_IOPLUG_HW_ACCESS, 2, accesses)) < 0 ||
+      (error = snd_pcm_ioplug_set_param_list(&pcm->io, SND_PCM_IOPLUG_HW_FORMAT, 1, formats)) < 0 ||
+      (error = snd_pcm_ioplug_set_param_minmax(&pcm->io, SND_PCM_IOPLUG_HW_CHANNELS, 1, 1)) < 0 ||
+      (error = snd_pcm_ioplug_set_param_minmax(&pcm->io, SND_PCM_IOPLUG_HW_RATE, 48000, 48000)) < 0 ||
+      (error = snd_pcm_ioplug_set_param_minmax(&pcm->io, SND_PCM_IOPLUG_HW_PERIOD_BYTES, 256, 65536)) < 0 ||
+      (error = snd_pcm_ioplug_set_param_minmax(&pcm->io, SND_PCM_IOPLUG_HW_PERIODS, 2, 64)) < 0) {
+    snd_pcm_ioplug_delete(&pcm->io);
+    return error;
+  }
+  *pcmp = pcm->io.pcm;
+  return 0;
+}
+
+extern "C" {
+SND_PCM_PLUGIN_SYMBOL(vzclock);
+}
+#pragma GCC visibility pop

@@ -79,7 +79,11 @@ class RecorderTest : public ::testing::Test {
   // Real-time pictures (and sound) from `from` for `length` seconds, paced as a camera would.
   void recordFor(double from, double length, const cv::Mat& composite, bool withSound = true) {
     double sound = from - 0.05;
-    for (double t = from; t < from + length; t += 1.0 / 30) {
+    // Times from a whole frame count: summed steps of 1/30 drift and can add a picture at the
+    // very time the next one is handed over.
+    const long pictures = std::lround(length * 30);
+    for (long i = 0; i < pictures; ++i) {
+      const double t = from + i / 30.0;
       handOverPicture(composite, t);
       for (; withSound && sound < t + 1.0 / 30; sound += 1024.0 / 48000) handOverSound(sound);
       std::this_thread::sleep_for(std::chrono::milliseconds(33));
@@ -181,7 +185,7 @@ TEST_F(RecorderTest, EveryPictureHandedOverBeforeStopIsWrittenAlsoWhenTheWriterQ
   const auto probe = probeMovie(home + "/Rec.mp4");
   ASSERT_TRUE(probe && probe->stream("video"));
   // The 3 that waited and the last one, which closes the span: 10.000 to 11.467, one frame long.
-  EXPECT_EQ(probe->stream("video")->at("nb_frames"), std::to_string(writtenBefore + 4));
+  EXPECT_EQ(decodedPictureCount(home + "/Rec.mp4"), static_cast<int>(writtenBefore + 4));
   EXPECT_NEAR(MovieProbe::number(*probe->stream("video"), "duration"), 1.5, 2.0 / 30);
   EXPECT_TRUE(told.empty());
 }

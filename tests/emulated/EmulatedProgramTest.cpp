@@ -15,6 +15,7 @@
 #include "camera/devices/MyVideoFormat.h"
 #include "camera/preview/PreviewCanvasView.h"
 #include "camera/recording/MovieRecorder.h"
+#include "platform/ui/Alert.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/media/FourCC.h"
@@ -81,7 +82,13 @@ class EmulatedProgram : public ::testing::Test {
     ASSERT_TRUE(g_underEmulation && emulated_devices::loaded());
     if (g_programStarted) GTEST_SKIP() << "needs a process of its own, as CTest runs it";
     g_programStarted = true;
+    // What the program tells the user is noted here instead of waiting on a modal alert.
+    platform::Alert::setResponder([this](const platform::Alert& alert) {
+      told.push_back(alert.messageText.toStdString() + "\n" + alert.informativeText.toStdString());
+      return platform::Alert::kFirstButtonReturn;
+    });
   }
+  void TearDown() override { platform::Alert::setResponder(nullptr); }
 
   void start() {
     main = startProgram(platform::media::DeviceBackend::System);
@@ -114,6 +121,7 @@ class EmulatedProgram : public ::testing::Test {
   }
 
   MainViewController* main = nullptr;
+  std::vector<std::string> told;
 };
 
 }  // namespace
@@ -228,6 +236,8 @@ TEST_F(EmulatedProgram, AnUnplugDuringRecordingLeavesAPlayableMovieAndTheReplugR
   const auto probe = probeMovie(path);
   ASSERT_TRUE(probe && probe->stream("video") && probe->stream("audio"));
   EXPECT_GT(MovieProbe::number(probe->format, "duration"), 1.0);
+  ASSERT_TRUE(runEventLoopUntil([&] { return !told.empty(); }));
+  EXPECT_NE(told[0].find(path), std::string::npos) << told[0];
   ASSERT_TRUE(runEventLoopUntil([] { return searchWindow() != nullptr; }));
 
   const long streams = emulated_devices::count(VZ_COUNT_STREAMS_STARTED);

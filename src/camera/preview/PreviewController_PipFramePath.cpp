@@ -1,7 +1,5 @@
 // The PIP camera's frames: the same road as the main camera's up to its own render task, which
 // keeps the full frame, a copy scaled for merging, and shows the frame in the floating PIP 
-#include <opencv2/imgproc.hpp>
-
 #include "annotation/drawing/DrawingController.h"
 #include "camera/capture/CaptureController.h"
 #include "camera/devices/MyVideoFormat.h"
@@ -16,12 +14,11 @@
 using namespace platform::media;
 
 void PreviewController::renderVideoSampleBuffer_VisualizerPIP(const std::shared_ptr<SampleBuffer>& sampleBuffer) {
-  const auto& image = sampleBuffer->imageBuffer();
+  // Handed on, not copied, as the main camera's frames are.
+  std::shared_ptr<PixelBuffer> image = sampleBuffer->imageBuffer();
   if (!image) return;
-  auto copy = copyWithPixelBuffer(*image, m_CopyPool_VisualizerPIP);
-  if (!copy) return;
   std::lock_guard lock(m_Lock);
-  outputPreviewPixelBuffer_VisualizerPIP(std::move(copy));
+  outputPreviewPixelBuffer_VisualizerPIP(std::move(image));
 }
 
 void PreviewController::outputPreviewPixelBuffer_VisualizerPIP(std::shared_ptr<PixelBuffer> pixelBuffer) {
@@ -48,9 +45,10 @@ void PreviewController::func_RenderPreview_VisualizerPIP() {
   const cv::Mat full = matOverPixelBuffer(*stream);
   const float scale = pipMergeScale(mainFormat ? mainFormat->height : 0, full.cols, full.rows);
   const int mergeWidth = static_cast<int>(full.cols * scale), mergeHeight = static_cast<int>(full.rows * scale);
+  // Area-averaged as the preview's own fit is: exact halvings, then one bilinear step, a tenth
+  // of the plain area resize's CPU at a ratio that is not a whole number.
   cv::Mat merge;
-  if (mergeWidth > 0 && mergeHeight > 0)
-    cv::resize(full, merge, cv::Size(mergeWidth, mergeHeight), 0, 0, cv::INTER_AREA);
+  if (mergeWidth > 0 && mergeHeight > 0) m_PipMergeScaler.scale(full, merge, cv::Size(mergeWidth, mergeHeight));
   ciImageVPIP_StreamResize = merge;
 
   // The full frame is shown from its own bytes: BGRA is Qt's RGB32 byte order.

@@ -114,7 +114,7 @@ class PreviewController {
   platform::Guarded<PreviewPicture> nsImage_RenderPreview_Visualizer;
   platform::Guarded<std::shared_ptr<const platform::media::PixelBuffer>> ciImageVPIP_Stream;
   platform::Guarded<cv::Mat> ciImageVPIP_StreamResize;  // BGRA, a quarter of the main height
-  platform::Guarded<QImage> nsImage_VisualizerPIP;
+  platform::Guarded<QImage> nsImage_VisualizerPIP;  // the frame scaled to fit the floating view
 
  private:
   // Applies the view changes made since the last rendered frame.
@@ -127,6 +127,6 @@ class PreviewController {
   MovieRecorder* m_Recorder = nullptr;
   // Owned by the render task (preview queue only).
   PreviewRenderer m_PreviewRenderer;
-  // Owned by the PIP render task (PIP preview queue only).
-  FrameDownscaler m_PipMergeScaler;
+  // Owned by the PIP render task (PIP preview queue only): its merge copy and shown picture.
+  FrameDownscaler m_PipScaler;
 };

@@ -1,5 +1,6 @@
 // The PIP camera's frames: the same road as the main camera's up to its own render task, which
-// keeps the full frame, a copy scaled for merging, and shows the frame in the floating PIP 
+// keeps the full frame and a copy scaled for merging, and shows the frame, scaled to fit, in the
+// floating PIP view.
 #include "annotation/drawing/DrawingController.h"
 #include "camera/capture/CaptureController.h"
 #include "camera/devices/MyVideoFormat.h"
@@ -48,14 +49,27 @@ void PreviewController::func_RenderPreview_VisualizerPIP() {
   // Area-averaged as the preview's own fit is: exact halvings, then one bilinear step, a tenth
   // of the plain area resize's CPU at a ratio that is not a whole number.
   cv::Mat merge;
-  if (mergeWidth > 0 && mergeHeight > 0) m_PipMergeScaler.scale(full, merge, cv::Size(mergeWidth, mergeHeight));
+  if (mergeWidth > 0 && mergeHeight > 0) m_PipScaler.scale(full, merge, cv::Size(mergeWidth, mergeHeight));
   ciImageVPIP_StreamResize = merge;
 
-  // The full frame is shown from its own bytes: BGRA is Qt's RGB32 byte order.
-  auto* kept = new std::shared_ptr<const PixelBuffer>(stream);
-  nsImage_VisualizerPIP = QImage(
-      stream->baseAddress(), stream->width(), stream->height(), static_cast<qsizetype>(stream->bytesPerRow()),
-      QImage::Format_RGB32, [](void* p) { delete static_cast<std::shared_ptr<const PixelBuffer>*>(p); }, kept);
+  // The floating view shows the frame scaled into its frame. That scale is made here, off the
+  // main thread, so the view draws the picture as it is rather than smoothing the whole frame
+  // down on the main thread for every frame. BGRA is Qt's RGB32 byte order.
+  const ViewFrame place = pipViewFrame(nClipViewH_Visualizer_backup, m_Host.clipViewWidth(), m_Host.clipViewHeight(),
+                                       full.cols, full.rows, 0, 0);
+  const QSize shownSize = QSize(full.cols, full.rows).scaled(place.width, place.height, Qt::KeepAspectRatio);
+  if (shownSize.isEmpty() || (shownSize.width() >= full.cols && shownSize.height() >= full.rows)) {
+    auto* kept = new std::shared_ptr<const PixelBuffer>(stream);
+    nsImage_VisualizerPIP = QImage(
+        stream->baseAddress(), stream->width(), stream->height(), static_cast<qsizetype>(stream->bytesPerRow()),
+        QImage::Format_RGB32, [](void* p) { delete static_cast<std::shared_ptr<const PixelBuffer>*>(p); }, kept);
+  } else {
+    auto* scaled = new cv::Mat;
+    m_PipScaler.scale(full, *scaled, cv::Size(shownSize.width(), shownSize.height()));
+    nsImage_VisualizerPIP = QImage(
+        scaled->data, scaled->cols, scaled->rows, static_cast<qsizetype>(scaled->step[0]), QImage::Format_RGB32,
+        [](void* p) { delete static_cast<cv::Mat*>(p); }, scaled);
+  }
   platform::runOnMainSync([this] { func_DisplayPreview_VisualizerPIP(); });
 }
 

@@ -31,6 +31,7 @@
 #include "app/MainViewController.h"
 #include "camera/capture/CaptureController.h"
 #include "camera/preview/PreviewCanvasView.h"
+#include "camera/preview/PreviewGeometry.h"
 #include "platform/foundation/MainThread.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/StringFormat.h"
@@ -88,11 +89,14 @@ struct PictureWatch : QObject {
 // The floor of one shown frame, what a minimal viewer does: the frame's bytes copied once, scaled
 // once to the shown picture's size (a plain bilinear scale) and drawn once onto a view-size
 // surface.
-double floorSecondsPerFrame(const QImage& picture, QSize viewSize) {
+double floorSecondsPerFrame(QSize picture, QSize viewSize) {
   cv::Mat source(1080, 1920, CV_8UC4, cv::Scalar::all(1)), target(1080, 1920, CV_8UC4), scaled;
   QImage surface(viewSize, QImage::Format_ARGB32_Premultiplied);
   surface.fill(Qt::black);
   const bool scales = picture.width() < source.cols || picture.height() < source.rows;
+  // On the calling thread, as the program runs the image library.
+  const int threads = cv::getNumThreads();
+  cv::setNumThreads(1);
   constexpr int kRounds = 60;
   const double start = processCpuSeconds();
   for (int i = 0; i < kRounds; ++i) {
@@ -105,7 +109,9 @@ double floorSecondsPerFrame(const QImage& picture, QSize viewSize) {
                                            QImage::Format_RGB32));
     benchmark::DoNotOptimize(scaled.data);
   }
-  return (processCpuSeconds() - start) / kRounds;
+  const double perFrame = (processCpuSeconds() - start) / kRounds;
+  cv::setNumThreads(threads);
+  return perFrame;
 }
 
 }  // namespace
@@ -128,6 +134,11 @@ static void BM_LivePreviewWholeProgram(benchmark::State& state) {
   static char* argv[] = {name, nullptr};
   // Never destroyed: at exit it would go after Qt's per-thread data, which its windows need.
   static QApplication& app = *new QApplication(argc, argv);
+  // The floor is measured before the program starts, so no thread of the program runs beside it
+  // in the process's CPU: the full-HD frame fitted into the 1600 x 1000 window.
+  const float fit = fitValue(1600, 1000, 1920, 1080);
+  const QSize fitted(static_cast<int>(1920.0 * fit), static_cast<int>(1080.0 * fit));
+  const double floorPerFrame = floorSecondsPerFrame(fitted, QSize(1600, 1000));
   platform::media::selectDeviceBackend(platform::media::DeviceBackend::Simulated);
   static AppDelegate delegate(app);
   delegate.applicationDidFinishLaunching();
@@ -164,13 +175,7 @@ static void BM_LivePreviewWholeProgram(benchmark::State& state) {
     const double fitResident = residentBytes();
 
     const QImage picture = main->layout().ImageView_RenderPreview_Visualizer->picture().image;
-    const double floorPerSecond =
-        floorSecondsPerFrame(picture, main->layout().ScrollView_RenderPreview_Visualizer->viewport()->size()) *
-        framesPerSecond;
-
-    // The floor was measured on the main thread, holding the preview meanwhile: live pictures
-    // come again before the zoom starts, so that hold is not counted as the zoom's.
-    watch.run(0.5);
+    const double floorPerSecond = floorPerFrame * framesPerSecond;
 
     // Zoom in step by step from fit to the limit, the picture watched all along; several rounds,
     // each from the fit view, and the longest wait of any of them is the figure.
@@ -224,14 +229,14 @@ static void BM_LivePreviewWholeProgram(benchmark::State& state) {
     state.counters["zoom_steps"] = steps;
     state.counters["picture_w"] = picture.width();
 
-    // The goals: 10 % of a core for the preview where its floor takes 0.6 ms a frame (so 5.5x
-    // the floor at 30 frames a second, the machine's speed taken out), no picture held back
-    // more than 100 ms by a view change, twice the memory of the fit view at most.
-    constexpr double kCpuGoal = 0.10 / (0.0006 * 30), kHoldGoalMs = 100, kMemoryGoal = 2;
+    // The goals: the whole program within 1.2x what a minimal viewer needs for the same frames,
+    // no picture held back more than 100 ms by a view change, twice the memory of the fit view
+    // at most.
+    constexpr double kCpuGoal = 1.2, kHoldGoalMs = 100, kMemoryGoal = 2;
     const auto inside = [](bool ok) { return ok ? "yes" : "NO"; };
     const double cpuRatio = cpuPerSecond / floorPerSecond;
     bench::addNote("cpu", platform::format("live preview at fit, %dx%d picture at %.0f frames a second: process CPU %.1f%% "
-                                           "of a core, %.2fx the floor (%.1f%%: each frame copied once and drawn once); "
+                                           "of a core, %.2fx the floor (%.1f%%: each frame copied, scaled and drawn once); "
                                            "goal <= %.1fx: %s",
                                            picture.width(), picture.height(), framesPerSecond, cpuPerSecond * 100,
                                            cpuRatio, floorPerSecond * 100, kCpuGoal, inside(cpuRatio <= kCpuGoal)));

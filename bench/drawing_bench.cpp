@@ -7,7 +7,12 @@
 #include <benchmark/benchmark.h>
 
 #include <QImage>
+#include <chrono>
 #include <cmath>
+#include <cstdio>
+#include <functional>
+#include <set>
+#include <string>
 #include <cstring>
 #include <opencv2/imgproc.hpp>
 
@@ -99,6 +104,23 @@ bench::Cost strokeAreaFloor(const std::vector<cv::Rect>& band, const std::string
   });
 }
 
+// The first run of a step alone, against its floor: it pays for the layer's first touch (the
+// pages of a canvas-size picture faulted in), which the steady figures leave out.
+// The benchmark library calls a benchmark more than once; only its very first run is noted.
+void noteFirstRun(const std::string& row, const bench::Cost& floor, const std::function<void()>& step) {
+  static std::set<std::string> noted;
+  if (!noted.insert(row).second) return;
+  const double cpu0 = bench::processCpuSeconds();
+  const auto start = std::chrono::steady_clock::now();
+  step();
+  const double wallMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  const double cpuMs = (bench::processCpuSeconds() - cpu0) * 1e3;
+  char line[200];
+  std::snprintf(line, sizeof line, "%s, first run: %.1f ms (%.1f ms CPU), %.2fx the floor's %.1f ms", row.c_str(), wallMs,
+                cpuMs, wallMs / floor.wallMs, floor.wallMs);
+  bench::addNote("first " + row, line);
+}
+
 // range(0): points in the stroke so far; range(1): line thickness.
 void BM_LivePenDragStep(benchmark::State& state) {
   PaintingLayerReuse reuse;
@@ -129,15 +151,18 @@ void BM_FullRedrawFromScratch(benchmark::State& state) {
   CatmullRomSpline spline;
   Point2D previous;
   QImage shown;
-  bench::runAgainstFloor(state, "full redraw, 50 strokes and 50 shapes", "clear + image of the canvas layer",
-                         canvasFloor(), [&] {
-                           CommittedLayerRedraw redraw;
-                           cv::Mat layer;
-                           redraw.redraw(layer, kCanvas, objs, spline, kSegments, previous);
-                           show(layer, shown);
-                         }, 0, 150.0);
+  const auto step = [&] {
+    CommittedLayerRedraw redraw;
+    cv::Mat layer;
+    redraw.redraw(layer, kCanvas, objs, spline, kSegments, previous);
+    show(layer, shown);
+  };
+  const std::string row = "full redraw, 50 strokes and 50 shapes";
+  noteFirstRun(row, canvasFloor(), step);
+  bench::runAgainstFloor(state, row, "clear + image of the canvas layer", canvasFloor(), step, 0, 150.0);
 }
-BENCHMARK(BM_FullRedrawFromScratch)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
+// Enough runs that the median is a steady run's, not the first one's.
+BENCHMARK(BM_FullRedrawFromScratch)->MinTime(3)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 
 void BM_RedrawAfterAppendingOneStroke(benchmark::State& state) {
   auto objs = page();
@@ -147,14 +172,16 @@ void BM_RedrawAfterAppendingOneStroke(benchmark::State& state) {
   Point2D previous;
   QImage shown;
   redraw.redraw(layer, kCanvas, objs, spline, kSegments, previous);
-  bench::runAgainstFloor(state, "redraw after appending one stroke", "clear + image of the canvas layer",
-                         canvasFloor(), [&] {
-                           objs.push_back(penStroke(150, 900));
-                           redraw.redraw(layer, kCanvas, objs, spline, kSegments, previous);
-                           show(layer, shown);
-                         }, 0, 0);
+  const auto step = [&] {
+    objs.push_back(penStroke(150, 900));
+    redraw.redraw(layer, kCanvas, objs, spline, kSegments, previous);
+    show(layer, shown);
+  };
+  const std::string row = "redraw after appending one stroke";
+  noteFirstRun(row, canvasFloor(), step);
+  bench::runAgainstFloor(state, row, "clear + image of the canvas layer", canvasFloor(), step, 0, 0);
 }
-BENCHMARK(BM_RedrawAfterAppendingOneStroke)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
+BENCHMARK(BM_RedrawAfterAppendingOneStroke)->MinTime(3)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 
 void BM_InkTickTenStrokes(benchmark::State& state) {
   CatmullRomSpline spline;
@@ -172,16 +199,19 @@ void BM_InkTickTenStrokes(benchmark::State& state) {
     }
   }
   const float fresh = fading.front()->fAlphaChannel;
-  bench::runAgainstFloor(state, "ink tick, 10 fading strokes", "clear + image of the canvas layer", canvasFloor(), [&] {
+  const auto step = [&] {
     for (const auto& sample : fading) sample->fAlphaChannel = fresh;  // every tick the first
     reuse.clearForDrawing(layer, kCanvas);
     fadeDisappearInk(fading);
     reuse.drewWithin(drawFadingInk(layer, fading, spline, kSegments));
     shown = reuse.image(layer);
     benchmark::DoNotOptimize(shown.constBits());
-  }, 0, 0);
+  };
+  const std::string row = "ink tick, 10 fading strokes";
+  noteFirstRun(row, canvasFloor(), step);
+  bench::runAgainstFloor(state, row, "clear + image of the canvas layer", canvasFloor(), step, 0, 0);
 }
-BENCHMARK(BM_InkTickTenStrokes)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
+BENCHMARK(BM_InkTickTenStrokes)->MinTime(3)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 
 }  // namespace
 

@@ -2,9 +2,9 @@
 // it, with the annotation layers empty. Three figures, each a ratio to a floor measured in the
 // same run:
 //  - process CPU (every thread: getrusage of the whole process) per second of live preview,
-//    against the floor of one frame's copy plus one draw of the shown picture per frame shown;
-//  - the longest wait between two shown pictures across a zoom-in from fit to the zoom limit,
-//    against the usual wait between pictures measured just before;
+//    against the floor of one frame's copy, scale to the shown size and draw per frame shown;
+//  - the longest wait between two shown pictures across zoom-ins from fit to the zoom limit
+//    (the longest of several rounds), against the usual wait between pictures measured before;
 //  - resident memory at the zoom limit against resident memory at fit.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
@@ -22,6 +22,8 @@
 #include <string>
 #include <vector>
 
+#include <opencv2/imgproc.hpp>
+
 #include "FloorRatio.h"
 
 #include "app/AppDelegate.h"
@@ -29,6 +31,7 @@
 #include "app/MainViewController.h"
 #include "camera/capture/CaptureController.h"
 #include "camera/preview/PreviewCanvasView.h"
+#include "camera/preview/PreviewGeometry.h"
 #include "platform/foundation/MainThread.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/StringFormat.h"
@@ -83,23 +86,32 @@ struct PictureWatch : QObject {
   }
 };
 
-// The floor of one shown frame: the frame's bytes copied once and the shown picture drawn once,
-// at its own size as the fit view draws it, onto a view-size surface.
-double floorSecondsPerFrame(const QImage& picture, QSize viewSize) {
-  const std::size_t frameBytes = 1920u * 1080u * 4u;
-  std::vector<unsigned char> source(frameBytes, 1), target(frameBytes, 0);
+// The floor of one shown frame, what a minimal viewer does: the frame's bytes copied once, scaled
+// once to the shown picture's size (a plain bilinear scale) and drawn once onto a view-size
+// surface.
+double floorSecondsPerFrame(QSize picture, QSize viewSize) {
+  cv::Mat source(1080, 1920, CV_8UC4, cv::Scalar::all(1)), target(1080, 1920, CV_8UC4), scaled;
   QImage surface(viewSize, QImage::Format_ARGB32_Premultiplied);
   surface.fill(Qt::black);
+  const bool scales = picture.width() < source.cols || picture.height() < source.rows;
+  // On the calling thread, as the program runs the image library.
+  const int threads = cv::getNumThreads();
+  cv::setNumThreads(1);
   constexpr int kRounds = 60;
   const double start = processCpuSeconds();
   for (int i = 0; i < kRounds; ++i) {
-    source[i] = static_cast<unsigned char>(i);
-    std::memcpy(target.data(), source.data(), frameBytes);
+    source.data[i] = static_cast<unsigned char>(i);
+    std::memcpy(target.data, source.data, source.total() * source.elemSize());
+    if (scales) cv::resize(target, scaled, cv::Size(picture.width(), picture.height()), 0, 0, cv::INTER_LINEAR);
+    else scaled = target;
     QPainter painter(&surface);
-    painter.drawImage(QPoint(0, 0), picture);
-    benchmark::DoNotOptimize(target.data());
+    painter.drawImage(QPoint(0, 0), QImage(scaled.data, scaled.cols, scaled.rows, static_cast<qsizetype>(scaled.step[0]),
+                                           QImage::Format_RGB32));
+    benchmark::DoNotOptimize(scaled.data);
   }
-  return (processCpuSeconds() - start) / kRounds;
+  const double perFrame = (processCpuSeconds() - start) / kRounds;
+  cv::setNumThreads(threads);
+  return perFrame;
 }
 
 }  // namespace
@@ -122,6 +134,11 @@ static void BM_LivePreviewWholeProgram(benchmark::State& state) {
   static char* argv[] = {name, nullptr};
   // Never destroyed: at exit it would go after Qt's per-thread data, which its windows need.
   static QApplication& app = *new QApplication(argc, argv);
+  // The floor is measured before the program starts, so no thread of the program runs beside it
+  // in the process's CPU: the full-HD frame fitted into the 1600 x 1000 window.
+  const float fit = fitValue(1600, 1000, 1920, 1080);
+  const QSize fitted(static_cast<int>(1920.0 * fit), static_cast<int>(1080.0 * fit));
+  const double floorPerFrame = floorSecondsPerFrame(fitted, QSize(1600, 1000));
   platform::media::selectDeviceBackend(platform::media::DeviceBackend::Simulated);
   static AppDelegate delegate(app);
   delegate.applicationDidFinishLaunching();
@@ -158,34 +175,37 @@ static void BM_LivePreviewWholeProgram(benchmark::State& state) {
     const double fitResident = residentBytes();
 
     const QImage picture = main->layout().ImageView_RenderPreview_Visualizer->picture().image;
-    const double floorPerSecond =
-        floorSecondsPerFrame(picture, main->layout().ScrollView_RenderPreview_Visualizer->viewport()->size()) *
-        framesPerSecond;
+    const double floorPerSecond = floorPerFrame * framesPerSecond;
 
-    // The floor was measured on the main thread, holding the preview meanwhile: live pictures
-    // come again before the zoom starts, so that hold is not counted as the zoom's.
-    watch.run(0.5);
-
-    // Zoom in step by step from fit to the limit, the picture watched all along.
-    const std::size_t zoomStart = watch.shownAt.size();
-    float zoom = -1;
+    // Zoom in step by step from fit to the limit, the picture watched all along; several rounds,
+    // each from the fit view, and the longest wait of any of them is the figure.
+    constexpr int kZoomRounds = 3;
     int steps = 0;
-    int unchanged = 0;
-    double leaveFitHold = 0, deeperHold = 0;
-    while (steps < 80 && unchanged < 6) {
-      platform::NotificationCenter::defaultCenter().post("event_MenuV_ZoomIn");
-      const std::size_t stepStart = watch.shownAt.size();
-      watch.run(0.4);
-      // The step out of the fit view apart from the steps deeper into the zoom view.
-      const double stepHold = watch.longestGapFrom(stepStart);
-      if (steps == 0) leaveFitHold = stepHold;
-      else deeperHold = std::max(deeperHold, stepHold);
-      ++steps;
-      unchanged = g.fZoomValue_Visualizer.load() == zoom ? unchanged + 1 : 0;
-      zoom = g.fZoomValue_Visualizer.load();
+    double leaveFitHold = 0, deeperHold = 0, longestHold = 0;
+    for (int round = 0; round < kZoomRounds; ++round) {
+      if (round > 0) {
+        platform::NotificationCenter::defaultCenter().post("event_MenuV_Fit");
+        watch.run(1.5);
+      }
+      const std::size_t zoomStart = watch.shownAt.size();
+      float zoom = -1;
+      int unchanged = 0;
+      steps = 0;
+      while (steps < 80 && unchanged < 6) {
+        platform::NotificationCenter::defaultCenter().post("event_MenuV_ZoomIn");
+        const std::size_t stepStart = watch.shownAt.size();
+        watch.run(0.4);
+        // The step out of the fit view apart from the steps deeper into the zoom view.
+        const double stepHold = watch.longestGapFrom(stepStart);
+        if (steps == 0) leaveFitHold = std::max(leaveFitHold, stepHold);
+        else deeperHold = std::max(deeperHold, stepHold);
+        ++steps;
+        unchanged = g.fZoomValue_Visualizer.load() == zoom ? unchanged + 1 : 0;
+        zoom = g.fZoomValue_Visualizer.load();
+      }
+      watch.run(2.0);
+      longestHold = std::max(longestHold, watch.longestGapFrom(zoomStart));
     }
-    watch.run(2.0);
-    const double longestHold = watch.longestGapFrom(zoomStart);
     const double zoomResident = residentBytes();
     // At the zoom limit each paint enlarges the visible part of the frame.
     const double zoomCpuStart = processCpuSeconds(), zoomWallStart = clock.nsecsElapsed() / 1e9;
@@ -209,27 +229,27 @@ static void BM_LivePreviewWholeProgram(benchmark::State& state) {
     state.counters["zoom_steps"] = steps;
     state.counters["picture_w"] = picture.width();
 
-    // The goals: 10 % of a core for the preview where its floor takes 0.6 ms a frame (so 5.5x
-    // the floor at 30 frames a second, the machine's speed taken out), no picture held back
-    // more than 100 ms by a view change, twice the memory of the fit view at most.
-    constexpr double kCpuGoal = 0.10 / (0.0006 * 30), kHoldGoalMs = 100, kMemoryGoal = 2;
+    // The goals: the whole program within 1.2x what a minimal viewer needs for the same frames,
+    // no picture held back more than 100 ms by a view change, twice the memory of the fit view
+    // at most.
+    constexpr double kCpuGoal = 1.2, kHoldGoalMs = 100, kMemoryGoal = 2;
     const auto inside = [](bool ok) { return ok ? "yes" : "NO"; };
     const double cpuRatio = cpuPerSecond / floorPerSecond;
     bench::addNote("cpu", platform::format("live preview at fit, %dx%d picture at %.0f frames a second: process CPU %.1f%% "
-                                           "of a core, %.2fx the floor (%.1f%%: each frame copied once and drawn once); "
+                                           "of a core, %.2fx the floor (%.1f%%: each frame copied, scaled and drawn once); "
                                            "goal <= %.1fx: %s",
                                            picture.width(), picture.height(), framesPerSecond, cpuPerSecond * 100,
                                            cpuRatio, floorPerSecond * 100, kCpuGoal, inside(cpuRatio <= kCpuGoal)));
     bench::addNote("zoomed cpu", platform::format("live preview at the zoom limit: process CPU %.1f%% of a core, %.2fx the "
                                                   "fit view's floor",
                                                   zoomCpuPerSecond * 100, zoomCpuPerSecond / floorPerSecond));
-    bench::addNote("leave", platform::format("leaving the fit view: longest wait between pictures %.0f ms (usual %.0f "
+    bench::addNote("leave", platform::format("leaving the fit view, longest of %d rounds: wait between pictures %.0f ms (usual %.0f "
                                              "ms); goal < %.0f ms: %s",
-                                             leaveFitHold * 1e3, usualGap * 1e3, kHoldGoalMs,
+                                             kZoomRounds, leaveFitHold * 1e3, usualGap * 1e3, kHoldGoalMs,
                                              inside(leaveFitHold * 1e3 < kHoldGoalMs)));
-    bench::addNote("deeper", platform::format("every step of the zoom, from fit to %.2f: longest wait %.0f ms; goal < "
-                                              "%.0f ms: %s",
-                                              g.fZoomValue_Visualizer.load(), longestHold * 1e3, kHoldGoalMs,
+    bench::addNote("deeper", platform::format("every step of the zoom, from fit to %.2f, longest of %d rounds: wait %.0f "
+                                              "ms; goal < %.0f ms: %s",
+                                              g.fZoomValue_Visualizer.load(), kZoomRounds, longestHold * 1e3, kHoldGoalMs,
                                               inside(longestHold * 1e3 < kHoldGoalMs)));
     bench::addNote("memory", platform::format("resident memory at the zoom limit %.0f MiB, %.2fx the fit view's %.0f "
                                               "MiB; goal < %.0fx: %s",

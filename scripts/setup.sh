@@ -10,6 +10,7 @@ packages=(
   libusb-1.0-0-dev libasound2-dev libplist-dev libturbojpeg0-dev libyuv-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   ffmpeg xvfb xauth dbus-daemon
+  xdotool bc
 )
 
 missing=()

@@ -11,12 +11,13 @@
 #include "annotation/model/Point2D.h"
 #include "annotation/model/ViewGeometry.h"
 #include "camera/preview/PreviewCanvasView.h"
+#include "camera/preview/FrameScaling.h"
 #include "camera/preview/PreviewGeometry.h"
 #include "camera/preview/PreviewHost.h"
 #include "camera/preview/PreviewRenderer.h"
 #include "platform/foundation/Guarded.h"
 #include "platform/foundation/NotificationCenter.h"
-#include "platform/media/PixelBufferPool.h"
+#include "platform/media/PixelBuffer.h"
 
 class CaptureController;
 class DrawingController;
@@ -54,10 +55,6 @@ class PreviewController {
   void captureOutput(platform::media::CaptureOutput& output,
                      const std::shared_ptr<platform::media::SampleBuffer>& sampleBuffer);
   void renderVideoSampleBuffer(const std::shared_ptr<platform::media::SampleBuffer>& sampleBuffer);
-  // A buffer of the same size and format holding the picture, one nobody else holds; null
-  // when none can be made. The pool belongs to the calling queue and follows the frame size.
-  static std::shared_ptr<platform::media::PixelBuffer> copyWithPixelBuffer(
-      const platform::media::PixelBuffer& pixelBuffer, std::unique_ptr<platform::media::PixelBufferPool>& pool);
   void outputPreviewPixelBuffer(std::shared_ptr<platform::media::PixelBuffer> pixelBuffer);  // lock held
   void invokeDelegateCallbackAsync_Visualizer(std::function<void()> task);
   void func_RenderPreview_Visualizer();  // render task, on the preview queue
@@ -117,7 +114,7 @@ class PreviewController {
   platform::Guarded<PreviewPicture> nsImage_RenderPreview_Visualizer;
   platform::Guarded<std::shared_ptr<const platform::media::PixelBuffer>> ciImageVPIP_Stream;
   platform::Guarded<cv::Mat> ciImageVPIP_StreamResize;  // BGRA, a quarter of the main height
-  platform::Guarded<QImage> nsImage_VisualizerPIP;
+  platform::Guarded<QImage> nsImage_VisualizerPIP;  // the frame scaled to fit the floating view
 
  private:
   // Applies the view changes made since the last rendered frame.
@@ -130,8 +127,6 @@ class PreviewController {
   MovieRecorder* m_Recorder = nullptr;
   // Owned by the render task (preview queue only).
   PreviewRenderer m_PreviewRenderer;
-  // Frame copies of each video queue, owned by that queue: large frames are not allocated and
-  // faulted in anew for every frame.
-  std::unique_ptr<platform::media::PixelBufferPool> m_CopyPool_Visualizer;
-  std::unique_ptr<platform::media::PixelBufferPool> m_CopyPool_VisualizerPIP;
+  // Owned by the PIP render task (PIP preview queue only): its merge copy and shown picture.
+  FrameDownscaler m_PipScaler;
 };

@@ -3,7 +3,6 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <algorithm>
-#include <cstring>
 
 #include "annotation/drawing/DrawingController.h"
 #include "annotation/layers/LayerScroll.h"
@@ -61,31 +60,13 @@ void PreviewController::captureOutput(CaptureOutput& output, const std::shared_p
 }
 
 void PreviewController::renderVideoSampleBuffer(const std::shared_ptr<SampleBuffer>& sampleBuffer) {
-  const auto& image = sampleBuffer->imageBuffer();
+  // The frame is handed on, not copied: the capture fills a buffer from its pool only while
+  // nobody else holds it, and nothing on the way to the screen writes a frame, so the
+  // references kept here (slot, shown picture, freeze) are what hold it back from the camera.
+  std::shared_ptr<PixelBuffer> image = sampleBuffer->imageBuffer();
   if (!image) return;
-  auto copy = copyWithPixelBuffer(*image, m_CopyPool_Visualizer);
-  if (!copy) return;
   std::lock_guard lock(m_Lock);
-  outputPreviewPixelBuffer(std::move(copy));
-}
-
-std::shared_ptr<PixelBuffer> PreviewController::copyWithPixelBuffer(const PixelBuffer& pixelBuffer,
-                                                                    std::unique_ptr<PixelBufferPool>& pool) {
-  if (!pool || pool->width() != pixelBuffer.width() || pool->height() != pixelBuffer.height() ||
-      pool->pixelFormat() != pixelBuffer.pixelFormatType())
-    pool = std::make_unique<PixelBufferPool>(pixelBuffer.width(), pixelBuffer.height(), pixelBuffer.pixelFormatType());
-  auto copy = pool->take();
-  if (!copy) {
-    platform::systemLog("RawBufferCopyWithPixelBuffer failed.");
-    return nullptr;
-  }
-  const std::size_t rowBytes = std::min(pixelBuffer.bytesPerRow(), copy->bytesPerRow());
-  if (rowBytes == pixelBuffer.bytesPerRow() && rowBytes == copy->bytesPerRow()) {
-    std::memcpy(copy->baseAddress(), pixelBuffer.baseAddress(), rowBytes * pixelBuffer.height());
-  } else {
-    for (int y = 0; y < pixelBuffer.height(); ++y) std::memcpy(copy->row(y), pixelBuffer.row(y), rowBytes);
-  }
-  return copy;
+  outputPreviewPixelBuffer(std::move(image));
 }
 
 void PreviewController::outputPreviewPixelBuffer(std::shared_ptr<PixelBuffer> pixelBuffer) {

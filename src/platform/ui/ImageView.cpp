@@ -2,6 +2,8 @@
 
 #include <QPainter>
 
+#include "platform/ui/OpaqueView.h"
+
 namespace platform {
 
 ImageView::ImageView(QWidget* parent, Scaling scaling) : QWidget(parent), scaling_(scaling) {}
@@ -23,8 +25,11 @@ void ImageView::setVisible(bool visible) {
 }
 
 void ImageView::paintEvent(QPaintEvent*) {
-  if (image_.isNull()) return;
+  const bool opaque = testAttribute(Qt::WA_OpaquePaintEvent);
+  if (image_.isNull() && !opaque) return;
   QPainter painter(this);
+  if (opaque) drawStyledBackground(*this, painter);
+  if (image_.isNull()) return;
   painter.setRenderHint(QPainter::SmoothPixmapTransform, scaling_ != Scaling::None);
   painter.setRenderHint(QPainter::Antialiasing);
   QSizeF size = image_.size();

@@ -9,6 +9,7 @@ namespace platform {
 // icon views scale theirs down, keeping its proportions, and centre it. A layer view whose
 // image is fully transparent stays hidden, so nothing is composited for it over every frame of
 // what lies beneath; it shows again (if it was meant to be shown) when its image has pixels.
+// A view set to paint opaque draws its style-sheet background under the image itself.
 class ImageView : public QWidget {
   Q_OBJECT
  public:

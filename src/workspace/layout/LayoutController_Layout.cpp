@@ -14,6 +14,7 @@
 #include "platform/ui/Autoresizing.h"
 #include "platform/ui/ColorWell.h"
 #include "platform/ui/ImageView.h"
+#include "platform/ui/OpaqueView.h"
 #include "platform/ui/SpinningIndicator.h"
 #include "platform/ui/TrackingArea.h"
 #include "platform/ui/ViewGeometry.h"
@@ -39,6 +40,16 @@ QWidget* makeView(QWidget* superview, ViewRect frame, unsigned mask, const QStri
   setFrame(view, frame);
   setAutoresizingMask(view, mask);
   return view;
+}
+
+// A bar over the picture whose square background hides what lies beneath: opaque, so a new
+// frame of the picture beneath repaints neither the bar nor its buttons.
+QWidget* makeBar(QWidget* superview, ViewRect frame, unsigned mask, const QString& style) {
+  auto* bar = new OpaqueView(superview);
+  bar->setStyleSheet(style);
+  setFrame(bar, frame);
+  setAutoresizingMask(bar, mask);
+  return bar;
 }
 
 // A button as the layout delivers it: its look is set before it joins its superview, which
@@ -76,9 +87,16 @@ QScrollArea* makeScrollView(QWidget* superview, ViewRect frame, QWidget* documen
   scroll->setWidgetResizable(false);
   scroll->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   if (opaque) {
-    scroll->setStyleSheet("QScrollArea, QScrollArea > QWidget { background: black; }");
+    // The clip view fills the scroll view and is black wherever its document leaves it bare, so
+    // nothing beneath the scroll view is painted when the picture in it changes.
+    scroll->setAttribute(Qt::WA_OpaquePaintEvent);
+    QPalette black = scroll->viewport()->palette();
+    black.setColor(scroll->viewport()->backgroundRole(), Qt::black);
+    scroll->viewport()->setPalette(black);
   } else {
-    scroll->setStyleSheet("QScrollArea, QScrollArea > QWidget { background: transparent; }");
+    // No background at all, not even a transparent one: a layer is composed over every frame
+    // of the picture beneath it, and a styled background would be drawn each time.
+    scroll->viewport()->setAutoFillBackground(false);
     scroll->setAttribute(Qt::WA_TransparentForMouseEvents);
   }
   setFrame(scroll, frame);
@@ -167,6 +185,8 @@ void LayoutController::buildWidgetTree() {
   ImageView_VisualizerPIP = new ImageView(&m_View);
   ImageView_VisualizerPIP->setAttribute(Qt::WA_StyledBackground);
   ImageView_VisualizerPIP->setStyleSheet("background: black; border: 2px solid #C4C5CC;");
+  // Opaque: its frames repaint the floating view alone, not the main picture beneath it.
+  ImageView_VisualizerPIP->setAttribute(Qt::WA_OpaquePaintEvent);
   setFrame(ImageView_VisualizerPIP, {kDesignWidth - 360, 110, 320, 240});
   setAutoresizingMask(ImageView_VisualizerPIP, MinXMargin | MaxYMargin);
 
@@ -177,7 +197,7 @@ void LayoutController::buildWidgetTree() {
   Button_AdjCancel_Visualizer = makeButton(&m_View, {0, 0, 32, 32}, "AdjCancel");
 
   // Upper bar.
-  View_USide = makeView(&m_View, {0, kDesignHeight - kUpperBarHeight, kDesignWidth, kUpperBarHeight},
+  View_USide = makeBar(&m_View, {0, kDesignHeight - kUpperBarHeight, kDesignWidth, kUpperBarHeight},
                         WidthSizable | MinYMargin, "QWidget#View_USide { " + kBarStyle + " border-width: 0 0 1px 0; }");
   View_USide->setObjectName("View_USide");
   auto* appTitle = makeLabel(View_USide, {20, 14, 300, 32}, localized("App_Title"),
@@ -191,7 +211,7 @@ void LayoutController::buildWidgetTree() {
 
   // Left tool column. Its slot buttons are placed by the column layout; the connection
   // indicator stays near the top.
-  View_LSide = makeView(&m_View, {0, 0, kLSideWidth, kDesignHeight - kUpperBarHeight}, HeightSizable,
+  View_LSide = makeBar(&m_View, {0, 0, kLSideWidth, kDesignHeight - kUpperBarHeight}, HeightSizable,
                         "QWidget#View_LSide { " + kBarStyle + " border-width: 0 1px 0 0; }");
   View_LSide->setObjectName("View_LSide");
   const double T = kColumnTopAtStart;
@@ -283,7 +303,7 @@ void LayoutController::buildWidgetTree() {
 
   // Output panel, at the right edge between the bars.
   const double rsideHeight = kDesignHeight - kUpperBarHeight - 40 - 100;
-  View_RSide = makeView(&m_View, {kDesignWidth - kRSideWidth, 100, kRSideWidth, rsideHeight}, MinXMargin | HeightSizable,
+  View_RSide = makeBar(&m_View, {kDesignWidth - kRSideWidth, 100, kRSideWidth, rsideHeight}, MinXMargin | HeightSizable,
                         "QWidget#View_RSide { " + kBarStyle + " border-width: 0 0 0 1px; }");
   View_RSide->setObjectName("View_RSide");
   ScrollView_Output = makeView(View_RSide, {24, 62, kRSideWidth - 36, rsideHeight - 74}, WidthSizable | HeightSizable,

@@ -16,6 +16,9 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/media/DataOutput.h"
 #include "platform/media/DeviceBackend.h"
+#include "platform/media/FourCC.h"
+#include "platform/media/PixelBufferPool.h"
+#include "platform/media/SampleBuffer.h"
 #include "platform/media/simulated/SimulatedDevices.h"
 #include "platform/ui/ImageView.h"
 #include "state/GlobalVar.h"
@@ -150,6 +153,31 @@ TEST_F(FramePath, OneToOneShowsThePictureAtItsTakenSize) {
   post("event_MenuV_Fit");
   deliver(frame(1920, 1080, kRed));
   EXPECT_EQ(shownCanvas().width, 1001 + static_cast<int>(1920 * GlobalVar::sharedInstance().fFitValue_Visualizer));
+}
+
+// The camera's pooled buffer is shown itself, not a copy of it; the camera fills its next frames
+// into other buffers of its pool while the shown one is held, so the picture never changes
+// under the view.
+TEST_F(FramePath, TheCameraBufferIsShownAndNotRefilledWhileShown) {
+  using namespace platform::media;
+  configure(1920, 1080, 1920, 1080);  // fit is 1: the picture is shown at its taken size
+  PixelBufferPool pool(1920, 1080, kPixelFormatBGRA);
+  std::shared_ptr<PixelBuffer> taken = pool.take();
+  ASSERT_TRUE(taken);
+  const PixelBuffer* shownBuffer = taken.get();
+  cv::Mat(1080, 1920, CV_8UC4, taken->baseAddress(), taken->bytesPerRow()).setTo(cv::Scalar(0, 0, 255, 255));
+  deliver(SampleBuffer::makeVideo(std::move(taken), {}));
+  EXPECT_EQ(view->preview().ciImageV_Stream.get().get(), shownBuffer);
+  EXPECT_EQ(view->layout().ImageView_RenderPreview_Visualizer->picture().image.constBits(),
+            shownBuffer->baseAddress());
+
+  for (int i = 0; i < 8; ++i) {
+    std::shared_ptr<PixelBuffer> next = pool.take();
+    ASSERT_TRUE(next);
+    EXPECT_NE(next.get(), shownBuffer);
+    cv::Mat(1080, 1920, CV_8UC4, next->baseAddress(), next->bytesPerRow()).setTo(cv::Scalar(255, 0, 0, 255));
+  }
+  EXPECT_EQ(shownColour(), kRed);
 }
 
 TEST_F(FramePath, ZoomStepsAreClampedByTheNextFrame) {

@@ -42,6 +42,23 @@ TEST_F(PipFramePath, TheViewIsAQuarterOfTheClipHeightAndStaysInside) {
   EXPECT_EQ(pip->geometry(), QRect(1280 - 355, 600, 355, 200));
 }
 
+// The view is handed the frame already scaled into its frame (aspect kept), the colours kept;
+// a frame smaller than the view is handed over as it is.
+TEST_F(PipFramePath, TheViewIsGivenTheFrameScaledIntoItsFrame) {
+  configure(1280, 800, 1920, 1080);
+  deliver(frame(1920, 1080, kRed));  // the view's height is a quarter of this clip height: 200
+  deliverPip(frame(1280, 720, kBlue));
+  const QImage shown = view->preview().nsImage_VisualizerPIP;
+  const QSize expected = QSize(1280, 720).scaled(355, 200, Qt::KeepAspectRatio);
+  EXPECT_EQ(shown.size(), expected);
+  EXPECT_EQ(view->layout().ImageView_VisualizerPIP->size(), QSize(355, 200));
+  for (const QPoint at : {QPoint(0, 0), QPoint(expected.width() - 1, expected.height() - 1)})
+    EXPECT_EQ(shown.pixel(at), qRgb(0, 0, 255));
+
+  deliverPip(frame(160, 90, kRed));
+  EXPECT_EQ(view->preview().nsImage_VisualizerPIP.get().size(), QSize(160, 90));
+}
+
 TEST(RecorderPicture, MergesThePipIntoTheCornerOfItsPosition) {
   cv::Mat main(1080, 1920, CV_8UC4, cv::Scalar(0, 0, 255, 255));
   cv::Mat pip(270, 480, CV_8UC4, cv::Scalar(255, 0, 0, 255));

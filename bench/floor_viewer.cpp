@@ -1,0 +1,169 @@
+// The floor of a live camera view: the least a Qt program can do to show a camera. A producer
+// thread makes the simulated document camera's frames as the program's simulated camera makes
+// them (pooled buffers, only the moving parts drawn again, at the frame rate); the window copies
+// each frame out of the camera's buffer, scales it to fit its size (or not at all with --1to1)
+// and paints it, nothing else. Its process CPU, measured beside the program's on the same
+// screen, is what the program's figures are divided by (bench/measure_live_cpu.sh).
+//
+//   floor_viewer [--1to1] [--size WxH] [--format WxH] [--fps N] [--seconds N]
+//
+// With --seconds it quits after that long and prints its own CPU share of a core.
+#include <sys/resource.h>
+
+#include <QApplication>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QTimer>
+#include <QWidget>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <mutex>
+#include <opencv2/core/utility.hpp>
+#include <opencv2/imgproc.hpp>
+#include <string>
+#include <thread>
+
+#include "platform/media/FourCC.h"
+#include "platform/media/PixelBuffer.h"
+#include "platform/media/PixelBufferPool.h"
+#include "platform/media/simulated/SyntheticPicture.h"
+
+using namespace platform::media;
+
+namespace {
+
+double processCpuSeconds() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+class FloorView : public QWidget {
+ public:
+  explicit FloorView(bool oneToOne) : oneToOne_(oneToOne) {
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setAttribute(Qt::WA_NoSystemBackground);
+  }
+
+  // Camera thread: the newest frame replaces one not yet shown.
+  void offer(std::shared_ptr<PixelBuffer> frame) {
+    {
+      std::lock_guard lock(mutex_);
+      pending_ = std::move(frame);
+    }
+    QMetaObject::invokeMethod(this, [this] { showNewest(); }, Qt::QueuedConnection);
+  }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override {
+    QPainter painter(this);
+    const QRect target = pictureRect();
+    const QRegion margin = QRegion(event->rect()).subtracted(QRegion(target));
+    for (const QRect& part : margin) painter.fillRect(part, Qt::black);
+    if (!picture_.empty())
+      painter.drawImage(target.topLeft(), QImage(picture_.data, picture_.cols, picture_.rows,
+                                                 static_cast<qsizetype>(picture_.step[0]), QImage::Format_RGB32));
+  }
+
+ private:
+  QRect pictureRect() const {
+    return QRect((width() - picture_.cols) / 2, (height() - picture_.rows) / 2, picture_.cols, picture_.rows);
+  }
+
+  void showNewest() {
+    std::shared_ptr<PixelBuffer> frame;
+    {
+      std::lock_guard lock(mutex_);
+      frame = std::move(pending_);
+    }
+    if (!frame) return;
+    copy_.create(frame->height(), frame->width(), CV_8UC4);
+    for (int y = 0; y < frame->height(); ++y) std::memcpy(copy_.ptr(y), frame->row(y), copy_.cols * 4u);
+    frame.reset();
+    const QRect before = pictureRect();
+    const double fit = std::min(static_cast<double>(width()) / copy_.cols, static_cast<double>(height()) / copy_.rows);
+    if (oneToOne_ || fit >= 1)
+      picture_ = copy_;
+    else
+      cv::resize(copy_, picture_, cv::Size(static_cast<int>(copy_.cols * fit), static_cast<int>(copy_.rows * fit)), 0,
+                 0, cv::INTER_LINEAR);
+    update(pictureRect() | before);
+  }
+
+  const bool oneToOne_;
+  std::mutex mutex_;
+  std::shared_ptr<PixelBuffer> pending_;  // guarded by mutex_
+  cv::Mat copy_, picture_;
+};
+
+bool sizeArg(const char* text, int& width, int& height) { return std::sscanf(text, "%dx%d", &width, &height) == 2; }
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  bool oneToOne = false;
+  int viewW = 0, viewH = 0, formatW = 1920, formatH = 1080;
+  double fps = 30, seconds = 0;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    const bool more = i + 1 < argc;
+    if (arg == "--1to1") oneToOne = true;
+    else if (arg == "--size" && more) sizeArg(argv[++i], viewW, viewH);
+    else if (arg == "--format" && more) sizeArg(argv[++i], formatW, formatH);
+    else if (arg == "--fps" && more) fps = std::atof(argv[++i]);
+    else if (arg == "--seconds" && more) seconds = std::atof(argv[++i]);
+    else {
+      std::fprintf(stderr, "usage: floor_viewer [--1to1] [--size WxH] [--format WxH] [--fps N] [--seconds N]\n");
+      return 2;
+    }
+  }
+  // One thread for the image library, as the program sets it.
+  cv::setNumThreads(1);
+  FloorView view(oneToOne);
+  if (viewW > 0 && viewH > 0) {
+    view.resize(viewW, viewH);
+    view.show();
+  } else {
+    view.showMaximized();
+  }
+
+  std::atomic<bool> stopping{false};
+  std::thread camera([&] {
+    const simulated::SyntheticPicture picture(simulated::SyntheticPicture::Scene::DocumentPage, formatW, formatH);
+    PixelBufferPool pool(formatW, formatH, kPixelFormatBGRA);
+    std::vector<std::pair<std::weak_ptr<PixelBuffer>, std::vector<cv::Rect>>> drawn;
+    const auto start = std::chrono::steady_clock::now();
+    auto due = start;
+    for (std::int64_t frame = 0; !stopping; ++frame) {
+      auto image = pool.take();
+      const double at = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+      std::erase_if(drawn, [](const auto& d) { return d.first.expired(); });
+      auto known = std::find_if(drawn.begin(), drawn.end(), [&](const auto& d) { return d.first.lock() == image; });
+      if (known != drawn.end())
+        known->second = picture.renderOver(*image, known->second, at, frame);
+      else
+        drawn.emplace_back(image, picture.render(*image, at, frame));
+      view.offer(std::move(image));
+      due += std::chrono::nanoseconds(static_cast<std::int64_t>(1e9 / fps));
+      std::this_thread::sleep_until(due);
+    }
+  });
+
+  double cpuStart = 0;
+  const auto wallStart = std::chrono::steady_clock::now();
+  if (seconds > 0) {
+    cpuStart = processCpuSeconds();
+    QTimer::singleShot(static_cast<int>(seconds * 1000), &app, &QApplication::quit);
+  }
+  const int result = app.exec();
+  stopping = true;
+  camera.join();
+  if (seconds > 0) {
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+    std::printf("floor_viewer: %.1f%% of a core\n", (processCpuSeconds() - cpuStart) / wall * 100);
+  }
+  return result;
+}

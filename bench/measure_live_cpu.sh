@@ -1,0 +1,103 @@
+#!/usr/bin/env bash
+# The whole program's CPU (every thread of the process) while it shows the simulated 1080p30
+# document camera under Xvfb, against the floor viewer (build/bench/floor_viewer: copies each
+# frame, scales it to fit, paints it) on the same screen in the same run. Each figure is the
+# median of a few samples, printed beside its floor as a ratio.
+#
+#   bench/measure_live_cpu.sh [seconds per sample] [samples]      (after scripts/build.sh)
+#
+# Cases: fit on a 1600x1000 screen (the picture is scaled), fit on 1920x1080 (not scaled), 1:1
+# and zoomed (three zoom-in steps) on 1600x1000 against the floor viewer at 1:1 and at fit, and
+# picture-in-picture on (the webcam in the floating view) against the fit figure. The buttons are
+# clicked with xdotool at their places in the window at 1600x1000.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+seconds=${1:-10}
+samples=${2:-3}
+program=$PWD/build/src/visualizer
+floor=$PWD/build/bench/floor_viewer
+for tool in Xvfb xdotool bc; do command -v "$tool" >/dev/null || { echo "needs $tool" >&2; exit 1; }; done
+[ -x "$program" ] && [ -x "$floor" ] || { echo "build first: scripts/build.sh" >&2; exit 1; }
+
+work=$(mktemp -d)
+pids=()
+cleanup() {
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# Percent of one core used by every thread of a process over $seconds, the median of $samples.
+cpu_share() {
+  local pid=$1 hz values=()
+  hz=$(getconf CLK_TCK)
+  for ((i = 0; i < samples; i++)); do
+    local a b
+    a=$(awk '{print $14 + $15}' "/proc/$pid/stat")
+    sleep "$seconds"
+    b=$(awk '{print $14 + $15}' "/proc/$pid/stat")
+    values+=("$(echo "scale=2; ($b - $a) * 100 / ($hz * $seconds)" | bc)")
+  done
+  printf '%s\n' "${values[@]}" | sort -n | sed -n "$(((samples + 1) / 2))p"
+}
+
+start_screen() {  # width height -> sets DISPLAY
+  local display=:$((200 + RANDOM % 500))
+  Xvfb "$display" -screen 0 "${1}x${2}x24" -nolisten tcp >/dev/null 2>&1 &
+  pids+=($!)
+  export DISPLAY=$display
+  sleep 2
+}
+
+start_program() {  # each start in a new home: no view state carried over
+  local home
+  home=$(mktemp -d "$work/home.XXXX")
+  HOME=$home "$program" --simulated-devices >/dev/null 2>&1 &
+  program_pid=$!
+  pids+=("$program_pid")
+  sleep 12  # the camera starts and the fit view settles
+}
+
+floor_share() {  # floor_viewer arguments...
+  "$floor" "$@" >/dev/null 2>&1 &
+  local pid=$!
+  pids+=("$pid")
+  sleep 4
+  cpu_share "$pid"
+  kill "$pid"
+  wait "$pid" 2>/dev/null || true
+}
+
+row() {  # name figure floor floor-name
+  printf '%-34s %6.1f %%   %6.1f %%  %-22s %5.2fx\n' "$1" "$2" "$3" "$4" "$(echo "scale=3; $2 / $3" | bc)"
+}
+
+printf '%-34s %8s   %8s  %-22s %6s\n' case program floor "(floor is)" ratio
+
+start_screen 1600 1000
+start_program
+fit=$(cpu_share "$program_pid")
+xdotool mousemove 97 99 click 1; sleep 1; xdotool mousemove 162 264 click 1; sleep 1; xdotool key Escape; sleep 3
+one=$(cpu_share "$program_pid")
+xdotool mousemove 97 99 click 1; sleep 1
+for _ in 1 2 3; do xdotool mousemove 323 376 click 1; sleep 1; done
+xdotool key Escape; sleep 3
+zoomed=$(cpu_share "$program_pid")
+kill "$program_pid"; wait "$program_pid" 2>/dev/null || true
+start_program
+xdotool mousemove 29 279 click 1; sleep 3
+pip=$(cpu_share "$program_pid")
+kill "$program_pid"; wait "$program_pid" 2>/dev/null || true
+floor_fit=$(floor_share --size 1600x1000)
+floor_one=$(floor_share --size 1600x1000 --1to1)
+row "fit, 1600x1000 screen" "$fit" "$floor_fit" "floor viewer, fit"
+row "1:1, 1600x1000 screen" "$one" "$floor_one" "floor viewer, 1:1"
+row "zoomed (3 steps), 1600x1000" "$zoomed" "$floor_fit" "floor viewer, fit"
+row "picture-in-picture on, 1600x1000" "$pip" "$fit" "the program at fit"
+
+start_screen 1920 1080
+start_program
+fit_hd=$(cpu_share "$program_pid")
+kill "$program_pid"; wait "$program_pid" 2>/dev/null || true
+floor_hd=$(floor_share --size 1920x1080)
+row "fit, 1920x1080 screen" "$fit_hd" "$floor_hd" "floor viewer, fit"

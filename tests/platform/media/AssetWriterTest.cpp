@@ -197,9 +197,12 @@ TEST(AssetWriter, AnInputIsNotReadyWhileTwoPicturesWaitForTheEncoder) {
   writer->startSessionAtSourceTime(at(5));
   const MediaTime d = MediaTime::make(1, 15);
   EXPECT_TRUE(video->isReadyForMoreMediaData());
-  // Opening the encoder and encoding a picture this large takes far longer than two appends.
-  ASSERT_TRUE(video->appendSampleBuffer(picture(4192, 3104, {1, 2, 3}, at(5), d)));
-  ASSERT_TRUE(video->appendSampleBuffer(picture(4192, 3104, {1, 2, 3}, at(5.1), d)));
+  // Opening the encoder and encoding a picture this large takes far longer than two appends,
+  // made one right after the other: the pictures are painted before either goes in.
+  const auto first = picture(4192, 3104, {1, 2, 3}, at(5), d);
+  const auto second = picture(4192, 3104, {1, 2, 3}, at(5.1), d);
+  ASSERT_TRUE(video->appendSampleBuffer(first));
+  ASSERT_TRUE(video->appendSampleBuffer(second));
   EXPECT_FALSE(video->isReadyForMoreMediaData());
   EXPECT_TRUE(finish(*writer));
   EXPECT_EQ(writer->status(), AssetWriterStatus::Completed) << writer->error();

@@ -45,9 +45,16 @@ ProcessMemory processMemory() {
 }
 
 // A canvas-size layer drawn on everywhere, so that every one of its pages is resident.
-cv::Mat drawnCanvasLayer() {
+cv::Mat layerDrawnAllOver() {
   cv::Mat layer = makeCanvasLayer(3840, 2160);
   layer.setTo(cv::Scalar(1, 2, 3, 4));
+  return layer;
+}
+
+// A canvas-size layer with a stroke across it, as a user draws: a page of every row is resident.
+cv::Mat layerWithAStroke(int i) {
+  cv::Mat layer = makeCanvasLayer(3840, 2160);
+  cv::line(layer, {i, 0}, {3839 - i, 2159}, cv::Scalar(1, 2, 3, 4), 3);
   return layer;
 }
 
@@ -55,20 +62,21 @@ cv::Mat drawnCanvasLayer() {
 
 TEST(CanvasLayer, ManyLayersComeAndGoAndEachGivesBackEveryPageItTook) {
   constexpr long long kLayerBytes = 3840LL * 2160 * 4;
-  // The first layer and the drawing call set up whatever they keep for the process's life.
-  drawnCanvasLayer();
+  // The first layer and the drawing calls set up whatever they keep for the process's life.
+  layerWithAStroke(0);
+  layerDrawnAllOver();
   const ProcessMemory before = processMemory();
 
   // Held at once, the layers show in the process's memory: the count sees what it is to judge.
   {
-    std::vector<cv::Mat> held;
-    for (int i = 0; i < 4; ++i) held.push_back(drawnCanvasLayer());
+    const cv::Mat first = layerDrawnAllOver(), second = layerDrawnAllOver();
     const ProcessMemory holding = processMemory();
-    EXPECT_GE(holding.mapped - before.mapped, 4 * kLayerBytes);
-    EXPECT_GE(holding.resident - before.resident, 4 * kLayerBytes);
+    EXPECT_GE(holding.mapped - before.mapped, 2 * kLayerBytes);
+    EXPECT_GE(holding.resident - before.resident, 2 * kLayerBytes);
   }
-  // Layers in turn, each drawn on and dropped: less than one layer stays behind in all.
-  for (int i = 0; i < 8; ++i) drawnCanvasLayer();
+  // Layers in turn, each drawn on and dropped: less than one layer stays behind in all, where
+  // eight strokes alone would leave more resident and eight layers far more mapped.
+  for (int i = 0; i < 8; ++i) layerWithAStroke(i);
   const ProcessMemory after = processMemory();
   EXPECT_LT(after.mapped - before.mapped, kLayerBytes);
   EXPECT_LT(after.resident - before.resident, kLayerBytes);

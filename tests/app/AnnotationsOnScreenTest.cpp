@@ -8,7 +8,6 @@
 #include <QDir>
 #include <QMouseEvent>
 #include <QScreen>
-#include <QTimer>
 #include <cstdlib>
 #include <string>
 
@@ -46,11 +45,7 @@ class AnnotationsOnScreen : public ::testing::Test {
   }
 
   // Lets a few frames pass, so that the first-render work queued by the last frame is done.
-  static void settle() {
-    bool done = false;
-    QTimer::singleShot(400, [&] { done = true; });
-    runEventLoopUntil([&] { return done; });
-  }
+  void settle() const { ASSERT_TRUE(letFramesPass(main)); }
 
   CanvasGeometry canvas() const { return main->preview().ciImageV_RenderPreviewCombineBlack; }
 

@@ -63,7 +63,7 @@ TEST(SnapshotFlow, AShapeDrawnOnTheLivePictureLandsWhereItWasAtCameraResolution)
            main->layout().ImageView_AllObjsLayer_Visualizer != nullptr;
   }));
   // Let the first frames settle the canvas and its layers.
-  runEventLoopUntil([] { return false; }, std::chrono::milliseconds(1500));
+  ASSERT_TRUE(letFramesPass(main));
 
   g.strSettings_Snapshot_Annotations_Current = "1";
   g.strSettings_Snapshot_OutputFormat_Current = "2";  // PNG: no compression noise around the edges
@@ -95,7 +95,7 @@ TEST(SnapshotFlow, AShapeDrawnOnTheLivePictureLandsWhereItWasAtCameraResolution)
   main->layout().Button_Snapshot->mouseEntered();
   sendMouse(main->layout().Button_Snapshot, QEvent::MouseButtonPress, centre, Qt::LeftButton, Qt::LeftButton);
   sendMouse(main->layout().Button_Snapshot, QEvent::MouseButtonRelease, centre, Qt::LeftButton, Qt::NoButton);
-  ASSERT_TRUE(runEventLoopUntil([&] { return main->snapshot().isRunning(); }, std::chrono::seconds(10)));
+  ASSERT_TRUE(runEventLoopUntil([&] { return main->snapshot().isRunning(); }));
   ASSERT_TRUE(runEventLoopUntil([&] { return !main->snapshot().isRunning(); }));
   const auto files = filesIn(output);
   ASSERT_EQ(files.size(), before + 1);

@@ -10,7 +10,6 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QScrollArea>
-#include <QTimer>
 #include <array>
 #include <functional>
 #include <ostream>
@@ -71,11 +70,7 @@ class ViewAndOverlayGestures : public ::testing::Test {
   }
 
   // Lets a few frames pass, so that the first-render work queued by the last frame is done.
-  static void settle() {
-    bool done = false;
-    QTimer::singleShot(400, [&] { done = true; });
-    runEventLoopUntil([&] { return done; });
-  }
+  void settle() const { ASSERT_TRUE(letFramesPass(main)); }
 
   int clipW() const { return l->nCurrent_ClipViewW_Visualizer; }
   int clipH() const { return l->nCurrent_ClipViewH_Visualizer; }

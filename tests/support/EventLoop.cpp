@@ -12,3 +12,10 @@ bool runEventLoopUntil(const std::function<bool()>& done, std::chrono::milliseco
   }
   return true;
 }
+
+bool runPostedEvents() {
+  // Posted events are handled in the order they were posted: one posted now comes last.
+  bool reached = false;
+  QMetaObject::invokeMethod(QCoreApplication::instance(), [&reached] { reached = true; }, Qt::QueuedConnection);
+  return runEventLoopUntil([&] { return reached; });
+}

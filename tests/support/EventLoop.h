@@ -6,3 +6,7 @@
 // limit only bounds a failing test: a loaded machine may take seconds for a large canvas.
 bool runEventLoopUntil(const std::function<bool()>& done,
                        std::chrono::milliseconds limit = std::chrono::seconds(60));
+
+// Runs the main event loop until every event posted to it before the call has been handled:
+// a step wrongly queued earlier has run by the time this returns true.
+bool runPostedEvents();

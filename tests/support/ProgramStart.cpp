@@ -6,11 +6,13 @@
 #include "app/MainStoryboard.h"
 #include "app/MainViewController.h"
 #include "camera/capture/CaptureController.h"
+#include "camera/preview/PreviewCanvasView.h"
 #include "platform/foundation/MainThread.h"
 #include "platform/media/DeviceBackend.h"
 #include "platform/ui/Storyboard.h"
 #include "state/GlobalVar.h"
 #include "support/EventLoop.h"
+#include "workspace/layout/LayoutController.h"
 
 namespace {
 
@@ -42,4 +44,19 @@ MainViewController* startProgram(platform::media::DeviceBackend backend) {
   GlobalVar& g = GlobalVar::sharedInstance();
   if (!runEventLoopUntil([&] { return g.isSegueFrom_Main.load(); })) return nullptr;
   return g.myViewController_Main;
+}
+
+bool letFramesPass(MainViewController* main, int frames) {
+  // Every frame hands the view a new picture, so its cache key changes once per frame shown.
+  const PreviewCanvasView* view = main->layout().ImageView_RenderPreview_Visualizer;
+  qint64 shown = view->picture().image.cacheKey();
+  int passed = 0;
+  return runEventLoopUntil([&] {
+    const qint64 now = view->picture().image.cacheKey();
+    if (now != shown) {
+      shown = now;
+      ++passed;
+    }
+    return passed >= frames;
+  });
 }

@@ -8,3 +8,7 @@ class MainViewController;
 // until the main view has loaded; nullptr when it did not load in time.
 MainViewController* startProgram(
     platform::media::DeviceBackend backend = platform::media::DeviceBackend::Simulated);
+
+// Runs the event loop until the main view has shown `frames` more pictures, so that the work a
+// frame queues behind its picture has been done for every frame before; false when frames stop.
+bool letFramesPass(MainViewController* main, int frames = 3);

@@ -100,7 +100,7 @@ TEST(KWZRAnswerButton, AnActionWithoutSenderIsSentToo) {
   button.mouseEntered();
   button.mouseDown();
   button.mouseUp();
-  EXPECT_TRUE(runEventLoopUntil([&] { return calls == 1; }, std::chrono::seconds(2)));
+  EXPECT_TRUE(runEventLoopUntil([&] { return calls == 1; }));
 }
 
 TEST(KWZRAnswerButton, SelectedByTheOwnerItShowsNoHover) {

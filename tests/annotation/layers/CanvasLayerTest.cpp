@@ -1,4 +1,8 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <vector>
 
 #include <opencv2/imgproc.hpp>
 
@@ -25,13 +29,60 @@ TEST(CanvasLayer, ANewLayerIsTransparentEverywhereAndTakesDrawingLikeAnyImage) {
   EXPECT_EQ(cloned.at<cv::Vec4b>(0, 0), cv::Vec4b(0, 0, 0, 0));
 }
 
-TEST(CanvasLayer, ManyLayersComeAndGo) {
-  // Buffers are given back: thousands of canvas-size layers in turn never exhaust memory.
-  for (int i = 0; i < 2000; ++i) {
-    cv::Mat layer = makeCanvasLayer(3840, 2160);
-    layer.at<cv::Vec4b>(i % 2160, i) = cv::Vec4b(1, 2, 3, 4);
-    ASSERT_EQ(cv::countNonZero(layer.reshape(1)), 4);
+namespace {
+
+// The process's mapped and resident bytes, as the kernel counts them.
+struct ProcessMemory {
+  long long mapped = 0, resident = 0;
+};
+
+ProcessMemory processMemory() {
+  std::ifstream statm("/proc/self/statm");
+  long long mappedPages = 0, residentPages = 0;
+  statm >> mappedPages >> residentPages;
+  const long long page = sysconf(_SC_PAGESIZE);
+  return {mappedPages * page, residentPages * page};
+}
+
+// A canvas-size layer drawn on everywhere, so that every one of its pages is resident.
+cv::Mat layerDrawnAllOver() {
+  cv::Mat layer = makeCanvasLayer(3840, 2160);
+  layer.setTo(cv::Scalar(1, 2, 3, 4));
+  return layer;
+}
+
+// A canvas-size layer with a stroke across it, as a user draws: a page of every row is resident.
+cv::Mat layerWithAStroke(int i) {
+  cv::Mat layer = makeCanvasLayer(3840, 2160);
+  cv::line(layer, {i, 0}, {3839 - i, 2159}, cv::Scalar(1, 2, 3, 4), 3);
+  return layer;
+}
+
+}  // namespace
+
+TEST(CanvasLayer, ManyLayersComeAndGoAndEachGivesBackEveryPageItTook) {
+  constexpr long long kLayerBytes = 3840LL * 2160 * 4;
+  // The first layer and the drawing calls set up whatever they keep for the process's life.
+  layerWithAStroke(0);
+  layerDrawnAllOver();
+  const ProcessMemory before = processMemory();
+
+  // Held at once, the layers show in the process's memory: the count sees what it is to judge.
+  {
+    const cv::Mat first = layerDrawnAllOver(), second = layerDrawnAllOver();
+    const ProcessMemory holding = processMemory();
+    EXPECT_GE(holding.mapped - before.mapped, 2 * kLayerBytes);
+    EXPECT_GE(holding.resident - before.resident, 2 * kLayerBytes);
   }
+  // Layers in turn, each drawn on and dropped: less than one layer stays behind in all, where
+  // eight strokes alone would leave more resident and eight layers far more mapped.
+  for (int i = 0; i < 8; ++i) layerWithAStroke(i);
+  const ProcessMemory after = processMemory();
+  EXPECT_LT(after.mapped - before.mapped, kLayerBytes);
+  EXPECT_LT(after.resident - before.resident, kLayerBytes);
+
+  // A layer made after others were drawn on and dropped is still transparent everywhere.
+  EXPECT_EQ(cv::countNonZero(makeCanvasLayer(3840, 2160).reshape(1)), 0);
 }
 
 TEST(ClearLayerImage, ShowsTheLayersOwnBytesAndKeepsThemAlive) {

@@ -116,7 +116,7 @@ void CaptureFlow::clearFrames() {
 }
 
 bool CaptureFlow::waitFor(const std::function<bool()>& done) {
-  return runEventLoopUntil(done, std::chrono::seconds(15));
+  return runEventLoopUntil(done);
 }
 
 bool CaptureFlow::waitForFramesOfWidth(int width, int count) {
@@ -146,6 +146,6 @@ void CaptureFlow::joinThreads() {
     platform::Thread::joinAll();
     joined = true;
   });
-  runEventLoopUntil([&] { return joined.load(); }, std::chrono::seconds(30));
+  runEventLoopUntil([&] { return joined.load(); });
   joiner.join();
 }

@@ -25,7 +25,7 @@ struct Received {
 
   bool waitUntil(const std::function<bool()>& done) {
     std::unique_lock lock(mutex);
-    return changed.wait_for(lock, std::chrono::seconds(10), done);
+    return changed.wait_for(lock, std::chrono::seconds(60), done);
   }
 };
 

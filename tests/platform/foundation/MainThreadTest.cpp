@@ -50,7 +50,7 @@ TEST(MainThreadHandOff, QuitReleasesAWaitingWorkerAndTheStepNeverRuns) {
   worker.join();
   EXPECT_TRUE(returned);
   EXPECT_FALSE(result);
-  runEventLoopUntil([] { return false; }, std::chrono::milliseconds(50));
+  ASSERT_TRUE(runPostedEvents());
   EXPECT_FALSE(stepRan);
   // Once quitting, a new hand-off returns at once.
   std::thread late([&] { result = runOnMainSync([&] { stepRan = true; }); });

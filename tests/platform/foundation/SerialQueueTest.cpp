@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <chrono>
 #include <thread>
 #include <vector>
 
 #include "platform/foundation/SerialQueue.h"
 #include "platform/foundation/Thread.h"
+#include "support/EventLoop.h"
 
 using platform::SerialQueue;
 
@@ -45,17 +45,25 @@ TEST(SerialQueue, StopLetsTheRunningTaskFinishDropsTheRestAndReleasesWaiters) {
     firstDone = true;
   });
   while (!started) std::this_thread::yield();
+  queue->async([&] { droppedRan = true; });
+  std::atomic<bool> waiting{false};
   std::atomic<int> syncResult{-1};
-  std::thread waiter([&] { syncResult = queue->sync([&] { droppedRan = true; }) ? 1 : 0; });
-  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  std::thread waiter([&] {
+    waiting = true;
+    syncResult = queue->sync([&] { droppedRan = true; }) ? 1 : 0;
+  });
+  while (!waiting) std::this_thread::yield();
   std::thread stopper([&] { queue->stop(); });
-  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  // The waiter is let go once the stop has dropped the queued tasks (or refused its own), while
+  // the first task still runs: only then may that task finish.
+  EXPECT_TRUE(runEventLoopUntil([&] { return syncResult != -1; }));
+  EXPECT_EQ(syncResult, 0);
+  EXPECT_FALSE(firstDone);
   release = true;
   stopper.join();
   waiter.join();
   EXPECT_TRUE(firstDone);
   EXPECT_FALSE(droppedRan);
-  EXPECT_EQ(syncResult, 0);
   // A stopped queue takes no more work.
   EXPECT_FALSE(queue->sync([&] { droppedRan = true; }));
   EXPECT_FALSE(droppedRan);

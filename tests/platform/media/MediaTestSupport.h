@@ -23,7 +23,7 @@ class SimulatedMediaTest : public ::testing::Test {
 // Waits (up to a generous bound, so a broken test fails instead of hanging) until done() holds.
 template <class Lockable>
 bool waitFor(std::condition_variable& changed, Lockable& lock, const std::function<bool()>& done) {
-  return changed.wait_for(lock, std::chrono::seconds(10), done);
+  return changed.wait_for(lock, std::chrono::seconds(60), done);
 }
 
 // Selects the format of the given size and subtype as the device's active one.

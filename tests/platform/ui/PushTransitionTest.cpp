@@ -35,12 +35,12 @@ TEST(PushTransition, TheHiddenFlagChangesAtOnceAndTheFrameNeverMoves) {
   EXPECT_TRUE(s.bar->isHidden());
   EXPECT_EQ(s.bar->geometry(), QRect(0, 0, 400, 60));
   EXPECT_EQ(s.runningTransitions(), 1);
-  ASSERT_TRUE(runEventLoopUntil([&] { return s.runningTransitions() == 0; }, std::chrono::seconds(3)));
+  ASSERT_TRUE(runEventLoopUntil([&] { return s.runningTransitions() == 0; }));
 
   setHiddenWithPushTransition(s.bar, false, PushFrom::Top, 0.2);
   EXPECT_FALSE(s.bar->isHidden());
   EXPECT_EQ(s.bar->geometry(), QRect(0, 0, 400, 60));
-  ASSERT_TRUE(runEventLoopUntil([&] { return s.runningTransitions() == 0; }, std::chrono::seconds(3)));
+  ASSERT_TRUE(runEventLoopUntil([&] { return s.runningTransitions() == 0; }));
   EXPECT_EQ(s.bar->graphicsEffect(), nullptr) << "the view shows itself once the picture has arrived";
 }
 

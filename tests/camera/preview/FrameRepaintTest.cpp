@@ -87,6 +87,18 @@ TEST_F(FrameRepaint, AFrameRepaintsOnlyThePictureAndWhatLiesOverIt) {
   const QRect picture = shownPictureInWindow();
   ASSERT_FALSE(picture.isEmpty());
   ASSERT_LT(picture.height(), 1000);  // letterboxed: the margins are no part of a frame's repaint
+  // A loaded machine can deliver the window's own first repaints (its showing, the first
+  // layout) after the first frame: frames go in until one paints the canvas alone, which a
+  // path that repaints the bars for every frame never reaches.
+  const LayoutController& bars = view->layout();
+  for (int settling = 0; settling < 10; ++settling) {
+    counter.reset();
+    deliverAndPaint(counter, frame(1920, 1080, settling % 2 ? kRed : kBlue));
+    runPostedEvents();
+    if (counter.paints(canvasView()) == 1 && counter.paints(bars.View_USide) == 0 &&
+        counter.paints(bars.View_LSide) == 0)
+      break;
+  }
 
   counter.reset();
   for (int i = 0; i < 3; ++i) deliverAndPaint(counter, frame(1920, 1080, i % 2 ? kRed : kBlue));

@@ -18,6 +18,7 @@
 #include "state/GlobalVar.h"
 #include "support/EventLoop.h"
 #include "support/LogCapture.h"
+#include "platform/foundation/Thread.h"
 #include "platform/ui/Alert.h"
 
 namespace fs = std::filesystem;
@@ -92,6 +93,8 @@ class SnapshotControllerTest : public ::testing::Test {
     });
   }
   void TearDown() override {
+    // The photo outputs' callback threads end before the next test, or the process, goes on.
+    platform::Thread::joinAll();
     platform::Alert::setResponder(nullptr);
     GlobalVar::sharedInstance().strSettings_ExportLog_Current = "";
     simulated::resetSimulatedDevices();

@@ -25,9 +25,8 @@
 #include <opencv2/imgproc.hpp>
 
 #include "FloorRatio.h"
+#include "HeadlessProgram.h"
 
-#include "app/AppDelegate.h"
-#include "app/MainStoryboard.h"
 #include "app/MainViewController.h"
 #include "camera/capture/CaptureController.h"
 #include "camera/preview/PreviewCanvasView.h"
@@ -35,8 +34,6 @@
 #include "platform/foundation/MainThread.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/StringFormat.h"
-#include "platform/media/DeviceBackend.h"
-#include "platform/ui/Storyboard.h"
 #include "state/GlobalVar.h"
 #include "workspace/layout/LayoutController.h"
 
@@ -117,39 +114,17 @@ double floorSecondsPerFrame(QSize picture, QSize viewSize) {
 }  // namespace
 
 static void BM_LivePreviewWholeProgram(benchmark::State& state) {
-  static char home[] = "/tmp/vz_bench_home_XXXXXX";
-  if (!mkdtemp(home)) {
-    state.SkipWithError("no temporary home");
-    return;
-  }
-  setenv("HOME", home, 1);
-  // A screen of a usual monitor's size: the offscreen platform's own is 800 x 800, which would
-  // hold the window, and the picture it shows, far below what a user sees.
-  const std::string screenConfig = std::string(home) + "/screen.json";
-  std::ofstream(screenConfig) << R"({"screens": [{"name": "Bench", "x": 0, "y": 0, "width": 1600, "height": 1000,)"
-                                 R"( "logicalDpi": 96, "logicalBpi": 96, "dpr": 1}]})";
-  qputenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + screenConfig).c_str());
-  static int argc = 1;
-  static char name[] = "live_preview_bench";
-  static char* argv[] = {name, nullptr};
-  // Never destroyed: at exit it would go after Qt's per-thread data, which its windows need.
-  static QApplication& app = *new QApplication(argc, argv);
   // The floor is measured before the program starts, so no thread of the program runs beside it
   // in the process's CPU: the full-HD frame fitted into the 1600 x 1000 window.
-  const float fit = fitValue(1600, 1000, 1920, 1080);
-  const QSize fitted(static_cast<int>(1920.0 * fit), static_cast<int>(1080.0 * fit));
-  const double floorPerFrame = floorSecondsPerFrame(fitted, QSize(1600, 1000));
-  platform::media::selectDeviceBackend(platform::media::DeviceBackend::Simulated);
-  static AppDelegate delegate(app);
-  delegate.applicationDidFinishLaunching();
-  registerMainStoryboard();
-  platform::Storyboard::named("Main").instantiateInitial();
+  double floorPerFrame = 0;
+  MainViewController* main = bench::startHeadlessProgram("live_preview_bench", [&] {
+    const float fit = fitValue(1600, 1000, 1920, 1080);
+    const QSize fitted(static_cast<int>(1920.0 * fit), static_cast<int>(1080.0 * fit));
+    floorPerFrame = floorSecondsPerFrame(fitted, QSize(1600, 1000));
+  });
   GlobalVar& g = GlobalVar::sharedInstance();
-
   QElapsedTimer clock;
   clock.start();
-  while (!g.isSegueFrom_Main.load() && clock.elapsed() < 20000) QApplication::processEvents(QEventLoop::AllEvents, 10);
-  MainViewController* main = g.myViewController_Main;
   if (!main) {
     state.SkipWithError("the main view did not load");
     return;

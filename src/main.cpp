@@ -3,11 +3,13 @@
 
 #include "app/AppDelegate.h"
 #include "app/MainStoryboard.h"
+#include "platform/foundation/Allocator.h"
 #include "platform/foundation/Thread.h"
 #include "platform/media/DeviceBackend.h"
 #include "platform/ui/Storyboard.h"
 
 int main(int argc, char* argv[]) {
+  platform::giveLargeBlocksBackWhenFreed();
   QApplication app(argc, argv);
   QApplication::setApplicationName("Visualizer");
   for (int i = 1; i < argc; ++i)

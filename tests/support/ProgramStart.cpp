@@ -8,6 +8,7 @@
 #include "camera/capture/CaptureController.h"
 #include "camera/preview/PreviewCanvasView.h"
 #include "platform/foundation/MainThread.h"
+#include "platform/foundation/Thread.h"
 #include "platform/media/DeviceBackend.h"
 #include "platform/ui/Storyboard.h"
 #include "state/GlobalVar.h"
@@ -16,14 +17,14 @@
 
 namespace {
 
-// The started program's view lives until the process ends. Its capture queues are stopped while
-// the application object goes, before the libraries' own per-thread data is torn down, so that
-// no frame is being rendered by then.
+// The started program's view lives until the process ends. Its capture queues are stopped and
+// its threads joined while the application object goes, before the libraries' own per-thread
+// data and the process's statics are torn down, so that no frame is being rendered and no
+// thread runs by then.
 void stopCaptureAtExit() {
-  if (MainViewController* view = GlobalVar::sharedInstance().myViewController_Main) {
-    platform::beginQuit();
-    view->capture().stopQueues();
-  }
+  platform::beginQuit();
+  if (MainViewController* view = GlobalVar::sharedInstance().myViewController_Main) view->capture().stopQueues();
+  platform::Thread::joinAll();
 }
 
 }  // namespace

@@ -1,6 +1,9 @@
 // Capture start, the camera set-up, the main and PIP camera and format changes, and applying a
 // format on a camera's session queue.
 #include "camera/capture/CaptureController.h"
+
+#include <algorithm>
+
 #include "camera/devices/FindMyDevice.h"
 #include "camera/devices/MyVideoFormat.h"
 #include "camera/uvc/TQUVCController.h"
@@ -41,7 +44,10 @@ void applyFormat(const CaptureDevicePtr& device, const std::shared_ptr<MyVideoFo
 
 CaptureController::CaptureController(QWidget& mainView, CaptureHost& host) : m_MainView(mainView), m_Host(host) {}
 
-CaptureController::~CaptureController() { stopQueues(); }
+CaptureController::~CaptureController() {
+  stopQueues();
+  m_SearchThreads.joinAll();
+}
 
 void CaptureController::stopQueues() {
   for (auto* queue : {&m_CaptureSessionQueue_Visualizer, &m_VideoDataOutputQueue_Visualizer,
@@ -82,6 +88,12 @@ void CaptureController::startRunning_AVFoundation_AfterFindDevices_Visualizer() 
   g.isAVCaptureSessionErrorKey = false;
   m_Host.requestFirstRender();
   m_Host.display_ProgressIndicator_Waiting();
+
+  const auto inputs = m_CaptureSession_Visualizer->inputs();
+  if (hasVideo && std::find(inputs.begin(), inputs.end(), m_VideoDeviceInput_Visualizer) == inputs.end()) {
+    func_CameraGoneBeforeStart();
+    return;
+  }
 
   m_CaptureSessionQueue_Visualizer->async([this] { func_StartRunningWithSelectedFormat_Visualizer(); });
 

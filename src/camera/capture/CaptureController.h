@@ -9,6 +9,7 @@
 #include "camera/capture/CaptureHost.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/SerialQueue.h"
+#include "platform/foundation/Thread.h"
 #include "platform/media/CaptureDevice.h"
 #include "platform/media/CaptureDeviceInput.h"
 #include "platform/media/CaptureSession.h"
@@ -22,7 +23,8 @@ class CaptureController {
  public:
   // mainView is the view whose window the device-search window is shown over.
   CaptureController(QWidget& mainView, CaptureHost& host);
-  // Stops every queue; tasks still queued are dropped.
+  // Stops every queue, tasks still queued are dropped, and joins the device-search threads it
+  // started (the application is quitting by then, so none of them waits for the main thread).
   ~CaptureController();
   // Stops the eight queues: no task of theirs runs once this returns. Also done by the destructor.
   void stopQueues();
@@ -154,6 +156,10 @@ class CaptureController {
 
   // A capture session failed while running; on the thread that posts the notification.
   void funcCaptureSessionRuntimeError(const platform::Notification& notification);
+  // The main camera went between the search that found it and capture start, so the session
+  // holds no input of it and no session will ever report it lost: the same recovery as a
+  // disconnect. Main thread, from capture start.
+  void func_CameraGoneBeforeStart();
 
  private:
   // Stops a running session on its session queue and waits: start and format tasks queued
@@ -165,8 +171,12 @@ class CaptureController {
   // Inputs, data outputs and photo output of the stored session, from the selected devices.
   void buildSessionContents_Visualizer();
   void buildSessionContents_VisualizerPIP();
+  // The recovery of an unplugged camera; the caller holds the lock that lets only the first
+  // report of a loss start it.
+  void goBackToFindDevicesLocked();
 
   QWidget& m_MainView;
   CaptureHost& m_Host;
   MovieRecorder* m_Recorder = nullptr;
+  platform::ThreadSet m_SearchThreads;
 };

@@ -8,7 +8,6 @@
 #include "camera/devices/DeviceSearchLoops.h"
 #include "camera/devices/FindMyDevice.h"
 #include "platform/foundation/MainThread.h"
-#include "platform/foundation/Thread.h"
 #include "platform/ui/Storyboard.h"
 #include "state/GlobalVar.h"
 
@@ -34,9 +33,8 @@ constexpr auto kFlagPollInterval = std::chrono::milliseconds(500);
 
 void CaptureController::startFindDevicesThreads() {
   GlobalVar::sharedInstance().isFindDevicesFinish = false;
-  platform::Thread::start("threadName_FindDevices", [this] { threadFunc_FindDevices(); });
-  platform::Thread::start("threadName_WaitingFinish_FindDevices",
-                          [this] { threadFunc_WaitingFinish_FindDevices(); });
+  m_SearchThreads.start("threadName_FindDevices", [this] { threadFunc_FindDevices(); });
+  m_SearchThreads.start("threadName_WaitingFinish_FindDevices", [this] { threadFunc_WaitingFinish_FindDevices(); });
 }
 
 void CaptureController::threadFunc_FindDevices() {

@@ -40,7 +40,17 @@ void CaptureController::funcCaptureSessionRuntimeError(const platform::Notificat
   const CaptureError* error = errorOf(notification);
   if (!error || error->code != CaptureErrorCode::DeviceWasDisconnected) return;
 
-  g.isAVCaptureSessionErrorKey = true;
+  goBackToFindDevicesLocked();
+}
+
+void CaptureController::func_CameraGoneBeforeStart() {
+  std::lock_guard lock(g_reportMutex);
+  if (GlobalVar::sharedInstance().isAVCaptureSessionErrorKey) return;
+  goBackToFindDevicesLocked();
+}
+
+void CaptureController::goBackToFindDevicesLocked() {
+  GlobalVar::sharedInstance().isAVCaptureSessionErrorKey = true;
   // Recording: a camera that is gone ends the movie with what was recorded. Only the
   // microphone gone: the recording goes on once capture runs again, silent where the sound was.
   if (m_Recorder && writeState == WriteState_Recording) {

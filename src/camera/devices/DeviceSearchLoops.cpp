@@ -8,8 +8,9 @@
 
 namespace {
 
-std::mutex g_mutex;
-std::condition_variable g_changed;
+// Never destroyed: a search thread that ends while the process exits still signals here.
+std::mutex& g_mutex = *new std::mutex;
+std::condition_variable& g_changed = *new std::condition_variable;
 int g_running = 0;  // guarded by g_mutex
 
 }  // namespace

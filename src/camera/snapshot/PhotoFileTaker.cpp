@@ -13,7 +13,7 @@ std::shared_ptr<PhotoFileTaker> PhotoFileTaker::create(std::string name) {
   return std::make_shared<PhotoFileTaker>(std::move(name));
 }
 
-bool PhotoFileTaker::takePhoto(media::PhotoOutput& output, const std::string& path, std::chrono::milliseconds limit) {
+PhotoOutcome PhotoFileTaker::takePhoto(media::PhotoOutput& output, const std::string& path, std::chrono::milliseconds limit) {
   const std::clock_t start = std::clock();
   media::PhotoSettings settings;
   const auto codecs = output.availablePhotoCodecTypes();
@@ -27,6 +27,7 @@ bool PhotoFileTaker::takePhoto(media::PhotoOutput& output, const std::string& pa
     path_ = path;
     isSaved_ = false;
     isWritten_ = false;
+    cameraStopped_ = false;
     ++pendingRequests_;
     selfWhilePending_ = shared_from_this();
   }
@@ -35,6 +36,7 @@ bool PhotoFileTaker::takePhoto(media::PhotoOutput& output, const std::string& pa
   std::unique_lock lock(mutex_);
   const bool saved = delivered_.wait_for(lock, limit, [this] { return isSaved_; });
   const bool written = saved && isWritten_;
+  const bool cameraStopped = saved && cameraStopped_;
   path_.clear();
   lock.unlock();
 
@@ -44,13 +46,17 @@ bool PhotoFileTaker::takePhoto(media::PhotoOutput& output, const std::string& pa
   if (!saved)
     platform::systemLog(platform::format("<* CapturePhotoOutput %s: no photo within %lld sec. *>", logName,
                                          static_cast<long long>(limit.count() / 1000)));
+  else if (cameraStopped)
+    platform::systemLog(platform::format("<* CapturePhotoOutput %s: the camera's session is not running *>", logName));
   else if (!written)
     platform::systemLog(platform::format("<* CapturePhotoOutput %s: the photo could not be saved *>", logName));
-  return written;
+  if (!saved) return PhotoOutcome::NoPhotoInTime;
+  if (cameraStopped) return PhotoOutcome::CameraStopped;
+  return written ? PhotoOutcome::Written : PhotoOutcome::NotSaved;
 }
 
 void PhotoFileTaker::captureOutput(media::PhotoOutput&, const media::CapturePhoto& photo,
-                                   const std::optional<media::CaptureError>&) {
+                                   const std::optional<media::CaptureError>& error) {
   // Declared before the lock so that the last reference goes after the lock is released.
   std::shared_ptr<PhotoFileTaker> release;
   std::lock_guard lock(mutex_);
@@ -62,6 +68,7 @@ void PhotoFileTaker::captureOutput(media::PhotoOutput&, const media::CapturePhot
   platform::systemLog(platform::format("<* CapturePhotoOutput %s... *>",
                                        name_ == "VisualizerPIP" ? "PIP" : name_.c_str()));
   const auto& data = photo.fileDataRepresentation();
+  cameraStopped_ = error && error->code == media::CaptureErrorCode::SessionNotRunning;
   isWritten_ = !data.empty() &&
                platform::writeFileAtomically(path_, std::string_view(reinterpret_cast<const char*>(data.data()), data.size()));
   isSaved_ = true;

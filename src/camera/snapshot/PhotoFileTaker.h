@@ -10,6 +10,14 @@
 
 #include "platform/media/PhotoOutput.h"
 
+// How a photo request ended.
+enum class PhotoOutcome {
+  Written,        // the photo is in its file
+  CameraStopped,  // the camera's session was not running or stopped before a photo came
+  NoPhotoInTime,  // nothing came within the time limit
+  NotSaved,       // a photo came but was empty or could not be written
+};
+
 class PhotoFileTaker final : public platform::media::PhotoCaptureDelegate,
                              public std::enable_shared_from_this<PhotoFileTaker> {
  public:
@@ -18,9 +26,8 @@ class PhotoFileTaker final : public platform::media::PhotoCaptureDelegate,
   explicit PhotoFileTaker(std::string name) : name_(std::move(name)) {}
 
   // Asks `output` for a JPEG photo and waits until it is written to `path`, at most `limit`.
-  // False when no photo came in time, it was empty, or it could not be written; a photo that
-  // comes after its time is dropped.
-  bool takePhoto(platform::media::PhotoOutput& output, const std::string& path, std::chrono::milliseconds limit);
+  // A photo that comes after its time is dropped.
+  PhotoOutcome takePhoto(platform::media::PhotoOutput& output, const std::string& path, std::chrono::milliseconds limit);
 
   void captureOutput(platform::media::PhotoOutput& output, const platform::media::CapturePhoto& photo,
                      const std::optional<platform::media::CaptureError>& error) override;
@@ -32,6 +39,7 @@ class PhotoFileTaker final : public platform::media::PhotoCaptureDelegate,
   std::string path_;           // guarded by mutex_; empty while nobody waits
   bool isSaved_ = false;       // guarded by mutex_
   bool isWritten_ = false;     // guarded by mutex_
+  bool cameraStopped_ = false;  // guarded by mutex_; the answer was that the session does not run
   int pendingRequests_ = 0;    // guarded by mutex_; photos asked for and not yet delivered
   std::shared_ptr<PhotoFileTaker> selfWhilePending_;  // guarded by mutex_
 };

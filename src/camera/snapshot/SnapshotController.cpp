@@ -2,6 +2,7 @@
 
 #include "camera/naming/CaptureFileNaming.h"
 #include "camera/recording/LeftCaptureRecovery.h"
+#include "camera/snapshot/SnapshotNotTakenNotice.h"
 #include "camera/snapshot/SnapshotOutput.h"
 #include "platform/foundation/LocalizedStrings.h"
 #include "platform/foundation/MainThread.h"
@@ -11,14 +12,17 @@
 #include "state/DailyLog.h"
 #include "state/GlobalVar.h"
 
-
 SnapshotController::SnapshotController(Sources sources, Controls controls)
     : sources_(std::move(sources)),
       controls_(std::move(controls)),
       photoTaker_Visualizer_(PhotoFileTaker::create("Visualizer")),
       photoTaker_VisualizerPIP_(PhotoFileTaker::create("VisualizerPIP")) {}
 
-SnapshotController::~SnapshotController() { waitUntilIdle(); }
+SnapshotController::~SnapshotController() {
+  waitUntilIdle();
+  // The thread still leaves the idle signal after saying so; nothing of this object may go before it has.
+  snapshotThread_.join();
+}
 
 void SnapshotController::waitUntilIdle() {
   std::unique_lock lock(stateMutex_);
@@ -33,9 +37,11 @@ std::string SnapshotController::lastOutputPath() const {
 bool SnapshotController::startSnapshot(const std::string& dateTimeText) {
   // Taken at the press, so a second press cannot start another before the controls are off.
   if (running_.exchange(true)) return false;
+  // The previous snapshot's thread has said it is done and has only its last steps left.
+  snapshotThread_.join();
   std::vector<MyPaintObj> paintObjs = sources_.copyOfPaintObjs ? sources_.copyOfPaintObjs() : std::vector<MyPaintObj>{};
   const int segments = sources_.nSpline_int ? sources_.nSpline_int() : 0;
-  platform::Thread::start("threadName_Snapshot", [this, dateTimeText, segments, objs = std::move(paintObjs)]() mutable {
+  snapshotThread_ = platform::Thread::start("threadName_Snapshot", [this, dateTimeText, segments, objs = std::move(paintObjs)]() mutable {
     threadFunc_Snapshot(dateTimeText, std::move(objs), segments);
   });
   return true;
@@ -101,12 +107,15 @@ void SnapshotController::threadFunc_Snapshot(const std::string& dateTimeText, st
   bool pipTaken = false;
   if (pipMerge) {
     composition.pipFrame = sources_.pipFrameSize();
-    pipTaken = photoOutput_VisualizerPIP_ && photoTaker_VisualizerPIP_->takePhoto(*photoOutput_VisualizerPIP_, pipPath, photoTimeLimit);
+    pipTaken = photoOutput_VisualizerPIP_ && photoTaker_VisualizerPIP_->takePhoto(*photoOutput_VisualizerPIP_, pipPath,
+                                                                                 photoTimeLimit) == PhotoOutcome::Written;
   }
   const cv::Size frame = sources_.mainFrameSize();
   composition.frameH = frame.height;
-  const bool mainTaken =
-      photoOutput_Visualizer_ && photoTaker_Visualizer_->takePhoto(*photoOutput_Visualizer_, mainPath, photoTimeLimit);
+  const PhotoOutcome mainOutcome = photoOutput_Visualizer_
+                                       ? photoTaker_Visualizer_->takePhoto(*photoOutput_Visualizer_, mainPath, photoTimeLimit)
+                                       : PhotoOutcome::CameraStopped;
+  const bool mainTaken = mainOutcome == PhotoOutcome::Written;
 
   SnapshotJob job;
   job.mainPhotoPath = mainTaken ? mainPath : std::string();
@@ -142,6 +151,8 @@ void SnapshotController::threadFunc_Snapshot(const std::string& dateTimeText, st
     photoOutput_Visualizer_.reset();
     photoOutput_VisualizerPIP_.reset();
   });
+  if (!mainTaken)
+    tellSnapshotNotTaken(mainOutcome, controls_.controls.empty() ? nullptr : controls_.controls.front());
   {
     std::lock_guard lock(stateMutex_);
     running_ = false;

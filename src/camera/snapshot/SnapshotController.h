@@ -16,6 +16,7 @@
 
 #include "annotation/model/MyPaintObj.h"
 #include "camera/snapshot/PhotoFileTaker.h"
+#include "platform/foundation/Thread.h"
 #include "platform/media/PhotoOutput.h"
 
 struct SnapshotWritten;
@@ -47,7 +48,7 @@ class SnapshotController {
   };
 
   SnapshotController(Sources sources, Controls controls);
-  // Waits for a running snapshot to end.
+  // Waits for a running snapshot to end and joins its thread.
   ~SnapshotController();
   SnapshotController(const SnapshotController&) = delete;
   SnapshotController& operator=(const SnapshotController&) = delete;
@@ -87,6 +88,7 @@ class SnapshotController {
   std::shared_ptr<platform::media::PhotoOutput> photoOutput_Visualizer_;     // set on the main thread while the snapshot thread waits
   std::shared_ptr<platform::media::PhotoOutput> photoOutput_VisualizerPIP_;  // likewise
 
+  platform::Thread snapshotThread_;  // main thread
   mutable std::mutex stateMutex_;
   std::condition_variable idle_;
   std::atomic<bool> running_{false};

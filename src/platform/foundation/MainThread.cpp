@@ -4,6 +4,8 @@
 #include <QThread>
 #include <atomic>
 #include <condition_variable>
+#include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 
@@ -16,6 +18,32 @@ namespace {
 std::mutex& g_handOffMutex = *new std::mutex;
 std::condition_variable& g_handOffChanged = *new std::condition_variable;
 std::atomic<bool> g_quitting{false};
+
+// Steps handed to the main thread wait in this queue, under a lock of ours, and Qt's posted
+// event only says that one is due: whatever the handing thread wrote before is then seen to
+// reach the main thread by a thread checker, which cannot see Qt's own queue locks.
+// Never destroyed, for the reason above.
+std::mutex& g_stepsMutex = *new std::mutex;
+auto& g_steps = *new std::deque<std::function<void()>>;  // guarded by g_stepsMutex
+
+void runPostedStep() {
+  std::function<void()> step;
+  {
+    std::lock_guard lock(g_stepsMutex);
+    if (g_steps.empty()) return;
+    step = std::move(g_steps.front());
+    g_steps.pop_front();
+  }
+  step();
+}
+
+void postStep(QCoreApplication& app, std::function<void()> step) {
+  {
+    std::lock_guard lock(g_stepsMutex);
+    g_steps.push_back(std::move(step));
+  }
+  QMetaObject::invokeMethod(&app, [] { runPostedStep(); }, Qt::QueuedConnection);
+}
 
 struct HandOff {
   bool started = false;    // the main thread has begun running the step
@@ -49,22 +77,19 @@ bool runOnMainSync(std::function<void()> fn) {
   if (app == nullptr || isQuitting()) return false;
 
   auto state = std::make_shared<HandOff>();
-  QMetaObject::invokeMethod(
-      app,
-      [state, fn = std::move(fn)] {
-        {
-          std::lock_guard lock(g_handOffMutex);
-          if (state->abandoned) return;
-          state->started = true;
-        }
-        fn();
-        {
-          std::lock_guard lock(g_handOffMutex);
-          state->finished = true;
-        }
-        g_handOffChanged.notify_all();
-      },
-      Qt::QueuedConnection);
+  postStep(*app, [state, fn = std::move(fn)] {
+    {
+      std::lock_guard lock(g_handOffMutex);
+      if (state->abandoned) return;
+      state->started = true;
+    }
+    fn();
+    {
+      std::lock_guard lock(g_handOffMutex);
+      state->finished = true;
+    }
+    g_handOffChanged.notify_all();
+  });
 
   std::unique_lock lock(g_handOffMutex);
   g_handOffChanged.wait(lock, [&] { return state->finished || (g_quitting && !state->started); });
@@ -76,7 +101,7 @@ bool runOnMainSync(std::function<void()> fn) {
 void runOnMainLater(std::function<void()> fn) {
   QCoreApplication* app = QCoreApplication::instance();
   if (app == nullptr) return;
-  QMetaObject::invokeMethod(app, std::move(fn), Qt::QueuedConnection);
+  postStep(*app, std::move(fn));
 }
 
 }  // namespace platform

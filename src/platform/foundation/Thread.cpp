@@ -2,27 +2,33 @@
 
 #include <pthread.h>
 
-#include <list>
-#include <memory>
-#include <mutex>
 #include <thread>
 
 namespace platform {
+
+struct Thread::Running {
+  std::mutex joinMutex;  // one joiner at a time
+  std::thread thread;    // guarded by joinMutex once started
+  bool finished = false;  // guarded by g_threadsMutex
+};
+
 namespace {
 
 thread_local std::string t_threadName;
 
-struct Running {
-  std::thread thread;
-  bool finished = false;  // guarded by g_threadsMutex
-};
-
 std::mutex g_threadsMutex;
 // Never destroyed: a thread still registered at exit must not take the process down with it.
-auto& g_threads = *new std::list<std::shared_ptr<Running>>;  // guarded by g_threadsMutex
+auto& g_threads = *new std::list<std::shared_ptr<Thread::Running>>;  // guarded by g_threadsMutex
+
+void joinRunning(Thread::Running& running) {
+  std::lock_guard lock(running.joinMutex);
+  if (!running.thread.joinable()) return;
+  if (running.thread.get_id() == std::this_thread::get_id()) running.thread.detach();
+  else running.thread.join();
+}
 
 // Joins threads that have ended so that the list does not grow with every snapshot.
-void reapFinishedLocked(std::list<std::shared_ptr<Running>>& reaped) {
+void reapFinishedLocked(std::list<std::shared_ptr<Thread::Running>>& reaped) {
   for (auto it = g_threads.begin(); it != g_threads.end();) {
     if ((*it)->finished) {
       reaped.push_back(*it);
@@ -42,21 +48,36 @@ void setCurrentThreadName(const std::string& name) {
 
 const std::string& currentThreadName() { return t_threadName; }
 
-void Thread::start(std::string name, std::function<void()> body) {
+Thread Thread::start(std::string name, std::function<void()> body) {
   auto running = std::make_shared<Running>();
   std::list<std::shared_ptr<Running>> reaped;
   {
     std::lock_guard lock(g_threadsMutex);
     reapFinishedLocked(reaped);
     g_threads.push_back(running);
-    running->thread = std::thread([running, name = std::move(name), body = std::move(body)] {
+    std::lock_guard joinLock(running->joinMutex);
+    running->thread = std::thread([running = running.get(), name = std::move(name), body = std::move(body)]() mutable {
       setCurrentThreadName(name);
-      body();
+      {
+        const std::function<void()> run = std::move(body);
+        run();
+      }
       std::lock_guard done(g_threadsMutex);
       running->finished = true;
     });
   }
-  for (auto& r : reaped) r->thread.join();
+  for (auto& r : reaped) joinRunning(*r);
+  return Thread(std::move(running));
+}
+
+void Thread::join() {
+  if (running_) joinRunning(*running_);
+}
+
+bool Thread::hasEnded() const {
+  if (!running_) return true;
+  std::lock_guard lock(g_threadsMutex);
+  return running_->finished;
 }
 
 void Thread::joinAll() {
@@ -68,8 +89,34 @@ void Thread::joinAll() {
       next = g_threads.front();
       g_threads.pop_front();
     }
-    if (next->thread.get_id() != std::this_thread::get_id()) next->thread.join();
-    else next->thread.detach();
+    joinRunning(*next);
+  }
+}
+
+void ThreadSet::start(std::string name, std::function<void()> body) {
+  Thread started = Thread::start(std::move(name), std::move(body));
+  std::list<Thread> ended;
+  {
+    std::lock_guard lock(mutex_);
+    for (auto it = threads_.begin(); it != threads_.end();) {
+      if (it->hasEnded()) ended.splice(ended.end(), threads_, it++);
+      else ++it;
+    }
+    threads_.push_back(std::move(started));
+  }
+  for (Thread& thread : ended) thread.join();
+}
+
+void ThreadSet::joinAll() {
+  for (;;) {
+    Thread next;
+    {
+      std::lock_guard lock(mutex_);
+      if (threads_.empty()) return;
+      next = std::move(threads_.front());
+      threads_.pop_front();
+    }
+    next.join();
   }
 }
 

@@ -1,5 +1,8 @@
 #pragma once
 #include <functional>
+#include <list>
+#include <memory>
+#include <mutex>
 #include <string>
 
 namespace platform {
@@ -8,11 +11,43 @@ namespace platform {
 // full logical name is kept beside it and is what currentThreadName() answers.
 class Thread {
  public:
-  static void start(std::string name, std::function<void()> body);
+  // Starts body on a new thread. The handle joins it; dropping the handle leaves the thread to
+  // joinAll. Whatever body captured is released before the thread counts as ended.
+  static Thread start(std::string name, std::function<void()> body);
 
   // Waits for every thread started here. Called at quit, after beginQuit(), so that threads
   // blocked on the main thread have been released.
   static void joinAll();
+
+  Thread() = default;
+  // Waits until this thread has ended (at once when it has, or when there is none). Called on
+  // the thread itself it only lets go of it.
+  void join();
+  bool hasEnded() const;
+
+  struct Running;
+
+ private:
+  explicit Thread(std::shared_ptr<Running> running) : running_(std::move(running)) {}
+  std::shared_ptr<Running> running_;
+};
+
+// The threads one owner starts, joined before what they touch goes: by joinAll, or by the
+// destructor at the latest. Threads that have ended are let go at each start, so the set does
+// not grow over a long session.
+class ThreadSet {
+ public:
+  ThreadSet() = default;
+  ~ThreadSet() { joinAll(); }
+  ThreadSet(const ThreadSet&) = delete;
+  ThreadSet& operator=(const ThreadSet&) = delete;
+
+  void start(std::string name, std::function<void()> body);
+  void joinAll();
+
+ private:
+  std::mutex mutex_;
+  std::list<Thread> threads_;  // guarded by mutex_
 };
 
 // Names the calling thread (kernel name cut to 15 characters, logical name kept whole).

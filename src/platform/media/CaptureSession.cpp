@@ -99,7 +99,13 @@ void CaptureSession::startInput(const CaptureDeviceInputPtr& input) {
       [weakSelf](const CaptureError& error) {
         if (auto self = weakSelf.lock()) self->inputFailed(error);
       }};
-  if (auto error = input->device()->startStreaming(std::move(sink))) inputFailed(*error);
+  if (auto error = input->device()->startStreaming(std::move(sink))) {
+    // The device was connected when it became an input: gone now, it was unplugged since, which
+    // is what the session's owner must hear to look for it again.
+    if (error->code == CaptureErrorCode::DeviceNotConnected)
+      error = CaptureError::make(CaptureErrorCode::DeviceWasDisconnected);
+    inputFailed(*error);
+  }
 }
 
 void CaptureSession::stopRunning() {

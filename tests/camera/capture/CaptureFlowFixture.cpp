@@ -96,6 +96,10 @@ void CaptureFlow::TearDown() {
     queue->sync([] {});
   if (view.capture().m_CaptureSession_Visualizer) view.capture().m_CaptureSession_Visualizer->stopRunning();
   if (view.capture().m_CaptureSession_VisualizerPIP) view.capture().m_CaptureSession_VisualizerPIP->stopRunning();
+  // Samples delivered before the stop may still be on their way through the output queues.
+  for (const auto& queue : {view.capture().m_VideoDataOutputQueue_Visualizer, view.capture().m_AudioDataOutputQueue_Visualizer,
+                            view.capture().m_VideoDataOutputQueue_VisualizerPIP})
+    queue->sync([] {});
   view.capture().m_SampleBufferDelegate.handler = nullptr;
   view.capture().m_CaptureSession_Visualizer = nullptr;
   view.capture().m_CaptureSession_VisualizerPIP = nullptr;

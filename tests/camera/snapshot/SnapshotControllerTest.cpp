@@ -3,6 +3,7 @@
 #include <QWidget>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
@@ -18,6 +19,8 @@
 #include "state/GlobalVar.h"
 #include "support/EventLoop.h"
 #include "support/LogCapture.h"
+#include "platform/foundation/Thread.h"
+#include "platform/ui/Alert.h"
 
 namespace fs = std::filesystem;
 using namespace platform::media;
@@ -81,12 +84,34 @@ class SnapshotControllerTest : public ::testing::Test {
     g.strSettings_Snapshot_FileNameSettings_NamedBy_Current = "0";
     for (int i = 0; i < 3; ++i) controls.push_back(new QWidget(&window));
     swatch = new QWidget(&window);
+    logPath = home + "/daily.log";
+    std::ofstream(logPath).close();  // the daily log appends only to a file that exists
+    g.stringOfPath_LogFile = logPath;
+    g.strSettings_ExportLog_Current = "1";
+    platform::Alert::setResponder([this](const platform::Alert& alert) {
+      alerts.push_back({alert.messageText.toStdString(), alert.informativeText.toStdString()});
+      return platform::Alert::kFirstButtonReturn;
+    });
   }
-  void TearDown() override { simulated::resetSimulatedDevices(); }
+  void TearDown() override {
+    // The photo outputs' callback threads end before the next test, or the process, goes on.
+    platform::Thread::joinAll();
+    platform::Alert::setResponder(nullptr);
+    GlobalVar::sharedInstance().strSettings_ExportLog_Current = "";
+    simulated::resetSimulatedDevices();
+  }
+
+  std::string dailyLog() const {
+    std::ifstream file(logPath);
+    return std::string(std::istreambuf_iterator<char>(file), {});
+  }
 
   std::unique_ptr<SnapshotController> makeController() {
     SnapshotController::Sources s;
-    s.mainPhotoOutput = [this] { return mainPhoto; };
+    s.mainPhotoOutput = [this] {
+      if (whenTheSnapshotBegins) whenTheSnapshotBegins();
+      return mainPhoto;
+    };
     s.pipPhotoOutput = [this] { return pipPhoto; };
     s.mainFrameSize = [this] { return mainFrame; };
     s.pipFrameSize = [this] { return pipFrame; };
@@ -131,7 +156,12 @@ class SnapshotControllerTest : public ::testing::Test {
     return obj;
   }
 
-  std::string output, temp;
+  std::string output, temp, logPath;
+  struct Shown {
+    std::string messageText, informativeText;
+  };
+  std::vector<Shown> alerts;  // main thread
+  std::function<void()> whenTheSnapshotBegins;  // main thread, right after the press
   QWidget window;
   std::vector<QWidget*> controls;
   QWidget* swatch = nullptr;
@@ -327,4 +357,38 @@ TEST_F(SnapshotControllerTest, WithoutMergingNoPipPhotoIsTaken) {
   ASSERT_TRUE(takeSnapshot(*controller));
   EXPECT_EQ(filesIn(output).size(), 1u);
   for (const auto& line : log.lines()) EXPECT_EQ(line.find("PIP"), std::string::npos) << line;
+}
+
+TEST_F(SnapshotControllerTest, ACameraUnpluggedRightAfterThePressIsToldToTheUserAndLogged) {
+  RunningCamera camera(simulated::SimulatedDevice::DocumentCamera, 640, 360);
+  mainPhoto = camera.photo;
+  whenTheSnapshotBegins = [] {
+    simulated::setSimulatedDevicePluggedIn(simulated::SimulatedDevice::DocumentCamera, false);
+  };
+  auto controller = makeController();
+  ASSERT_TRUE(takeSnapshot(*controller));
+  EXPECT_TRUE(filesIn(output).empty());
+  for (QWidget* c : controls) EXPECT_TRUE(c->isEnabled());
+
+  ASSERT_TRUE(runEventLoopUntil([&] { return !alerts.empty(); }));
+  ASSERT_EQ(alerts.size(), 1u);
+  EXPECT_EQ(alerts[0].messageText, "The snapshot was not taken.");
+  EXPECT_NE(alerts[0].informativeText.find("disconnected"), std::string::npos) << alerts[0].informativeText;
+  EXPECT_NE(dailyLog().find("\nSnapshot not taken: the camera's picture stopped before the photo was taken\n"),
+            std::string::npos)
+      << dailyLog();
+}
+
+TEST_F(SnapshotControllerTest, ASnapshotThatWroteItsFileTellsNothing) {
+  RunningCamera camera(simulated::SimulatedDevice::DocumentCamera, 640, 360);
+  mainPhoto = camera.photo;
+  auto controller = makeController();
+  ASSERT_TRUE(takeSnapshot(*controller));
+  EXPECT_EQ(filesIn(output).size(), 1u);
+  // Anything queued for the main loop by the snapshot has run by now.
+  bool turned = false;
+  QMetaObject::invokeMethod(&window, [&] { turned = true; }, Qt::QueuedConnection);
+  ASSERT_TRUE(runEventLoopUntil([&] { return turned; }));
+  EXPECT_TRUE(alerts.empty());
+  EXPECT_EQ(dailyLog().find("Snapshot not taken"), std::string::npos);
 }

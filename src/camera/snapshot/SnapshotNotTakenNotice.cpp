@@ -1,0 +1,45 @@
+#include "camera/snapshot/SnapshotNotTakenNotice.h"
+
+#include <QPointer>
+
+#include "platform/foundation/LocalizedStrings.h"
+#include "platform/foundation/MainThread.h"
+#include "platform/foundation/StringFormat.h"
+#include "platform/ui/Alert.h"
+#include "state/DailyLog.h"
+
+namespace {
+
+struct Reason {
+  const char* stringKey;  // the user's explanation, from the strings table
+  const char* logText;    // the daily log's
+};
+
+Reason reasonFor(PhotoOutcome why) {
+  switch (why) {
+    case PhotoOutcome::NoPhotoInTime:
+      return {"Snapshot_NotTaken_NoPhotoInTime", "the camera sent no photo in time"};
+    case PhotoOutcome::NotSaved:
+      return {"Snapshot_NotTaken_NotSaved", "the photo could not be saved in the Temp folder"};
+    case PhotoOutcome::CameraStopped:
+    case PhotoOutcome::Written:
+      break;
+  }
+  return {"Snapshot_NotTaken_CameraStopped", "the camera's picture stopped before the photo was taken"};
+}
+
+}  // namespace
+
+void tellSnapshotNotTaken(PhotoOutcome why, QWidget* control) {
+  const Reason reason = reasonFor(why);
+  WriteLogFile(platform::format("\nSnapshot not taken: %s\n", reason.logText));
+  platform::AlertRequest request;
+  request.alertStyle = platform::AlertStyle::Warning;
+  request.messageText = platform::localizedString("Snapshot_NotTaken");
+  request.informativeText = platform::localizedString(reason.stringKey);
+  request.buttonTitles = {platform::localizedString("OK")};
+  // Shown once the snapshot has ended: the controls are back while the user reads it.
+  platform::runOnMainLater([request, near = QPointer<QWidget>(control)] {
+    platform::runAlert(request, near ? near->window() : nullptr);
+  });
+}

@@ -3,16 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <condition_variable>
-#include <fstream>
-#include <iterator>
 #include <mutex>
-#include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
 #include "platform/media/CaptureDevice.h"
 #include "platform/media/FourCC.h"
 #include "platform/media/alsa/AlsaDiscovery.h"
 #include "platform/media/v4l2/V4l2Discovery.h"
+#include "EmulatedPage.h"
 #include "support/EmulatedDevices.h"
 #include "support/EventLoop.h"
 #include "support/LogCapture.h"
@@ -23,28 +21,13 @@ namespace {
 
 const bool g_underEmulation = emulated_devices::runUnderEmulatedDevices();
 
-// The first picture of the camera's stream, decoded by OpenCV.
-cv::Mat firstFrame() {
-  std::ifstream in(VZ_EMULATED_FRAMES, std::ios::binary);
-  const std::vector<std::uint8_t> stream{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  for (std::size_t i = 0; i + 1 < stream.size(); ++i)
-    if (stream[i] == 0xFF && stream[i + 1] == 0xD9)
-      return cv::imdecode(std::vector<std::uint8_t>(stream.begin(), stream.begin() + static_cast<long>(i) + 2),
-                          cv::IMREAD_GRAYSCALE);
-  return {};
-}
-
-// How far a shown picture is from the camera's page, as the mean grey difference over the page
-// above the moving square, both brought to one small size.
+// How far a shown picture is from the camera's page.
 double differenceFromPage(const PixelBuffer& picture) {
   const cv::Mat bgra(picture.height(), picture.width(), CV_8UC4, const_cast<std::uint8_t*>(picture.baseAddress()),
                      picture.bytesPerRow());
-  cv::Mat grey, shown, expected;
+  cv::Mat grey;
   cv::cvtColor(bgra, grey, cv::COLOR_BGRA2GRAY);
-  cv::resize(grey, shown, {192, 108}, 0, 0, cv::INTER_AREA);
-  cv::resize(firstFrame(), expected, {192, 108}, 0, 0, cv::INTER_AREA);
-  const cv::Rect page(0, 0, 192, 84);
-  return cv::mean(cv::abs(shown(page) - expected(page)))[0];
+  return greyDifferenceFromEmulatedPage(grey);
 }
 
 // The samples and failures of one stream, as the device's thread hands them over.

@@ -4,9 +4,7 @@
 
 #include <QApplication>
 #include <QTimer>
-#include <fstream>
 #include <iterator>
-#include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
 #include "app/MainViewController.h"
@@ -20,6 +18,7 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/media/FourCC.h"
 #include "state/GlobalVar.h"
+#include "EmulatedPage.h"
 #include "support/EmulatedDevices.h"
 #include "support/EventLoop.h"
 #include "support/MovieProbe.h"
@@ -34,27 +33,12 @@ const bool g_underEmulation = emulated_devices::runUnderEmulatedDevices();
 // The program runs once per process; CTest runs every test in a process of its own.
 bool g_programStarted = false;
 
-cv::Mat firstFrame() {
-  std::ifstream in(VZ_EMULATED_FRAMES, std::ios::binary);
-  const std::vector<std::uint8_t> stream{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  for (std::size_t i = 0; i + 1 < stream.size(); ++i)
-    if (stream[i] == 0xFF && stream[i + 1] == 0xD9)
-      return cv::imdecode(std::vector<std::uint8_t>(stream.begin(), stream.begin() + static_cast<long>(i) + 2),
-                          cv::IMREAD_GRAYSCALE);
-  return {};
-}
-
-// The mean grey difference between the shown picture and the camera's page, above the square
-// that moves along the page's foot.
+// How far a shown picture is from the camera's page.
 double differenceFromPage(const QImage& shown) {
   const QImage grey = shown.convertToFormat(QImage::Format_Grayscale8);
-  const cv::Mat picture(grey.height(), grey.width(), CV_8UC1, const_cast<uchar*>(grey.constBits()),
-                        static_cast<std::size_t>(grey.bytesPerLine()));
-  cv::Mat small, expected;
-  cv::resize(picture, small, {192, 108}, 0, 0, cv::INTER_AREA);
-  cv::resize(firstFrame(), expected, {192, 108}, 0, 0, cv::INTER_AREA);
-  const cv::Rect page(0, 0, 192, 84);
-  return cv::mean(cv::abs(small(page) - expected(page)))[0];
+  return greyDifferenceFromEmulatedPage(cv::Mat(grey.height(), grey.width(), CV_8UC1,
+                                                const_cast<uchar*>(grey.constBits()),
+                                                static_cast<std::size_t>(grey.bytesPerLine())));
 }
 
 FindDevicesViewController* searchWindow() {

@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "camera/naming/CaptureFileNaming.h"
+#include "platform/foundation/FileManager.h"
 
 namespace fs = std::filesystem;
 
@@ -58,6 +59,10 @@ std::string moveIntoReservedFile(const std::string& source, const std::string& t
     reason = "copying to " + target + ": " + error.message();
   else if (fs::file_size(partial, error) != size || error)
     reason = "the copy at " + target + " is incomplete";
+  // The movie in Temp goes once the copy is renamed: the copy must be on the disk by then, or a
+  // power cut just after could leave neither.
+  else if (!platform::syncFileToDisk(partial.string()))
+    reason = "writing the copy at " + target + " to the disk: " + std::strerror(errno);
   else if (fs::rename(partial, target, error); error)
     reason = "naming the copy " + target + ": " + error.message();
   if (!reason.empty()) {

@@ -2,6 +2,8 @@
 // damaged frames, an unplug and a re-plug, a camera that sends nothing.
 #include <gtest/gtest.h>
 
+#include <linux/videodev2.h>
+
 #include <condition_variable>
 #include <mutex>
 #include <opencv2/imgproc.hpp>
@@ -225,6 +227,34 @@ TEST(EmulatedCamera, ACameraThatSendsNothingLetsItsStreamStartAndStopAtOnce) {
   Stream stream(camera);
   ASSERT_FALSE(stream.start());
   EXPECT_TRUE(stream.waitForSamples(1));
+}
+
+// A camera that lists YUYV but answers the request with MJPEG would have every frame read as
+// YUYV and dropped: the stream must refuse to start instead, and say why.
+TEST(EmulatedCamera, AStreamTheDriverGivesInAnotherPixelFormatFailsToStartAndIsLogged) {
+  ASSERT_TRUE(g_underEmulation);
+  const auto camera = theCamera();
+  ASSERT_TRUE(camera);
+  ASSERT_TRUE(selectFormat(camera, formatOf(camera, kMediaSubtypeYUYV, 960, 540)));
+  emulated_devices::setOnlyFormat(V4L2_PIX_FMT_MJPEG);
+  LogCapture log;
+  {
+    Stream stream(camera);
+    const auto error = stream.start();
+    emulated_devices::setOnlyFormat(0);
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->code, CaptureErrorCode::Unknown);
+  }
+  EXPECT_EQ(emulated_devices::count(VZ_COUNT_APP_MAPPINGS), 0);
+  bool logged = false;
+  for (const auto& line : log.lines())
+    logged = logged || line.find("asked for YUYV 960x540, the driver gives MJPG 960x540") != std::string::npos;
+  EXPECT_TRUE(logged);
+  // Asked again once the camera honours it, the same format streams.
+  Stream stream(camera);
+  ASSERT_FALSE(stream.start());
+  ASSERT_TRUE(stream.waitForSamples(2));
+  EXPECT_LT(differenceFromPage(*stream.last()->imageBuffer()), 8.0);
 }
 
 TEST(EmulatedMicrophone, AlsaListsTheCamerasMicrophoneOnItsUsbDeviceAndItCapturesTheTone) {

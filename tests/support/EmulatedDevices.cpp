@@ -43,6 +43,7 @@ void inject(vz_emulated_fault fault, int count) { CALL(vz_emulated_inject, fault
 void setStepping(bool on) { CALL(vz_emulated_set_stepping, on ? 1 : 0); }
 void step(int frames) { CALL(vz_emulated_step, frames); }
 void setStalled(bool on) { CALL(vz_emulated_set_stalled, on ? 1 : 0); }
+void setOnlyFormat(unsigned int fourcc) { CALL(vz_emulated_set_only_format, fourcc); }
 long count(vz_emulated_counter which) { return CALL(vz_emulated_count, which); }
 
 platform::usb::simulated::SimulatedUsbDevice& usbDevice() {

@@ -22,6 +22,7 @@ void inject(vz_emulated_fault fault, int count);
 void setStepping(bool on);
 void step(int frames);
 void setStalled(bool on);
+void setOnlyFormat(unsigned int fourcc);
 long count(vz_emulated_counter which);
 // The camera's USB device as its firmware sees it: its request log and control values.
 platform::usb::simulated::SimulatedUsbDevice& usbDevice();

@@ -305,6 +305,11 @@ void EmulatedCamera::setStalled(bool stalled) {
   changed_.notify_all();
 }
 
+void EmulatedCamera::setOnlyFormat(std::uint32_t pixelFormat) {
+  std::lock_guard lock(mutex_);
+  onlyFormat_ = pixelFormat;
+}
+
 long EmulatedCamera::counter(vz_emulated_counter which) {
   std::lock_guard lock(mutex_);
   return counters_[which];

@@ -59,6 +59,7 @@ class EmulatedCamera {
   void setStepping(bool stepping);
   void step(int frames);
   void setStalled(bool stalled);
+  void setOnlyFormat(std::uint32_t pixelFormat);
   long counter(vz_emulated_counter which);
   void countMapping(int change);
   platform::usb::simulated::SimulatedUsbDevice* usbDevice();
@@ -118,6 +119,7 @@ class EmulatedCamera {
   std::uint32_t sequence_ = 0;
   std::deque<vz_emulated_fault> faults_;
   bool stepping_ = false, stalled_ = false;
+  std::uint32_t onlyFormat_ = 0;  // answers every format request with this one; 0: none
   int steps_ = 0;
   bool stopProducer_ = false;
   std::thread producer_;

@@ -130,6 +130,7 @@ int EmulatedCamera::streamIoctl(int fd, const OpenNode& node, unsigned long requ
       Format chosen = format_;
       // An unknown pixel format gets the camera's first; the size is the nearest it has.
       chosen.pixelFormat = sizesOf(format.fmt.pix.pixelformat).empty() ? V4L2_PIX_FMT_MJPEG : format.fmt.pix.pixelformat;
+      if (onlyFormat_ != 0) chosen.pixelFormat = onlyFormat_;
       const auto sizes = sizesOf(chosen.pixelFormat);
       const auto distance = [&](const FrameSize& size) {
         return std::abs(static_cast<long>(size.width) - static_cast<long>(format.fmt.pix.width)) +

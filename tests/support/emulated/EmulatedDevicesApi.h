@@ -32,6 +32,9 @@ void vz_emulated_set_stepping(int on);
 void vz_emulated_step(int frames);
 // Stalled: the camera stays streaming but sends no frame.
 void vz_emulated_set_stalled(int on);
+// A firmware stuck in one pixel format: every format request is answered with `fourcc` (0: the
+// camera honours requests again). Some cameras list formats they then refuse this way.
+void vz_emulated_set_only_format(unsigned int fourcc);
 long vz_emulated_count(enum vz_emulated_counter which);
 // The SimulatedUsbDevice behind the camera, whose request log holds every control request sent.
 void* vz_emulated_usb_device(void);

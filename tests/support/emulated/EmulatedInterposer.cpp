@@ -366,6 +366,8 @@ VZ_EXPORT void vz_emulated_step(int frames) { EmulatedCamera::instance().step(fr
 
 VZ_EXPORT void vz_emulated_set_stalled(int on) { EmulatedCamera::instance().setStalled(on != 0); }
 
+VZ_EXPORT void vz_emulated_set_only_format(unsigned int fourcc) { EmulatedCamera::instance().setOnlyFormat(fourcc); }
+
 VZ_EXPORT long vz_emulated_count(enum vz_emulated_counter which) { return EmulatedCamera::instance().counter(which); }
 
 VZ_EXPORT void* vz_emulated_usb_device(void) { return EmulatedCamera::instance().usbDevice(); }

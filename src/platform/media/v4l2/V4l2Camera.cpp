@@ -95,10 +95,21 @@ std::optional<CaptureError> V4l2Camera::openStream(const StreamSettings& setting
   format.fmt.pix.height = static_cast<unsigned>(settings.format->height());
   format.fmt.pix.pixelformat = pixelFormatOfMediaSubtype(settings.format->mediaSubtype());
   format.fmt.pix.field = V4L2_FIELD_NONE;
+  const std::uint32_t asked = format.fmt.pix.pixelformat;
   if (xioctl(fd_, VIDIOC_S_FMT, &format) < 0) return fail(CaptureErrorCode::DeviceInUseByAnotherApplication);
-  if (static_cast<int>(format.fmt.pix.width) != settings.format->width() ||
-      static_cast<int>(format.fmt.pix.height) != settings.format->height())
+  // The driver answers a format it cannot give with one it can (V4L2 codes keep their first
+  // character in the lowest byte, hence the swaps when printing); frames read as the format asked
+  // for would then all be dropped as damaged, leaving a black view and no error.
+  if (format.fmt.pix.pixelformat != asked || static_cast<int>(format.fmt.pix.width) != settings.format->width() ||
+      static_cast<int>(format.fmt.pix.height) != settings.format->height()) {
+    platform::systemLog(platform::format("<* %s: asked for %s %dx%d, the driver gives %s %ux%u *>", nodePath_.c_str(),
+                                         fourCCText(__builtin_bswap32(asked)).c_str(), settings.format->width(),
+                                         settings.format->height(),
+                                         fourCCText(__builtin_bswap32(format.fmt.pix.pixelformat)).c_str(),
+                                         format.fmt.pix.width, format.fmt.pix.height));
+    errno = 0;
     return fail(CaptureErrorCode::Unknown);
+  }
 
   if (settings.frameDuration.isValid()) {
     v4l2_streamparm parameters{};

@@ -57,7 +57,7 @@ void AlsaMicrophone::produce() {
     if (ready == 0) continue;
     std::vector<std::int16_t> samples(kFramesPerBuffer);
     const snd_pcm_sframes_t read = snd_pcm_readi(pcm, samples.data(), kFramesPerBuffer);
-    if (read == -EAGAIN) continue;
+    if (read == 0 || read == -EAGAIN) continue;  // nothing heard: no sample to hand on
     if (read == -EPIPE || read == -ESTRPIPE) {  // overrun or suspend: start over
       snd_pcm_prepare(pcm);
       snd_pcm_start(pcm);

@@ -179,7 +179,8 @@ void CaptureController::buildSessionContents_VisualizerPIP() {
 }
 
 void CaptureController::stopSessionAfterQueuedTasks_Visualizer() {
-  m_CaptureSessionQueue_Visualizer->sync([this] { func_StopRunning_Visualizer(); });
+  m_CaptureSessionQueue_Visualizer->sync(
+      [this, session = m_CaptureSession_Visualizer] { func_StopRunning_Visualizer(session); });
 }
 
 void CaptureController::stopSessionAfterQueuedTasks_VisualizerPIP(bool stop) {

@@ -137,8 +137,10 @@ class CaptureController {
   // Session tasks, each run on its session queue.
   void func_StartRunningWithSelectedFormat_Visualizer();
   void func_StartRunningWithSelectedFormat_VisualizerPIP();
-  void func_StopRunning_Visualizer();
-  void func_StopRunning_VisualizerPIP();
+  // The session to stop is the one taken when the task was queued: a capture start on the main
+  // thread may replace the stored one before the task runs.
+  void func_StopRunning_Visualizer(const platform::media::CaptureSessionPtr& session);
+  void func_StopRunning_VisualizerPIP(const platform::media::CaptureSessionPtr& session);
   // The PIP button's switch, main thread: queues the start (with the selected PIP format) or the
   // stop of the PIP session on its queue and returns at once; isVisualizerPIP_ON follows there.
   void switchVisualizerPIP(bool on);

@@ -60,20 +60,20 @@ void CaptureController::goBackToFindDevicesLocked() {
     else
       m_Recorder->finishRecording(RecordingEnd::CameraLost);
   }
-  m_CaptureSessionQueue_Visualizer->async([this] { func_StopRunning_Visualizer(); });
-  m_CaptureSessionQueue_VisualizerPIP->async([this] { func_StopRunning_VisualizerPIP(); });
+  m_CaptureSessionQueue_Visualizer->async(
+      [this, session = m_CaptureSession_Visualizer] { func_StopRunning_Visualizer(session); });
+  m_CaptureSessionQueue_VisualizerPIP->async(
+      [this, session = m_CaptureSession_VisualizerPIP] { func_StopRunning_VisualizerPIP(session); });
   platform::systemLog("* AVErrorDeviceWasDisconnected, go back to FindDevices");
   WriteLogFile("AVErrorDeviceWasDisconnected, go back to FindDevices\n");
   startFindDevicesThreads();
 }
 
-void CaptureController::func_StopRunning_Visualizer() {
-  const auto& session = m_CaptureSession_Visualizer;
+void CaptureController::func_StopRunning_Visualizer(const CaptureSessionPtr& session) {
   if (session && session->isRunning()) session->stopRunning();
 }
 
-void CaptureController::func_StopRunning_VisualizerPIP() {
-  const auto& session = m_CaptureSession_VisualizerPIP;
+void CaptureController::func_StopRunning_VisualizerPIP(const CaptureSessionPtr& session) {
   if (session && session->isRunning()) session->stopRunning();
   isVisualizerPIP_ON = false;
 }

@@ -130,10 +130,15 @@ conversion=$(median "${conversion_values[@]}")
 row "recording, 1600x1000" "$recording" "$(echo "$fit_rec + $x264" | bc)" "fit + x264 alone"
 printf '  fit %.1f %%, x264 alone %.1f %% (conversion to 4:2:0 %.1f %%): (recording - x264 alone) / fit = %.2f (goal <= 1.2)\n' \
   "$fit_rec" "$x264" "$conversion" "$(echo "scale=3; ($recording - $x264) / $fit_rec" | bc)"
+# The movie is in the run's home (removed with it at the end); every picture of it must decode.
 movie=$(find "$recording_home" -type f \( -name '*.mp4' -o -name '*.mov' \) | head -1)
-if [ -n "$movie" ] && command -v ffprobe >/dev/null; then
-  printf '  movie: %s\n' "$(ffprobe -v error -show_entries stream=codec_name,width,height:format=duration \
-    -of csv=p=0 "$movie" | paste -sd ' ' -)"
-else
+if [ -z "$movie" ]; then
   echo "  no movie was written under the run's home" >&2
+elif command -v ffprobe >/dev/null; then
+  probe=$(ffprobe -v error -count_frames -show_entries stream=codec_name,width,height,nb_read_frames:format=duration \
+    -of default=noprint_wrappers=1 "$movie")
+  field() { sed -n "s/^$1=//p" <<< "$probe" | head -1; }
+  printf '  movie %s: %s %sx%s, %s pictures decoded, sound %s, %.1f s\n' "${movie#"$recording_home"/}" \
+    "$(field codec_name)" "$(field width)" "$(field height)" "$(field nb_read_frames)" \
+    "$(sed -n 's/^codec_name=//p' <<< "$probe" | sed -n 2p)" "$(field duration)"
 fi

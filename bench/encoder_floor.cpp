@@ -140,7 +140,8 @@ class PlainEncoder {
     codec_->bit_rate = settings_.averageBitRate;
     codec_->gop_size = settings_.maxKeyFrameInterval;
     codec_->max_b_frames = 0;
-    codec_->sample_aspect_ratio = AVRational{settings_.pixelAspectHorizontalSpacing, settings_.pixelAspectVerticalSpacing};
+    codec_->sample_aspect_ratio =
+        AVRational{settings_.pixelAspectHorizontalSpacing, settings_.pixelAspectVerticalSpacing};
     codec_->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
     av_opt_set(codec_->priv_data, "preset", Encoder::kPreset, 0);
     av_opt_set(codec_->priv_data, "forced-idr", "1", 0);

@@ -130,6 +130,8 @@ void PreviewController::func_RenderPreview_Visualizer() {
       pip = ciImageVPIP_StreamResize;
     ciImageV_StreamRotateMove_CombinePIP = m_RecorderPictures.make(
         picture, rotate, pip, platform::intValue(g.strSettings_PIP_MergePosition_Current.get()));
+  } else {
+    m_RecorderPictures.release();
   }
 
   PreviewViewState state;

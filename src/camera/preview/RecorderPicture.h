@@ -18,6 +18,9 @@ class RecorderPictureMaker {
   std::shared_ptr<const platform::media::PixelBuffer> make(
       const std::shared_ptr<const platform::media::PixelBuffer>& frame, long rotateIndex, const cv::Mat& pip,
       int mergePosition);
+  // Between recordings: the buffers a turned or merged recording used are not kept for the rest
+  // of the session (those still being written stay with the writer until it is done).
+  void release() { pool_.reset(); }
 
  private:
   std::unique_ptr<platform::media::PixelBufferPool> pool_;  // of the size being made

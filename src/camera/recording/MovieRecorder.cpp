@@ -164,8 +164,8 @@ bool MovieRecorder::initAssetWriterInputAndOutput() {
   return true;
 }
 
-bool MovieRecorder::convert_CombineOutput_CIImage2CMSampleBufferRef(const SampleBuffer& cameraSample,
-                                                                   const std::shared_ptr<const PixelBuffer>& composite) {
+bool MovieRecorder::convert_CombineOutput_CIImage2CMSampleBufferRef(
+    const SampleBuffer& cameraSample, const std::shared_ptr<const PixelBuffer>& composite) {
   m_writeVideoOutBuf.reset();
   if (!composite) return false;
   // The picture is handed on, not copied: nobody writes a published picture, and the movie's

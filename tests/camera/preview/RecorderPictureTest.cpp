@@ -88,3 +88,14 @@ TEST(RecorderPicture, BuffersAreReusedButNeverOneThatIsStillHeld) {
   EXPECT_EQ(pixel(*held, {0, 0})[2], 255);
   EXPECT_EQ(pixel(*held, {0, 0})[0], 0);
 }
+
+TEST(RecorderPicture, BetweenRecordingsNoBufferIsKept) {
+  RecorderPictureMaker maker;
+  const std::weak_ptr<const PixelBuffer> written = maker.make(frame(640, 480, kRed), 1, cv::Mat(), 3);
+  maker.release();
+  EXPECT_TRUE(written.expired());
+  // A picture the writer still holds stays its own until it lets go.
+  const auto held = maker.make(frame(640, 480, kRed), 1, cv::Mat(), 3);
+  maker.release();
+  EXPECT_EQ(pixel(*held, {0, 0})[2], 255);
+}

@@ -79,7 +79,8 @@ class RecorderTest : public ::testing::Test {
   }
 
   // Real-time pictures (and sound) from `from` for `length` seconds, paced as a camera would.
-  void recordFor(double from, double length, const std::shared_ptr<const PixelBuffer>& composite, bool withSound = true) {
+  void recordFor(double from, double length, const std::shared_ptr<const PixelBuffer>& composite,
+                 bool withSound = true) {
     double sound = from - 0.05;
     // Times from a whole frame count: summed steps of 1/30 drift and can add a picture at the
     // very time the next one is handed over.
@@ -113,7 +114,8 @@ class RecorderTest : public ::testing::Test {
 // A composite picture of one colour, as the frame path publishes it.
 std::shared_ptr<const PixelBuffer> colour(int width, int height, cv::Scalar bgr) {
   auto buffer = PixelBuffer::create(width, height, kPixelFormatBGRA);
-  cv::Mat(height, width, CV_8UC4, buffer->baseAddress(), buffer->bytesPerRow()).setTo(cv::Scalar(bgr[0], bgr[1], bgr[2], 255));
+  cv::Mat(height, width, CV_8UC4, buffer->baseAddress(), buffer->bytesPerRow())
+      .setTo(cv::Scalar(bgr[0], bgr[1], bgr[2], 255));
   return buffer;
 }
 

@@ -101,3 +101,44 @@ fit_hd=$(cpu_share "$program_pid")
 kill "$program_pid"; wait "$program_pid" 2>/dev/null || true
 floor_hd=$(floor_share --size 1920x1080)
 row "fit, 1920x1080 screen" "$fit_hd" "$floor_hd" "floor viewer, fit"
+
+# Recording: the program at fit on 1600x1000 switches the bottom bar to Record and records the
+# simulated camera, against the program at fit in the same start plus x264 alone
+# (build/bench/encoder_floor: the same pictures, the movie writer's options, with the conversion
+# to 4:2:0). The goal is (recording - x264 alone) / fit <= 1.2. The movie must play.
+encoder=$PWD/build/bench/encoder_floor
+[ -x "$encoder" ] || { echo "build first: scripts/build.sh" >&2; exit 1; }
+start_screen 1600 1000
+start_program
+recording_home=$(ls -td "$work"/home.* | head -1)
+fit_rec=$(cpu_share "$program_pid")
+xdotool mousemove 862 946 click 1; sleep 1   # the bottom bar's menu
+xdotool mousemove 842 871 click 1; sleep 2   # Record
+xdotool mousemove 800 946 click 1; sleep 4   # start
+recording=$(cpu_share "$program_pid")
+xdotool mousemove 800 946 click 1; sleep 5   # stop: the movie is finished and copied
+kill "$program_pid"; wait "$program_pid" 2>/dev/null || true
+x264_values=() conversion_values=()
+for ((i = 0; i < samples; i++)); do
+  out=$("$encoder" --seconds "$seconds")
+  x264_values+=("$(sed -n 's/^x264 alone: \([0-9.]*\)%.*/\1/p' <<< "$out")")
+  conversion_values+=("$(sed -n 's/^  conversion to 4:2:0: \([0-9.]*\)%.*/\1/p' <<< "$out")")
+done
+median() { printf '%s\n' "$@" | sort -n | sed -n "$((($# + 1) / 2))p"; }
+x264=$(median "${x264_values[@]}")
+conversion=$(median "${conversion_values[@]}")
+row "recording, 1600x1000" "$recording" "$(echo "$fit_rec + $x264" | bc)" "fit + x264 alone"
+printf '  fit %.1f %%, x264 alone %.1f %% (conversion to 4:2:0 %.1f %%): (recording - x264 alone) / fit = %.2f (goal <= 1.2)\n' \
+  "$fit_rec" "$x264" "$conversion" "$(echo "scale=3; ($recording - $x264) / $fit_rec" | bc)"
+# The movie is in the run's home (removed with it at the end); every picture of it must decode.
+movie=$(find "$recording_home" -type f \( -name '*.mp4' -o -name '*.mov' \) | head -1)
+if [ -z "$movie" ]; then
+  echo "  no movie was written under the run's home" >&2
+elif command -v ffprobe >/dev/null; then
+  probe=$(ffprobe -v error -count_frames -show_entries stream=codec_name,width,height,nb_read_frames:format=duration \
+    -of default=noprint_wrappers=1 "$movie")
+  field() { sed -n "s/^$1=//p" <<< "$probe" | head -1; }
+  printf '  movie %s: %s %sx%s, %s pictures decoded, sound %s, %.1f s\n' "${movie#"$recording_home"/}" \
+    "$(field codec_name)" "$(field width)" "$(field height)" "$(field nb_read_frames)" \
+    "$(sed -n 's/^codec_name=//p' <<< "$probe" | sed -n 2p)" "$(field duration)"
+fi

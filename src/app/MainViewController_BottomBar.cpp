@@ -84,7 +84,7 @@ void MainViewController::setUpBottomBarAndSnapshot() {
   actions.startSnapshot = [this](const std::string& dateTimeText) { m_SnapshotController->startSnapshot(dateTimeText); };
   actions.startRecording = [this](const std::string& strOutputVideoFilePath) {
     // The picture of an earlier recording is not the first picture of this one.
-    m_Preview->ciImageV_StreamRotateMove_CombinePIP = cv::Mat();
+    m_Preview->ciImageV_StreamRotateMove_CombinePIP = nullptr;
     strRecordingOutputFilePath = strOutputVideoFilePath;
     m_Recorder->Button_Record_click();
   };

@@ -15,6 +15,7 @@
 #include "camera/preview/PreviewGeometry.h"
 #include "camera/preview/PreviewHost.h"
 #include "camera/preview/PreviewRenderer.h"
+#include "camera/preview/RecorderPicture.h"
 #include "platform/foundation/Guarded.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/media/PixelBuffer.h"
@@ -105,7 +106,8 @@ class PreviewController {
   // Images of the frame path, each replaced whole under its own lock (read by the snapshot
   // thread, the recorder and the pointer code). Pixel buffers are not changed once published.
   platform::Guarded<std::shared_ptr<const platform::media::PixelBuffer>> ciImageV_Stream;  // kept while frozen
-  platform::Guarded<cv::Mat> ciImageV_StreamRotateMove_CombinePIP;  // BGRA; made while recording
+  // BGRA; made while recording (the frame itself when there is nothing to turn or merge).
+  platform::Guarded<std::shared_ptr<const platform::media::PixelBuffer>> ciImageV_StreamRotateMove_CombinePIP;
   // The canvas of the last rendered frame: its size is the extent the canvas layers take, and
   // its picture rectangle (origin bottom-left) is rectRenderStream_Visualizer, whose size is the
   // extent of the scaled picture. Zero before the first frame.
@@ -127,6 +129,7 @@ class PreviewController {
   MovieRecorder* m_Recorder = nullptr;
   // Owned by the render task (preview queue only).
   PreviewRenderer m_PreviewRenderer;
+  RecorderPictureMaker m_RecorderPictures;
   // Owned by the PIP render task (PIP preview queue only): its merge copy and shown picture.
   FrameDownscaler m_PipScaler;
 };

@@ -128,8 +128,10 @@ void PreviewController::func_RenderPreview_Visualizer() {
     cv::Mat pip;
     if (m_Capture.isVisualizerPIP_ON && platform::intValue(g.strSettings_PIP_CaptureWithMerge_Current.get()) == 1)
       pip = ciImageVPIP_StreamResize;
-    ciImageV_StreamRotateMove_CombinePIP = recorderPicture(
-        matOverPixelBuffer(*picture), rotate, pip, platform::intValue(g.strSettings_PIP_MergePosition_Current.get()));
+    ciImageV_StreamRotateMove_CombinePIP = m_RecorderPictures.make(
+        picture, rotate, pip, platform::intValue(g.strSettings_PIP_MergePosition_Current.get()));
+  } else {
+    m_RecorderPictures.release();
   }
 
   PreviewViewState state;

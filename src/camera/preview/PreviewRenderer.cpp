@@ -1,7 +1,6 @@
 #include "camera/preview/PreviewRenderer.h"
 
 #include "camera/preview/FrameOrientation.h"
-#include "camera/preview/PipGeometry.h"
 #include "platform/media/PixelBuffer.h"
 
 namespace {
@@ -71,21 +70,4 @@ PreviewFrameResult PreviewRenderer::render(const std::shared_ptr<const platform:
   else
     result.picture.image = imageOver(shown, shown);
   return result;
-}
-
-cv::Mat recorderPicture(const cv::Mat& frame, long rotateIndex, const cv::Mat& pip, int mergePosition) {
-  cv::Mat picture;
-  if (rotateIndex >= 1 && rotateIndex <= 5)
-    orientFrame(frame, rotateIndex, picture);
-  else
-    picture = frame.clone();
-  if (pip.empty()) return picture;
-  const MergeOrigin origin = pipMergeOrigin(mergePosition, picture.cols, picture.rows, pip.cols, pip.rows);
-  // The merge origin is measured from the bottom; the matrix's rows run from the top.
-  const int left = static_cast<int>(origin.x);
-  const int top = picture.rows - static_cast<int>(origin.y) - pip.rows;
-  const cv::Rect place = cv::Rect(left, top, pip.cols, pip.rows) & cv::Rect(0, 0, picture.cols, picture.rows);
-  if (place.empty()) return picture;
-  pip(cv::Rect(place.x - left, place.y - top, place.width, place.height)).copyTo(picture(place));
-  return picture;
 }

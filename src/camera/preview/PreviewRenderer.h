@@ -48,8 +48,3 @@ class PreviewRenderer {
 
 // A BGRA matrix over the pixel buffer's bytes; valid while the buffer lives.
 cv::Mat matOverPixelBuffer(const platform::media::PixelBuffer& buffer);
-
-// The picture the recorder writes: the frame turned at its full size, with the PIP picture
-// composited into the corner of the merge position when pip is not empty. Always a new matrix:
-// the recorder may still be reading the previous one.
-cv::Mat recorderPicture(const cv::Mat& frame, long rotateIndex, const cv::Mat& pip, int mergePosition);

@@ -13,7 +13,6 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/StringFormat.h"
 #include "platform/foundation/SystemLog.h"
-#include "platform/media/FourCC.h"
 #include "state/DailyLog.h"
 #include "state/GlobalVar.h"
 
@@ -23,8 +22,6 @@ namespace {
 
 // Pictures waiting on the writer queue; the writer bounds its own backlog.
 constexpr int kMaxQueuedVideo = 3;
-// Buffers kept for reuse per size; more are made (and let go) only while the writer holds many.
-constexpr std::size_t kBuffersPerSize = 12;
 
 // How long going away waits for a movie being finished: the encoder flushes what it holds.
 constexpr auto kFinishWait = std::chrono::seconds(30);
@@ -167,22 +164,13 @@ bool MovieRecorder::initAssetWriterInputAndOutput() {
   return true;
 }
 
-bool MovieRecorder::convert_CombineOutput_CIImage2CMSampleBufferRef(const SampleBuffer& cameraSample,
-                                                                   const cv::Mat& composite) {
+bool MovieRecorder::convert_CombineOutput_CIImage2CMSampleBufferRef(
+    const SampleBuffer& cameraSample, const std::shared_ptr<const PixelBuffer>& composite) {
   m_writeVideoOutBuf.reset();
-  if (composite.empty() || composite.type() != CV_8UC4) return false;
-  // Only the size being recorded keeps buffers: a large size recorded once does not hold its
-  // memory for the rest of the session.
-  for (auto it = pools_.begin(); it != pools_.end();)
-    it = it->first == std::pair{composite.cols, composite.rows} ? std::next(it) : pools_.erase(it);
-  auto& pool = pools_[{composite.cols, composite.rows}];
-  if (!pool) pool = std::make_unique<PixelBufferPool>(composite.cols, composite.rows, kPixelFormatBGRA, kBuffersPerSize);
-  // Only a buffer that neither the writer nor its queue holds is handed out.
-  std::shared_ptr<PixelBuffer> buffer = pool->take();
-  if (!buffer) return false;
-  cv::Mat target(buffer->height(), buffer->width(), CV_8UC4, buffer->baseAddress(), buffer->bytesPerRow());
-  composite.copyTo(target);
-  m_writeVideoOutBuf = SampleBuffer::makeVideo(std::move(buffer), cameraSample.timing());
+  if (!composite) return false;
+  // The picture is handed on, not copied: nobody writes a published picture, and the movie's
+  // writer only reads it (a sample carries its picture as a buffer its producer may fill).
+  m_writeVideoOutBuf = SampleBuffer::makeVideo(std::const_pointer_cast<PixelBuffer>(composite), cameraSample.timing());
   return m_writeVideoOutBuf != nullptr;
 }
 

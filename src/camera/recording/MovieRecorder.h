@@ -1,17 +1,13 @@
 #pragma once
-// Owns the recording: writer, inputs, write-state changes, recorded-frame buffers, times, duration text.
+// Owns the recording: writer, inputs, write-state changes, recorded-frame samples, times, duration text.
 // Threads: buttons and set-up on main; conversion and hand-over on capture queues (main view's lock); appends on "AssetWriterQueue"; the end on the writer's thread.
 #include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
-#include <utility>
-
-#include <opencv2/core.hpp>
 
 #include "camera/recording/RecordingEndReport.h"
 #include "camera/recording/RecordingRules.h"
@@ -19,7 +15,7 @@
 #include "platform/foundation/SerialQueue.h"
 #include "platform/media/AssetWriter.h"
 #include "platform/media/MediaTime.h"
-#include "platform/media/PixelBufferPool.h"
+#include "platform/media/PixelBuffer.h"
 #include "platform/media/SampleBuffer.h"
 
 // What a recording is made from, read when it is set up.
@@ -132,11 +128,12 @@ class MovieRecorder {
   // the end was asked for until what the queues held then has been handed over.
   bool isTakingSamples() const;
 
-  // Capture queues, the main view's lock held. The conversion copies the composite picture into
-  // a buffer nobody else holds and times it as the camera sample; true when it made
+  // Capture queues, the main view's lock held. The conversion times the composite picture (never
+  // written once made) as the camera sample, without copying it; true when it made
   // m_writeVideoOutBuf.
-  bool convert_CombineOutput_CIImage2CMSampleBufferRef(const platform::media::SampleBuffer& cameraSample,
-                                                      const cv::Mat& composite);
+  bool convert_CombineOutput_CIImage2CMSampleBufferRef(
+      const platform::media::SampleBuffer& cameraSample,
+      const std::shared_ptr<const platform::media::PixelBuffer>& composite);
   void appendVideoSampleBuffer(const std::shared_ptr<platform::media::SampleBuffer>& sampleBuffer);
   void appendAudioSampleBuffer(const std::shared_ptr<platform::media::SampleBuffer>& sampleBuffer);
 
@@ -175,6 +172,4 @@ class MovieRecorder {
   std::string pendingOutputPath_;
   // Main thread only: the Stop button reset the label, so late duration updates stay away.
   bool labelReset_ = false;
-  // Video queue only: the buffer pool of the picture size being recorded, made on its first picture.
-  std::map<std::pair<int, int>, std::unique_ptr<platform::media::PixelBufferPool>> pools_;
 };

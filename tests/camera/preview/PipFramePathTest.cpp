@@ -58,27 +58,3 @@ TEST_F(PipFramePath, TheViewIsGivenTheFrameScaledIntoItsFrame) {
   deliverPip(frame(160, 90, kRed));
   EXPECT_EQ(view->preview().nsImage_VisualizerPIP.get().size(), QSize(160, 90));
 }
-
-TEST(RecorderPicture, MergesThePipIntoTheCornerOfItsPosition) {
-  cv::Mat main(1080, 1920, CV_8UC4, cv::Scalar(0, 0, 255, 255));
-  cv::Mat pip(270, 480, CV_8UC4, cv::Scalar(255, 0, 0, 255));
-  const struct {
-    int position;
-    cv::Point inside, outside;  // top-left based
-  } cases[] = {
-      {1, {10, 1070}, {10, 10}},     // bottom-left
-      {2, {10, 10}, {10, 1070}},     // top-left
-      {3, {1910, 10}, {10, 10}},     // top-right
-      {4, {1910, 1070}, {1910, 10}}, // bottom-right
-      {9, {10, 1070}, {1910, 10}},   // any other: bottom-left
-  };
-  for (const auto& c : cases) {
-    const cv::Mat merged = recorderPicture(main, 0, pip, c.position);
-    EXPECT_EQ(merged.at<cv::Vec4b>(c.inside)[0], 255) << c.position;
-    EXPECT_EQ(merged.at<cv::Vec4b>(c.outside)[0], 0) << c.position;
-  }
-  EXPECT_EQ(main.at<cv::Vec4b>(10, 10)[0], 0);  // the frame itself is left alone
-  const cv::Mat turned = recorderPicture(main, 1, cv::Mat(), 3);
-  EXPECT_EQ(turned.cols, 1080);
-  EXPECT_EQ(turned.rows, 1920);
-}

@@ -10,6 +10,8 @@
 #include <filesystem>
 #include <thread>
 
+#include <opencv2/core.hpp>
+
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/media/FourCC.h"
@@ -63,7 +65,7 @@ class RecorderTest : public ::testing::Test {
   }
 
   // What the frame path does for one camera frame, on a capture queue under the main view's lock.
-  bool handOverPicture(const cv::Mat& composite, double seconds) {
+  bool handOverPicture(const std::shared_ptr<const PixelBuffer>& composite, double seconds) {
     auto camera = SampleBuffer::makeVideo(PixelBuffer::create(8, 8, kPixelFormatBGRA),
                                           {MediaTime::make(1, 30), at(seconds), {}});
     std::lock_guard hold(lock);
@@ -77,7 +79,8 @@ class RecorderTest : public ::testing::Test {
   }
 
   // Real-time pictures (and sound) from `from` for `length` seconds, paced as a camera would.
-  void recordFor(double from, double length, const cv::Mat& composite, bool withSound = true) {
+  void recordFor(double from, double length, const std::shared_ptr<const PixelBuffer>& composite,
+                 bool withSound = true) {
     double sound = from - 0.05;
     // Times from a whole frame count: summed steps of 1/30 drift and can add a picture at the
     // very time the next one is handed over.
@@ -108,7 +111,13 @@ class RecorderTest : public ::testing::Test {
   std::unique_ptr<MovieRecorder> recorder;
 };
 
-cv::Mat colour(int width, int height, cv::Scalar bgr) { return cv::Mat(height, width, CV_8UC4, cv::Scalar(bgr[0], bgr[1], bgr[2], 255)); }
+// A composite picture of one colour, as the frame path publishes it.
+std::shared_ptr<const PixelBuffer> colour(int width, int height, cv::Scalar bgr) {
+  auto buffer = PixelBuffer::create(width, height, kPixelFormatBGRA);
+  cv::Mat(height, width, CV_8UC4, buffer->baseAddress(), buffer->bytesPerRow())
+      .setTo(cv::Scalar(bgr[0], bgr[1], bgr[2], 255));
+  return buffer;
+}
 
 }  // namespace
 
@@ -166,7 +175,7 @@ TEST_F(RecorderTest, AStopBeforeTheFirstPictureWritesNoFileEndsTheRecordingAndSa
 }
 
 TEST_F(RecorderTest, EveryPictureHandedOverBeforeStopIsWrittenAlsoWhenTheWriterQueueIsBehind) {
-  const cv::Mat picture = colour(64, 48, {0, 128, 0});
+  const auto picture = colour(64, 48, {0, 128, 0});
   ASSERT_TRUE(recorder->Button_Record_click());
   recordFor(10.0, 1.0, picture);
   drainQueue();
@@ -196,8 +205,9 @@ TEST_F(RecorderTest, AWriterThatFailsEndsTheRecordingAndTellsTheBarTheUserAndThe
   // Temp's disk is full: every byte written to the movie fails.
   std::filesystem::create_symlink("/dev/full", home + "/movie.mp4");
   // Noise does not compress: the writer's buffer fills and goes to the disk within frames.
-  cv::Mat picture(240, 320, CV_8UC4);
-  cv::randu(picture, cv::Scalar::all(0), cv::Scalar::all(255));
+  auto picture = PixelBuffer::create(320, 240, kPixelFormatBGRA);
+  cv::Mat noise(240, 320, CV_8UC4, picture->baseAddress(), picture->bytesPerRow());
+  cv::randu(noise, cv::Scalar::all(0), cv::Scalar::all(255));
   const auto recording = recorder->currentRecording();
   for (double t = 10.0; !recording->finishRequested && t < 40.0; t += 1.0 / 30) {
     handOverPicture(picture, t);
@@ -244,7 +254,7 @@ TEST_F(RecorderTest, AMovieTheOutputFolderDoesNotTakeIsKeptAndTheUserLearnsWhere
 
 TEST_F(RecorderTest, AfterTheMicrophoneIsLostTheSoundTrackGoesOnSilentToTheEnd) {
   ASSERT_TRUE(recorder->Button_Record_click());
-  const cv::Mat picture = colour(64, 48, {50, 50, 50});
+  const auto picture = colour(64, 48, {50, 50, 50});
   recordFor(10.0, 1.0, picture);
   recorder->microphoneLost();
   // Pictures only, as the camera goes on without its microphone.
@@ -294,20 +304,19 @@ TEST_F(RecorderTest, AnOutputFormatThatCannotBeWrittenStartsNoRecording) {
   EXPECT_FALSE(recorder->currentRecording());
 }
 
-TEST_F(RecorderTest, AnySizeIsRecordedAndAHeldBufferIsNeverReused) {
+TEST_F(RecorderTest, AnySizeIsRecordedFromTheCompositeItselfTimedAsTheCameraFrame) {
   ASSERT_TRUE(recorder->Button_Record_click());
   auto camera = SampleBuffer::makeVideo(PixelBuffer::create(8, 8, kPixelFormatBGRA), {{}, at(1), {}});
   std::lock_guard hold(lock);
   // 1000x700 is no camera format of the supported table.
-  ASSERT_TRUE(recorder->convert_CombineOutput_CIImage2CMSampleBufferRef(*camera, colour(1000, 700, {1, 2, 3})));
-  const auto first = recorder->m_writeVideoOutBuf;  // still held, as by the writer
-  ASSERT_TRUE(recorder->convert_CombineOutput_CIImage2CMSampleBufferRef(*camera, colour(1000, 700, {9, 9, 9})));
-  EXPECT_NE(recorder->m_writeVideoOutBuf->imageBuffer(), first->imageBuffer());
-  EXPECT_EQ(first->imageBuffer()->baseAddress()[0], 1);
-  EXPECT_EQ(recorder->m_writeVideoOutBuf->imageBuffer()->width(), 1000);
+  const auto composite = colour(1000, 700, {1, 2, 3});
+  ASSERT_TRUE(recorder->convert_CombineOutput_CIImage2CMSampleBufferRef(*camera, composite));
+  // Published pictures are never written again: the writer reads the composite's own pixels.
+  EXPECT_EQ(recorder->m_writeVideoOutBuf->imageBuffer(), composite);
   EXPECT_EQ(recorder->m_writeVideoOutBuf->presentationTimeStamp(), at(1));
   // Without a composite picture there is nothing to record.
-  EXPECT_FALSE(recorder->convert_CombineOutput_CIImage2CMSampleBufferRef(*camera, cv::Mat()));
+  EXPECT_FALSE(recorder->convert_CombineOutput_CIImage2CMSampleBufferRef(*camera, nullptr));
+  EXPECT_FALSE(recorder->m_writeVideoOutBuf);
 }
 
 TEST_F(RecorderTest, AHandOverOutsideARecordingIsLoggedAndDropped) {

@@ -1,0 +1,300 @@
+// The floor of recording a movie: x264 alone on the pictures the program records. A producer
+// thread makes the simulated document camera's frames as the program's simulated camera makes
+// them (pooled buffers, only the moving parts drawn again, at the camera's rate); an encoder
+// thread converts each to 4:2:0 and encodes it through plain libavcodec calls with the options
+// of the program's movie writer (libx264, its preset, bit rate, key-frame interval, no
+// B-frames, the encoder's own thread count, global headers as an MPEG-4 file asks for) and
+// throws the packets away.
+//
+//   encoder_floor [--format WxH] [--fps N] [--seconds N] [--warmup N]
+//
+// It prints its own CPU share of a core over --seconds after a warm-up: the whole process, the
+// producer thread (the camera's work, which the program's live figure already holds) and what
+// is left, x264 alone. x264 takes no BGRA for a 4:2:0 movie (its RGB input is a different, 4:4:4
+// encoder), so the conversion is work any recorder of such a movie does: it is counted in x264
+// alone, with the same libyuv call the writer makes, and its share is printed apart.
+// bench/measure_live_cpu.sh runs it beside the recording program.
+#include <pthread.h>
+#include <sys/resource.h>
+#include <time.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <deque>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavutil/opt.h>
+}
+
+#include <libyuv/convert.h>
+
+#include "camera/recording/RecordingRules.h"
+#include "platform/media/FourCC.h"
+#include "platform/media/PixelBuffer.h"
+#include "platform/media/PixelBufferPool.h"
+#include "platform/media/ffmpeg/FfmpegVideoEncoder.h"
+#include "platform/media/simulated/SyntheticPicture.h"
+
+using namespace platform::media;
+using Encoder = platform::media::ffmpeg::FfmpegVideoEncoder;
+
+namespace {
+
+// Pictures the encoder may be behind by before new ones are dropped, as the writer bounds it.
+constexpr std::size_t kMaxWaiting = 8;
+
+double processCpuSeconds() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+double clockSeconds(clockid_t clock) {
+  timespec t{};
+  clock_gettime(clock, &t);
+  return t.tv_sec + t.tv_nsec / 1e9;
+}
+
+double threadCpuSeconds(std::thread& thread) {
+  clockid_t clock{};
+  if (pthread_getcpuclockid(thread.native_handle(), &clock) != 0) return 0;
+  return clockSeconds(clock);
+}
+
+struct Frame {
+  std::shared_ptr<PixelBuffer> picture;
+  std::int64_t number = 0;
+};
+
+class FrameQueue {
+ public:
+  // False when the encoder is too far behind: the picture is dropped.
+  bool push(Frame frame) {
+    std::lock_guard lock(mutex_);
+    if (frames_.size() >= kMaxWaiting) return false;
+    frames_.push_back(std::move(frame));
+    changed_.notify_one();
+    return true;
+  }
+  // Empty once closed and drained.
+  std::optional<Frame> pop() {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [this] { return closed_ || !frames_.empty(); });
+    if (frames_.empty()) return std::nullopt;
+    Frame frame = std::move(frames_.front());
+    frames_.pop_front();
+    return frame;
+  }
+  void close() {
+    std::lock_guard lock(mutex_);
+    closed_ = true;
+    changed_.notify_all();
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::deque<Frame> frames_;
+  bool closed_ = false;
+};
+
+bool fail(const char* what, int code) {
+  char text[AV_ERROR_MAX_STRING_SIZE] = {};
+  av_strerror(code, text, sizeof text);
+  std::fprintf(stderr, "encoder_floor: %s: %s\n", what, text);
+  return false;
+}
+
+// The writer's H.264 encoder, opened as the writer opens it for this size and rate.
+class PlainEncoder {
+ public:
+  ~PlainEncoder() {
+    av_packet_free(&packet_);
+    av_frame_free(&frame_);
+    avcodec_free_context(&codec_);
+  }
+
+  bool open(int width, int height, double fps) {
+    const AVCodec* codec = avcodec_find_encoder_by_name("libx264");
+    if (!codec) return fail("libx264", AVERROR_ENCODER_NOT_FOUND);
+    settings_ = recordingVideoSettings({width, height});
+    codec_ = avcodec_alloc_context3(codec);
+    frame_ = av_frame_alloc();
+    packet_ = av_packet_alloc();
+    codec_->width = width;
+    codec_->height = height;
+    codec_->pix_fmt = AV_PIX_FMT_YUV420P;
+    codec_->time_base = AVRational{1, Encoder::kTimeBase};
+    codec_->framerate = av_d2q(fps, 100000);
+    codec_->bit_rate = settings_.averageBitRate;
+    codec_->gop_size = settings_.maxKeyFrameInterval;
+    codec_->max_b_frames = 0;
+    codec_->sample_aspect_ratio =
+        AVRational{settings_.pixelAspectHorizontalSpacing, settings_.pixelAspectVerticalSpacing};
+    codec_->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+    av_opt_set(codec_->priv_data, "preset", Encoder::kPreset, 0);
+    av_opt_set(codec_->priv_data, "forced-idr", "1", 0);
+    if (const int opened = avcodec_open2(codec_, codec, nullptr); opened < 0) return fail("opening libx264", opened);
+    frame_->format = codec_->pix_fmt;
+    frame_->width = width;
+    frame_->height = height;
+    if (const int got = av_frame_get_buffer(frame_, 0); got < 0) return fail("allocating a frame", got);
+    interval_ = std::llround(Encoder::kTimeBase / fps);
+    return true;
+  }
+
+  // Returns the thread CPU seconds the conversion took.
+  double encode(const PixelBuffer& picture, std::int64_t number) {
+    if (av_frame_make_writable(frame_) < 0) return 0;
+    const double before = clockSeconds(CLOCK_THREAD_CPUTIME_ID);
+    libyuv::ARGBToI420(picture.baseAddress(), static_cast<int>(picture.bytesPerRow()), frame_->data[0],
+                       frame_->linesize[0], frame_->data[1], frame_->linesize[1], frame_->data[2], frame_->linesize[2],
+                       picture.width(), picture.height());
+    const double converted = clockSeconds(CLOCK_THREAD_CPUTIME_ID) - before;
+    // A key frame at least once a second or every maxKeyFrameInterval pictures, as the writer
+    // asks for them to start each fragment.
+    const std::int64_t ticks = number * interval_;
+    const bool key = ticks - lastKey_ >= Encoder::kTimeBase || sinceKey_ >= settings_.maxKeyFrameInterval;
+    if (key) {
+      lastKey_ = ticks;
+      sinceKey_ = 0;
+    }
+    ++sinceKey_;
+    frame_->pict_type = key ? AV_PICTURE_TYPE_I : AV_PICTURE_TYPE_NONE;
+    frame_->pts = ticks;
+    if (avcodec_send_frame(codec_, frame_) >= 0) drain();
+    return converted;
+  }
+
+  void flush() {
+    avcodec_send_frame(codec_, nullptr);
+    drain();
+  }
+
+  int threads() const { return codec_ ? codec_->thread_count : 0; }
+  std::int64_t bytes() const { return bytes_; }
+
+ private:
+  void drain() {
+    while (avcodec_receive_packet(codec_, packet_) >= 0) {
+      bytes_ += packet_->size;
+      av_packet_unref(packet_);
+    }
+  }
+
+  VideoOutputSettings settings_;
+  AVCodecContext* codec_ = nullptr;
+  AVFrame* frame_ = nullptr;
+  AVPacket* packet_ = nullptr;
+  std::int64_t interval_ = 3000;
+  std::int64_t lastKey_ = -Encoder::kTimeBase;
+  int sinceKey_ = 0;
+  std::int64_t bytes_ = 0;
+};
+
+bool sizeArg(const char* text, int& width, int& height) { return std::sscanf(text, "%dx%d", &width, &height) == 2; }
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  int width = 1920, height = 1080;
+  double fps = 30, seconds = 20, warmup = 3;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    const bool more = i + 1 < argc;
+    if (arg == "--format" && more) sizeArg(argv[++i], width, height);
+    else if (arg == "--fps" && more) fps = std::atof(argv[++i]);
+    else if (arg == "--seconds" && more) seconds = std::atof(argv[++i]);
+    else if (arg == "--warmup" && more) warmup = std::atof(argv[++i]);
+    else {
+      std::fprintf(stderr, "usage: encoder_floor [--format WxH] [--fps N] [--seconds N] [--warmup N]\n");
+      return 2;
+    }
+  }
+  if (width <= 0 || height <= 0 || width % 2 || height % 2 || !(fps > 0) || !(seconds > 0)) {
+    std::fprintf(stderr, "encoder_floor: needs an even size, a rate and a time\n");
+    return 2;
+  }
+  av_log_set_level(AV_LOG_ERROR);
+  PlainEncoder encoder;
+  if (!encoder.open(width, height, fps)) return 1;
+
+  FrameQueue queue;
+  std::atomic<bool> stopping{false};
+  std::atomic<std::int64_t> made{0}, dropped{0}, encoded{0};
+  std::atomic<double> conversion{0};
+
+  std::thread producer([&] {
+    const simulated::SyntheticPicture picture(simulated::SyntheticPicture::Scene::DocumentPage, width, height);
+    PixelBufferPool pool(width, height, kPixelFormatBGRA);
+    std::vector<std::pair<std::weak_ptr<PixelBuffer>, std::vector<cv::Rect>>> drawn;
+    const auto start = std::chrono::steady_clock::now();
+    auto due = start;
+    for (std::int64_t frame = 0; !stopping; ++frame) {
+      auto image = pool.take();
+      const double at = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+      std::erase_if(drawn, [](const auto& d) { return d.first.expired(); });
+      auto known = std::find_if(drawn.begin(), drawn.end(), [&](const auto& d) { return d.first.lock() == image; });
+      if (known != drawn.end())
+        known->second = picture.renderOver(*image, known->second, at, frame);
+      else
+        drawn.emplace_back(image, picture.render(*image, at, frame));
+      ++made;
+      if (!queue.push({std::move(image), frame})) ++dropped;
+      due += std::chrono::nanoseconds(static_cast<std::int64_t>(1e9 / fps));
+      const auto now = std::chrono::steady_clock::now();
+      if (due < now) due = now;
+      std::this_thread::sleep_until(due);
+    }
+    queue.close();
+  });
+  std::thread encoding([&] {
+    while (std::optional<Frame> frame = queue.pop()) {
+      const double spent = encoder.encode(*frame->picture, frame->number);
+      conversion.store(conversion.load() + spent);
+      ++encoded;
+    }
+    encoder.flush();
+  });
+
+  std::this_thread::sleep_for(std::chrono::duration<double>(warmup));
+  const auto wallStart = std::chrono::steady_clock::now();
+  const double processStart = processCpuSeconds(), producerStart = threadCpuSeconds(producer);
+  const double conversionStart = conversion.load();
+  const std::int64_t encodedStart = encoded, droppedStart = dropped;
+  std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+  const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+  const double process = processCpuSeconds() - processStart;
+  const double producing = threadCpuSeconds(producer) - producerStart;
+  const double converting = conversion.load() - conversionStart;
+  const std::int64_t encodedNow = encoded - encodedStart, droppedNow = dropped - droppedStart;
+  stopping = true;
+  producer.join();
+  encoding.join();
+
+  const auto share = [wall](double cpu) { return cpu / wall * 100; };
+  const std::string threads = encoder.threads() > 0 ? std::to_string(encoder.threads()) : std::string("auto");
+  std::printf("encoder_floor: %dx%d at %g pictures a second, %.1f s: %lld encoded, %lld dropped, x264 threads %s\n",
+              width, height, fps, wall, static_cast<long long>(encodedNow), static_cast<long long>(droppedNow),
+              threads.c_str());
+  std::printf("x264 alone: %.1f%% of a core\n", share(process - producing));
+  std::printf("  conversion to 4:2:0: %.1f%% of a core\n", share(converting));
+  std::printf("  encoder: %.1f%% of a core\n", share(process - producing - converting));
+  std::printf("making the pictures (not counted): %.1f%% of a core\n", share(producing));
+  std::printf("whole process: %.1f%% of a core\n", share(process));
+  if (droppedNow > 0)
+    std::fprintf(stderr, "encoder_floor: the encoder fell behind and %lld pictures were dropped: the figure is low\n",
+                 static_cast<long long>(droppedNow));
+  return 0;
+}

@@ -1,19 +1,24 @@
-// The floor of recording a movie: x264 alone on the pictures the program records. A producer
-// thread makes the simulated document camera's frames as the program's simulated camera makes
-// them (pooled buffers, only the moving parts drawn again, at the camera's rate); an encoder
-// thread converts each to 4:2:0 and encodes it through plain libavcodec calls with the options
-// of the program's movie writer (libx264, its preset, bit rate, key-frame interval, no
-// B-frames, the encoder's own thread count, global headers as an MPEG-4 file asks for) and
-// throws the packets away.
+// The floor of recording a movie: the movie's encoders alone on the pictures and sound the
+// program records. A producer thread makes the simulated document camera's frames as the
+// program's simulated camera makes them (pooled buffers, only the moving parts drawn again, at
+// the camera's rate); an encoder thread converts each to 4:2:0 and encodes it through plain
+// libavcodec calls with the options of the program's movie writer (libx264, its preset, bit
+// rate, key-frame interval, no B-frames, the encoder's own thread count, global headers as an
+// MPEG-4 file asks for) and throws the packets away. A sound thread takes the simulated
+// microphone's buffers as they are heard and encodes them with FFmpeg's AAC encoder at the
+// sound settings of the default video quality, converted by libswresample to the track's rate
+// and channels as the writer converts them.
 //
 //   encoder_floor [--format WxH] [--fps N] [--seconds N] [--warmup N]
 //
 // It prints its own CPU share of a core over --seconds after a warm-up: the whole process, the
-// producer thread (the camera's work, which the program's live figure already holds) and what
-// is left, x264 alone. x264 takes no BGRA for a 4:2:0 movie (its RGB input is a different, 4:4:4
-// encoder), so the conversion is work any recorder of such a movie does: it is counted in x264
-// alone, with the same libyuv call the writer makes, and its share is printed apart.
-// bench/measure_live_cpu.sh runs it beside the recording program.
+// producer thread (the camera's work, which the program's live figure already holds), x264
+// alone (what is left but the sound thread) and AAC alone (the sound thread's conversion and
+// encoding; making the tone is the microphone's work, left out as the camera's is). x264 takes
+// no BGRA for a 4:2:0 movie (its RGB input is a different, 4:4:4 encoder), so the conversion is
+// work any recorder of such a movie does: it is counted in x264 alone, with the same libyuv call
+// the writer makes, and its share is printed apart. bench/measure_live_cpu.sh runs it beside the
+// recording program.
 #include <pthread.h>
 #include <sys/resource.h>
 #include <time.h>
@@ -34,7 +39,9 @@
 
 extern "C" {
 #include <libavcodec/avcodec.h>
+#include <libavutil/audio_fifo.h>
 #include <libavutil/opt.h>
+#include <libswresample/swresample.h>
 }
 
 #include <libyuv/convert.h>
@@ -44,6 +51,7 @@ extern "C" {
 #include "platform/media/PixelBuffer.h"
 #include "platform/media/PixelBufferPool.h"
 #include "platform/media/ffmpeg/FfmpegVideoEncoder.h"
+#include "platform/media/simulated/SimulatedMicrophoneSignal.h"
 #include "platform/media/simulated/SyntheticPicture.h"
 
 using namespace platform::media;
@@ -203,6 +211,85 @@ class PlainEncoder {
   std::int64_t bytes_ = 0;
 };
 
+// The writer's AAC encoder: the microphone's 16-bit mono samples converted to the track's rate
+// and channels, encoded a whole frame at a time.
+class PlainAacEncoder {
+ public:
+  ~PlainAacEncoder() {
+    av_audio_fifo_free(fifo_);
+    swr_free(&swr_);
+    av_packet_free(&packet_);
+    av_frame_free(&frame_);
+    avcodec_free_context(&codec_);
+  }
+
+  bool open(const AudioOutputSettings& settings, int inputRate) {
+    const AVCodec* codec = avcodec_find_encoder(AV_CODEC_ID_AAC);
+    if (!codec) return fail("AAC", AVERROR_ENCODER_NOT_FOUND);
+    codec_ = avcodec_alloc_context3(codec);
+    frame_ = av_frame_alloc();
+    packet_ = av_packet_alloc();
+    codec_->sample_fmt = AV_SAMPLE_FMT_FLTP;
+    codec_->sample_rate = settings.sampleRate;
+    av_channel_layout_default(&codec_->ch_layout, settings.channelCount);
+    codec_->bit_rate = settings.bitRatePerChannel * settings.channelCount;
+    codec_->time_base = AVRational{1, settings.sampleRate};
+    codec_->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+    if (const int opened = avcodec_open2(codec_, codec, nullptr); opened < 0) return fail("opening AAC", opened);
+    AVChannelLayout mono{};
+    av_channel_layout_default(&mono, 1);
+    if (const int made = swr_alloc_set_opts2(&swr_, &codec_->ch_layout, codec_->sample_fmt, codec_->sample_rate, &mono,
+                                             AV_SAMPLE_FMT_S16, inputRate, 0, nullptr);
+        made < 0 || swr_init(swr_) < 0)
+      return fail("opening the resampler", made < 0 ? made : AVERROR(EINVAL));
+    fifo_ = av_audio_fifo_alloc(codec_->sample_fmt, settings.channelCount, codec_->frame_size * 4);
+    frame_->format = codec_->sample_fmt;
+    frame_->sample_rate = codec_->sample_rate;
+    frame_->nb_samples = codec_->frame_size;
+    av_channel_layout_copy(&frame_->ch_layout, &codec_->ch_layout);
+    if (const int got = av_frame_get_buffer(frame_, 0); got < 0) return fail("allocating a sound frame", got);
+    return fifo_ != nullptr;
+  }
+
+  void encode(const std::vector<std::int16_t>& samples) {
+    const int room = swr_get_out_samples(swr_, static_cast<int>(samples.size()));
+    if (room > capacity_) {
+      converted_.assign(static_cast<std::size_t>(codec_->ch_layout.nb_channels), std::vector<float>(room));
+      capacity_ = room;
+    }
+    std::vector<std::uint8_t*> planes;
+    for (auto& plane : converted_) planes.push_back(reinterpret_cast<std::uint8_t*>(plane.data()));
+    const std::uint8_t* in = reinterpret_cast<const std::uint8_t*>(samples.data());
+    const int made = swr_convert(swr_, planes.data(), capacity_, &in, static_cast<int>(samples.size()));
+    if (made <= 0) return;
+    av_audio_fifo_write(fifo_, reinterpret_cast<void**>(planes.data()), made);
+    while (av_audio_fifo_size(fifo_) >= codec_->frame_size) {
+      if (av_frame_make_writable(frame_) < 0) return;
+      av_audio_fifo_read(fifo_, reinterpret_cast<void**>(frame_->data), codec_->frame_size);
+      frame_->pts = pts_;
+      pts_ += codec_->frame_size;
+      if (avcodec_send_frame(codec_, frame_) < 0) return;
+      while (avcodec_receive_packet(codec_, packet_) >= 0) {
+        bytes_ += packet_->size;
+        av_packet_unref(packet_);
+      }
+    }
+  }
+
+  std::int64_t bytes() const { return bytes_; }
+
+ private:
+  AVCodecContext* codec_ = nullptr;
+  AVFrame* frame_ = nullptr;
+  AVPacket* packet_ = nullptr;
+  SwrContext* swr_ = nullptr;
+  AVAudioFifo* fifo_ = nullptr;
+  std::vector<std::vector<float>> converted_;
+  int capacity_ = 0;
+  std::int64_t pts_ = 0;
+  std::atomic<std::int64_t> bytes_{0};
+};
+
 bool sizeArg(const char* text, int& width, int& height) { return std::sscanf(text, "%dx%d", &width, &height) == 2; }
 
 }  // namespace
@@ -229,11 +316,14 @@ int main(int argc, char** argv) {
   av_log_set_level(AV_LOG_ERROR);
   PlainEncoder encoder;
   if (!encoder.open(width, height, fps)) return 1;
+  // The default video quality, "High", gives 44,100 Hz stereo.
+  PlainAacEncoder sound;
+  if (!sound.open(recordingAudioSettings(2), simulated::SimulatedMicrophoneSignal::kSampleRate)) return 1;
 
   FrameQueue queue;
   std::atomic<bool> stopping{false};
   std::atomic<std::int64_t> made{0}, dropped{0}, encoded{0};
-  std::atomic<double> conversion{0};
+  std::atomic<double> conversion{0}, soundEncoding{0};
 
   std::thread producer([&] {
     const simulated::SyntheticPicture picture(simulated::SyntheticPicture::Scene::DocumentPage, width, height);
@@ -268,30 +358,52 @@ int main(int argc, char** argv) {
     encoder.flush();
   });
 
+  // The microphone's buffers as they are heard: each handed over once its last sample is.
+  std::thread hearing([&] {
+    simulated::SimulatedMicrophoneSignal signal(mediaClockNow(), 0);
+    while (!stopping) {
+      const std::int64_t wait = signal.nextBufferComplete().value - mediaClockNow().value;  // both in ns
+      if (wait > 0) std::this_thread::sleep_for(std::chrono::nanoseconds(wait));
+      const auto buffer = signal.next();
+      const double before = clockSeconds(CLOCK_THREAD_CPUTIME_ID);
+      sound.encode(buffer->audioSamples());
+      soundEncoding.store(soundEncoding.load() + clockSeconds(CLOCK_THREAD_CPUTIME_ID) - before);
+    }
+  });
+
   std::this_thread::sleep_for(std::chrono::duration<double>(warmup));
   const auto wallStart = std::chrono::steady_clock::now();
   const double processStart = processCpuSeconds(), producerStart = threadCpuSeconds(producer);
-  const double conversionStart = conversion.load();
+  const double hearingStart = threadCpuSeconds(hearing);
+  const double conversionStart = conversion.load(), soundStart = soundEncoding.load();
   const std::int64_t encodedStart = encoded, droppedStart = dropped;
   std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
   const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
   const double process = processCpuSeconds() - processStart;
   const double producing = threadCpuSeconds(producer) - producerStart;
+  const double hearingThread = threadCpuSeconds(hearing) - hearingStart;
   const double converting = conversion.load() - conversionStart;
+  const double aac = soundEncoding.load() - soundStart;
+  const std::int64_t soundBytes = sound.bytes();
   const std::int64_t encodedNow = encoded - encodedStart, droppedNow = dropped - droppedStart;
   stopping = true;
   producer.join();
   encoding.join();
+  hearing.join();
 
   const auto share = [wall](double cpu) { return cpu / wall * 100; };
   const std::string threads = encoder.threads() > 0 ? std::to_string(encoder.threads()) : std::string("auto");
   std::printf("encoder_floor: %dx%d at %g pictures a second, %.1f s: %lld encoded, %lld dropped, x264 threads %s\n",
               width, height, fps, wall, static_cast<long long>(encodedNow), static_cast<long long>(droppedNow),
               threads.c_str());
-  std::printf("x264 alone: %.1f%% of a core\n", share(process - producing));
+  const double x264 = process - producing - hearingThread;
+  std::printf("x264 alone: %.1f%% of a core\n", share(x264));
   std::printf("  conversion to 4:2:0: %.1f%% of a core\n", share(converting));
-  std::printf("  encoder: %.1f%% of a core\n", share(process - producing - converting));
-  std::printf("making the pictures (not counted): %.1f%% of a core\n", share(producing));
+  std::printf("  encoder: %.1f%% of a core\n", share(x264 - converting));
+  std::printf("AAC alone: %.1f%% of a core (%.0f kbit/s so far)\n", share(aac), soundBytes * 8 / 1000.0 / (warmup + wall));
+  std::printf("encoders alone: %.1f%% of a core\n", share(x264 + aac));
+  std::printf("making the pictures and the tone (not counted): %.1f%% of a core\n",
+              share(producing + hearingThread - aac));
   std::printf("whole process: %.1f%% of a core\n", share(process));
   if (droppedNow > 0)
     std::fprintf(stderr, "encoder_floor: the encoder fell behind and %lld pictures were dropped: the figure is low\n",

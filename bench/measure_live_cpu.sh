@@ -103,9 +103,10 @@ floor_hd=$(floor_share --size 1920x1080)
 row "fit, 1920x1080 screen" "$fit_hd" "$floor_hd" "floor viewer, fit"
 
 # Recording: the program at fit on 1600x1000 switches the bottom bar to Record and records the
-# simulated camera, against the program at fit in the same start plus x264 alone
-# (build/bench/encoder_floor: the same pictures, the movie writer's options, with the conversion
-# to 4:2:0). The goal is (recording - x264 alone) / fit <= 1.2. The movie must play.
+# simulated camera and microphone, against the program at fit in the same start plus the
+# encoders alone (build/bench/encoder_floor: x264 on the same pictures with the movie writer's
+# options and the conversion to 4:2:0, and AAC on the microphone's sound at the writer's
+# settings). The goal is (recording - encoders alone) / fit <= 1.2. The movie must play.
 encoder=$PWD/build/bench/encoder_floor
 [ -x "$encoder" ] || { echo "build first: scripts/build.sh" >&2; exit 1; }
 start_screen 1600 1000
@@ -118,18 +119,23 @@ xdotool mousemove 800 946 click 1; sleep 4   # start
 recording=$(cpu_share "$program_pid")
 xdotool mousemove 800 946 click 1; sleep 5   # stop: the movie is finished and copied
 kill "$program_pid"; wait "$program_pid" 2>/dev/null || true
-x264_values=() conversion_values=()
+x264_values=() conversion_values=() aac_values=()
 for ((i = 0; i < samples; i++)); do
   out=$("$encoder" --seconds "$seconds")
   x264_values+=("$(sed -n 's/^x264 alone: \([0-9.]*\)%.*/\1/p' <<< "$out")")
   conversion_values+=("$(sed -n 's/^  conversion to 4:2:0: \([0-9.]*\)%.*/\1/p' <<< "$out")")
+  aac_values+=("$(sed -n 's/^AAC alone: \([0-9.]*\)%.*/\1/p' <<< "$out")")
 done
 median() { printf '%s\n' "$@" | sort -n | sed -n "$((($# + 1) / 2))p"; }
 x264=$(median "${x264_values[@]}")
 conversion=$(median "${conversion_values[@]}")
-row "recording, 1600x1000" "$recording" "$(echo "$fit_rec + $x264" | bc)" "fit + x264 alone"
-printf '  fit %.1f %%, x264 alone %.1f %% (conversion to 4:2:0 %.1f %%): (recording - x264 alone) / fit = %.2f (goal <= 1.2)\n' \
-  "$fit_rec" "$x264" "$conversion" "$(echo "scale=3; ($recording - $x264) / $fit_rec" | bc)"
+aac=$(median "${aac_values[@]}")
+encoders=$(echo "$x264 + $aac" | bc)
+row "recording, 1600x1000" "$recording" "$(echo "$fit_rec + $encoders" | bc)" "fit + encoders alone"
+printf '  fit %.1f %%, x264 alone %.1f %% (conversion to 4:2:0 %.1f %%), AAC alone %.1f %%\n' \
+  "$fit_rec" "$x264" "$conversion" "$aac"
+printf '  (recording - encoders alone) / fit = %.2f (goal <= 1.2); without AAC in the floor %.2f\n' \
+  "$(echo "scale=3; ($recording - $encoders) / $fit_rec" | bc)" "$(echo "scale=3; ($recording - $x264) / $fit_rec" | bc)"
 # The movie is in the run's home (removed with it at the end); every picture of it must decode.
 movie=$(find "$recording_home" -type f \( -name '*.mp4' -o -name '*.mov' \) | head -1)
 if [ -z "$movie" ]; then

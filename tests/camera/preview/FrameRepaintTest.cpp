@@ -157,3 +157,33 @@ TEST_F(FrameRepaint, PipFramesDoNotRepaintTheMainPicture) {
   }
   EXPECT_EQ(counter.paints(canvasView()), 3);
 }
+
+// The floating view paints opaque: its frames repaint it alone, once each, and nothing beneath,
+// around or over it.
+TEST_F(FrameRepaint, APipFrameRepaintsThePipViewAloneOnce) {
+  configure(1600, 1000, 1920, 1080);
+  platform::ImageView* pip = view->layout().ImageView_VisualizerPIP;
+  pip->show();
+  PaintCounter counter(view);
+  deliverAndPaint(counter, frame(1920, 1080, kRed));
+  auto deliverPipAndPaint = [&](cv::Scalar colour) {
+    const int before = counter.paints(pip);
+    deliverPip(frame(1280, 720, colour));
+    ASSERT_TRUE(runEventLoopUntil([&] { return counter.paints(pip) > before; }));
+  };
+  // The window's own first repaints (its showing, the view's first placing) may come late.
+  for (int settling = 0; settling < 10; ++settling) {
+    counter.reset();
+    deliverPipAndPaint(settling % 2 ? kRed : kBlue);
+    runPostedEvents();
+    if (counter.painted() == std::vector<QWidget*>{pip}) break;
+  }
+
+  counter.reset();
+  for (int i = 0; i < 3; ++i) deliverPipAndPaint(i % 2 ? kRed : kBlue);
+  runPostedEvents();
+  EXPECT_EQ(counter.paints(pip), 3);
+  for (QWidget* widget : counter.painted())
+    EXPECT_EQ(widget, pip) << widget->metaObject()->className() << " " << widget->objectName().toStdString()
+                           << " painted " << counter.paints(widget) << " times";
+}

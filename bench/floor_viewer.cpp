@@ -5,7 +5,11 @@
 // and paints it, nothing else. Its process CPU, measured beside the program's on the same
 // screen, is what the program's figures are divided by (bench/measure_live_cpu.sh).
 //
-//   floor_viewer [--1to1] [--size WxH] [--format WxH] [--fps N] [--seconds N]
+// With --pip a second camera, the simulated webcam (1280x720 at the same rate, made the same
+// way), is shown as well: a view a quarter of the window's height high in its lower-right
+// corner, over the picture, that copies, scales and paints each of its frames the same way.
+//
+//   floor_viewer [--1to1] [--pip] [--size WxH] [--format WxH] [--fps N] [--seconds N]
 //
 // With --seconds it quits after that long and prints its own CPU share of a core.
 #include <sys/resource.h>
@@ -42,7 +46,7 @@ double processCpuSeconds() {
 
 class FloorView : public QWidget {
  public:
-  explicit FloorView(bool oneToOne) : oneToOne_(oneToOne) {
+  explicit FloorView(bool oneToOne, QWidget* parent = nullptr) : QWidget(parent), oneToOne_(oneToOne) {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_NoSystemBackground);
   }
@@ -56,18 +60,39 @@ class FloorView : public QWidget {
     QMetaObject::invokeMethod(this, [this] { showNewest(); }, Qt::QueuedConnection);
   }
 
+  // The webcam's view, kept a quarter of this view's height high, 16:9, in its lower-right
+  // corner.
+  void setCorner(QWidget* corner) {
+    corner_ = corner;
+    placeCorner();
+  }
+
  protected:
+  void resizeEvent(QResizeEvent*) override { placeCorner(); }
+
   void paintEvent(QPaintEvent* event) override {
     QPainter painter(this);
     const QRect target = pictureRect();
-    const QRegion margin = QRegion(event->rect()).subtracted(QRegion(target));
+    const QRegion margin = event->region().subtracted(QRegion(target));
     for (const QRect& part : margin) painter.fillRect(part, Qt::black);
-    if (!picture_.empty())
-      painter.drawImage(target.topLeft(), QImage(picture_.data, picture_.cols, picture_.rows,
-                                                 static_cast<qsizetype>(picture_.step[0]), QImage::Format_RGB32));
+    if (picture_.empty()) return;
+    const QImage image(picture_.data, picture_.cols, picture_.rows, static_cast<qsizetype>(picture_.step[0]),
+                       QImage::Format_RGB32);
+    // One plain copy per rectangle: a view over the picture cuts the region into several, and
+    // a picture drawn once over such a region goes through the painter's span-by-span path.
+    for (const QRect& part : event->region().intersected(target)) {
+      painter.setClipRect(part);
+      painter.drawImage(part.topLeft(), image, part.translated(-target.topLeft()));
+    }
   }
 
  private:
+  void placeCorner() {
+    if (!corner_) return;
+    const int h = height() / 4, w = h * 16 / 9;
+    corner_->setGeometry(width() - w - 40, height() - h - 40, w, h);
+  }
+
   QRect pictureRect() const {
     return QRect((width() - picture_.cols) / 2, (height() - picture_.rows) / 2, picture_.cols, picture_.rows);
   }
@@ -96,27 +121,54 @@ class FloorView : public QWidget {
   std::mutex mutex_;
   std::shared_ptr<PixelBuffer> pending_;  // guarded by mutex_
   cv::Mat copy_, picture_;
+  QWidget* corner_ = nullptr;
 };
 
 bool sizeArg(const char* text, int& width, int& height) { return std::sscanf(text, "%dx%d", &width, &height) == 2; }
+
+// A simulated camera's frames, made as the program's simulated camera makes them (pooled
+// buffers, only the moving parts drawn again, at the frame rate), offered to the view.
+void produce(FloorView& view, simulated::SyntheticPicture::Scene scene, int width, int height, double fps,
+             const std::atomic<bool>& stopping) {
+  const simulated::SyntheticPicture picture(scene, width, height);
+  PixelBufferPool pool(width, height, kPixelFormatBGRA);
+  std::vector<std::pair<std::weak_ptr<PixelBuffer>, std::vector<cv::Rect>>> drawn;
+  const auto start = std::chrono::steady_clock::now();
+  auto due = start;
+  for (std::int64_t frame = 0; !stopping; ++frame) {
+    auto image = pool.take();
+    const double at = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    std::erase_if(drawn, [](const auto& d) { return d.first.expired(); });
+    auto known = std::find_if(drawn.begin(), drawn.end(), [&](const auto& d) { return d.first.lock() == image; });
+    if (known != drawn.end())
+      known->second = picture.renderOver(*image, known->second, at, frame);
+    else
+      drawn.emplace_back(image, picture.render(*image, at, frame));
+    view.offer(std::move(image));
+    due += std::chrono::nanoseconds(static_cast<std::int64_t>(1e9 / fps));
+    std::this_thread::sleep_until(due);
+  }
+}
+
 
 }  // namespace
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
-  bool oneToOne = false;
+  bool oneToOne = false, pip = false;
   int viewW = 0, viewH = 0, formatW = 1920, formatH = 1080;
   double fps = 30, seconds = 0;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     const bool more = i + 1 < argc;
     if (arg == "--1to1") oneToOne = true;
+    else if (arg == "--pip") pip = true;
     else if (arg == "--size" && more) sizeArg(argv[++i], viewW, viewH);
     else if (arg == "--format" && more) sizeArg(argv[++i], formatW, formatH);
     else if (arg == "--fps" && more) fps = std::atof(argv[++i]);
     else if (arg == "--seconds" && more) seconds = std::atof(argv[++i]);
     else {
-      std::fprintf(stderr, "usage: floor_viewer [--1to1] [--size WxH] [--format WxH] [--fps N] [--seconds N]\n");
+      std::fprintf(stderr, "usage: floor_viewer [--1to1] [--pip] [--size WxH] [--format WxH] [--fps N] [--seconds N]\n");
       return 2;
     }
   }
@@ -131,26 +183,15 @@ int main(int argc, char** argv) {
   }
 
   std::atomic<bool> stopping{false};
-  std::thread camera([&] {
-    const simulated::SyntheticPicture picture(simulated::SyntheticPicture::Scene::DocumentPage, formatW, formatH);
-    PixelBufferPool pool(formatW, formatH, kPixelFormatBGRA);
-    std::vector<std::pair<std::weak_ptr<PixelBuffer>, std::vector<cv::Rect>>> drawn;
-    const auto start = std::chrono::steady_clock::now();
-    auto due = start;
-    for (std::int64_t frame = 0; !stopping; ++frame) {
-      auto image = pool.take();
-      const double at = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-      std::erase_if(drawn, [](const auto& d) { return d.first.expired(); });
-      auto known = std::find_if(drawn.begin(), drawn.end(), [&](const auto& d) { return d.first.lock() == image; });
-      if (known != drawn.end())
-        known->second = picture.renderOver(*image, known->second, at, frame);
-      else
-        drawn.emplace_back(image, picture.render(*image, at, frame));
-      view.offer(std::move(image));
-      due += std::chrono::nanoseconds(static_cast<std::int64_t>(1e9 / fps));
-      std::this_thread::sleep_until(due);
-    }
-  });
+  std::thread camera([&] { produce(view, simulated::SyntheticPicture::Scene::DocumentPage, formatW, formatH, fps, stopping); });
+  std::thread pipCamera;
+  if (pip) {
+    auto* pipView = new FloorView(false, &view);  // owned by its parent
+    pipView->show();
+    view.setCorner(pipView);
+    pipCamera = std::thread(
+        [&, pipView] { produce(*pipView, simulated::SyntheticPicture::Scene::ColourBars, 1280, 720, fps, stopping); });
+  }
 
   double cpuStart = 0;
   const auto wallStart = std::chrono::steady_clock::now();
@@ -161,6 +202,7 @@ int main(int argc, char** argv) {
   const int result = app.exec();
   stopping = true;
   camera.join();
+  if (pipCamera.joinable()) pipCamera.join();
   if (seconds > 0) {
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
     std::printf("floor_viewer: %.1f%% of a core\n", (processCpuSeconds() - cpuStart) / wall * 100);

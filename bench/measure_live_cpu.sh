@@ -8,8 +8,9 @@
 #
 # Cases: fit on a 1600x1000 screen (the picture is scaled), fit on 1920x1080 (not scaled), 1:1
 # and zoomed (three zoom-in steps) on 1600x1000 against the floor viewer at 1:1 and at fit, and
-# picture-in-picture on (the webcam in the floating view) against the fit figure. The buttons are
-# clicked with xdotool at their places in the window at 1600x1000.
+# picture-in-picture on (the webcam in the floating view) against the fit figure, and beside it
+# against the floor viewer showing the webcam in a corner too (--pip). The buttons are clicked
+# with xdotool at their places in the window at 1600x1000.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-10}
@@ -90,10 +91,12 @@ pip=$(cpu_share "$program_pid")
 kill "$program_pid"; wait "$program_pid" 2>/dev/null || true
 floor_fit=$(floor_share --size 1600x1000)
 floor_one=$(floor_share --size 1600x1000 --1to1)
+floor_pip=$(floor_share --size 1600x1000 --pip)
 row "fit, 1600x1000 screen" "$fit" "$floor_fit" "floor viewer, fit"
 row "1:1, 1600x1000 screen" "$one" "$floor_one" "floor viewer, 1:1"
 row "zoomed (3 steps), 1600x1000" "$zoomed" "$floor_fit" "floor viewer, fit"
 row "picture-in-picture on, 1600x1000" "$pip" "$fit" "the program at fit"
+row "picture-in-picture on, 1600x1000" "$pip" "$floor_pip" "floor viewer, PIP"
 
 start_screen 1920 1080
 start_program

@@ -35,18 +35,25 @@ void PreviewCanvasView::setPicture(PreviewPicture picture) {
 
 void PreviewCanvasView::paintEvent(QPaintEvent* event) {
   QPainter painter(this);
-  const QRect exposed = event->rect();
   const QRect target = pictureRect();
-  const QRect shown = exposed.intersected(target);
-  const QRegion margin = QRegion(exposed).subtracted(QRegion(shown));
-  for (const QRect& part : margin) painter.fillRect(part, Qt::black);
-  if (shown.isEmpty() || picture_.image.isNull()) {
-    if (!shown.isEmpty()) painter.fillRect(shown, Qt::black);
+  const QRect shown = event->rect().intersected(target);
+  for (const QRect& part : event->region().subtracted(QRegion(target))) painter.fillRect(part, Qt::black);
+  if (shown.isEmpty()) return;
+  if (picture_.image.isNull()) {
+    painter.fillRect(shown, Qt::black);
     return;
   }
+  // A view over the picture (the floating PIP view) cuts what is exposed into several
+  // rectangles. Each is drawn clipped to itself, as one copy of pixels: drawn once over the
+  // whole region, the picture would go through the painter's general path span by span,
+  // spread over Qt's thread pool, for every frame.
+  const QRegion parts = event->region().intersected(target);
   const QImage& image = picture_.image;
   if (image.width() == target.width() && image.height() == target.height()) {
-    painter.drawImage(shown.topLeft(), image, shown.translated(-target.topLeft()));
+    for (const QRect& part : parts) {
+      painter.setClipRect(part);
+      painter.drawImage(part.topLeft(), image, part.translated(-target.topLeft()));
+    }
     return;
   }
   // Zoomed in: the picture arrives at its taken size and only the exposed part is enlarged,
@@ -55,12 +62,14 @@ void PreviewCanvasView::paintEvent(QPaintEvent* event) {
   const QImage source = image.format() == QImage::Format_RGB32 ? image : image.convertToFormat(QImage::Format_RGB32);
   const cv::Mat picture(source.height(), source.width(), CV_8UC4, const_cast<uchar*>(source.constBits()),
                         static_cast<std::size_t>(source.bytesPerLine()));
-  const EnlargedPart part =
+  const EnlargedPart enlarged =
       enlargeExposedPart(picture, cv::Rect(target.x(), target.y(), target.width(), target.height()),
                          cv::Rect(shown.x(), shown.y(), shown.width(), shown.height()), enlarged_);
-  if (part.pixels.empty()) return;
-  const QImage piece(part.pixels.data, part.pixels.cols, part.pixels.rows, static_cast<qsizetype>(part.pixels.step[0]),
-                     QImage::Format_RGB32);
-  painter.setClipRect(shown);
-  painter.drawImage(QPoint(part.origin.x, part.origin.y), piece);
+  if (enlarged.pixels.empty()) return;
+  const QImage piece(enlarged.pixels.data, enlarged.pixels.cols, enlarged.pixels.rows,
+                     static_cast<qsizetype>(enlarged.pixels.step[0]), QImage::Format_RGB32);
+  for (const QRect& part : parts) {
+    painter.setClipRect(part);
+    painter.drawImage(QPoint(enlarged.origin.x, enlarged.origin.y), piece);
+  }
 }

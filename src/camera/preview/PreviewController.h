@@ -12,6 +12,7 @@
 #include "annotation/model/ViewGeometry.h"
 #include "camera/preview/PreviewCanvasView.h"
 #include "camera/preview/FrameScaling.h"
+#include "camera/preview/PictureBuffers.h"
 #include "camera/preview/PreviewGeometry.h"
 #include "camera/preview/PreviewHost.h"
 #include "camera/preview/PreviewRenderer.h"
@@ -130,6 +131,9 @@ class PreviewController {
   // Owned by the render task (preview queue only).
   PreviewRenderer m_PreviewRenderer;
   RecorderPictureMaker m_RecorderPictures;
-  // Owned by the PIP render task (PIP preview queue only): its merge copy and shown picture.
+  // Owned by the PIP render task (PIP preview queue only): the scaling of its merge copy and
+  // shown picture, and the buffers they are made in.
   FrameDownscaler m_PipScaler;
+  PictureBuffers m_PipMergeBuffers;
+  PictureBuffers m_PipShownBuffers;
 };

@@ -45,31 +45,26 @@ void PreviewController::func_RenderPreview_VisualizerPIP() {
   const std::shared_ptr<MyVideoFormat> mainFormat = GlobalVar::sharedInstance().mySelectedVideoFormat_Visualizer;
   const cv::Mat full = matOverPixelBuffer(*stream);
   const float scale = pipMergeScale(mainFormat ? mainFormat->height : 0, full.cols, full.rows);
-  const int mergeWidth = static_cast<int>(full.cols * scale), mergeHeight = static_cast<int>(full.rows * scale);
-  // Area-averaged as the preview's own fit is: exact halvings, then one bilinear step, a tenth
-  // of the plain area resize's CPU at a ratio that is not a whole number.
-  cv::Mat merge;
-  if (mergeWidth > 0 && mergeHeight > 0) m_PipScaler.scale(full, merge, cv::Size(mergeWidth, mergeHeight));
-  ciImageVPIP_StreamResize = merge;
-
+  const cv::Size mergeSize(static_cast<int>(full.cols * scale), static_cast<int>(full.rows * scale));
   // The floating view shows the frame scaled into its frame. That scale is made here, off the
   // main thread, so the view draws the picture as it is rather than smoothing the whole frame
-  // down on the main thread for every frame. BGRA is Qt's RGB32 byte order.
+  // down on the main thread for every frame.
   const ViewFrame place = pipViewFrame(nClipViewH_Visualizer_backup, m_Host.clipViewWidth(), m_Host.clipViewHeight(),
                                        full.cols, full.rows, 0, 0);
   const QSize shownSize = QSize(full.cols, full.rows).scaled(place.width, place.height, Qt::KeepAspectRatio);
-  if (shownSize.isEmpty() || (shownSize.width() >= full.cols && shownSize.height() >= full.rows)) {
-    auto* kept = new std::shared_ptr<const PixelBuffer>(stream);
-    nsImage_VisualizerPIP = QImage(
-        stream->baseAddress(), stream->width(), stream->height(), static_cast<qsizetype>(stream->bytesPerRow()),
-        QImage::Format_RGB32, [](void* p) { delete static_cast<std::shared_ptr<const PixelBuffer>*>(p); }, kept);
-  } else {
-    auto* scaled = new cv::Mat;
-    m_PipScaler.scale(full, *scaled, cv::Size(shownSize.width(), shownSize.height()));
-    nsImage_VisualizerPIP = QImage(
-        scaled->data, scaled->cols, scaled->rows, static_cast<qsizetype>(scaled->step[0]), QImage::Format_RGB32,
-        [](void* p) { delete static_cast<cv::Mat*>(p); }, scaled);
-  }
+  const bool shownWhole = shownSize.isEmpty() || (shownSize.width() >= full.cols && shownSize.height() >= full.rows);
+
+  // Both are area-averaged as the preview's own fit is (exact halvings, then one bilinear
+  // step, a tenth of the plain area resize's CPU at a ratio that is not a whole number), from
+  // one pass of halvings, into buffers that the readers have let go of.
+  cv::Mat* merge = mergeSize.area() > 0 ? &m_PipMergeBuffers.freeBuffer() : nullptr;
+  cv::Mat* shown = shownWhole ? nullptr : &m_PipShownBuffers.freeBuffer();
+  std::vector<FrameDownscaler::Target> targets;
+  if (merge) targets.push_back({merge, mergeSize});
+  if (shown) targets.push_back({shown, cv::Size(shownSize.width(), shownSize.height())});
+  if (!targets.empty()) m_PipScaler.scale(full, std::move(targets));
+  ciImageVPIP_StreamResize = merge ? *merge : cv::Mat();
+  nsImage_VisualizerPIP = shown ? imageOver(*shown, *shown) : imageOver(full, stream);
   platform::runOnMainSync([this] { func_DisplayPreview_VisualizerPIP(); });
 }
 

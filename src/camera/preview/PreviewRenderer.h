@@ -6,6 +6,7 @@
 #include <opencv2/core.hpp>
 
 #include "camera/preview/FrameScaling.h"
+#include "camera/preview/PictureBuffers.h"
 #include "camera/preview/PreviewCanvasView.h"
 #include "camera/preview/PreviewGeometry.h"
 
@@ -31,18 +32,15 @@ struct PreviewFrameResult {
 // Turns a BGRA frame into the preview picture with the least work: a picture shown smaller than
 // taken is scaled before it is turned (fewer pixels to turn), one shown at its taken size or
 // larger is only turned (the view scales the visible part), an untouched frame is shown from its
-// own bytes. The picture is handed out as a QImage over the renderer's buffer (BGRA is Qt's
-// RGB32 byte order, so nothing is converted); a buffer is written again only once no image
-// refers to it any more, so the main thread never sees a picture change under it.
+// own bytes. The picture is handed out as a QImage over one of the renderer's reused buffers.
 class PreviewRenderer {
  public:
   PreviewFrameResult render(const std::shared_ptr<const platform::media::PixelBuffer>& frame,
                             const PreviewViewState& state);
 
  private:
-  cv::Mat& freeBuffer(std::vector<cv::Mat>& pool);
-  std::vector<cv::Mat> scaledPool_;
-  std::vector<cv::Mat> turnedPool_;
+  PictureBuffers scaledPool_;
+  PictureBuffers turnedPool_;
   FrameDownscaler downscaler_;
 };
 

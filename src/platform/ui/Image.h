@@ -27,6 +27,9 @@ class Image {
 
   bool isNull() const;
   QSizeF size() const;
+  bool isBitmap() const { return !bitmap_.isNull(); }
+  // A bitmap without alpha: it hides whatever lies under it.
+  bool isOpaque() const { return !bitmap_.isNull() && !bitmap_.hasAlphaChannel(); }
   // A bitmap whose every pixel is fully transparent: drawing it shows nothing.
   bool isTransparent() const;
   // A vector image is rendered once per pixel size and kept, so drawing it again (every repaint

@@ -1,6 +1,8 @@
 #include "platform/ui/ImageView.h"
 
+#include <QPaintEvent>
 #include <QPainter>
+#include <cmath>
 
 #include "platform/ui/OpaqueView.h"
 
@@ -24,22 +26,50 @@ void ImageView::setVisible(bool visible) {
   QWidget::setVisible(visible && !clear_);
 }
 
-void ImageView::paintEvent(QPaintEvent*) {
+namespace {
+
+// The whole pixels a rectangle covers.
+QRect coveredPixels(const QRectF& r) {
+  const QPoint topLeft(static_cast<int>(std::ceil(r.left())), static_cast<int>(std::ceil(r.top())));
+  const QPoint pastBottomRight(static_cast<int>(std::floor(r.right())), static_cast<int>(std::floor(r.bottom())));
+  return QRect(topLeft, pastBottomRight - QPoint(1, 1));
+}
+
+}  // namespace
+
+QRectF ImageView::imageRect() const {
+  QSizeF size = image_.size();
+  if (scaling_ == Scaling::None) return QRectF(QPointF(0, 0), size);
+  if (size.width() > width() || size.height() > height()) size.scale(QSizeF(this->size()), Qt::KeepAspectRatio);
+  return QRectF(QPointF((width() - size.width()) / 2.0, (height() - size.height()) / 2.0), size);
+}
+
+void ImageView::paintEvent(QPaintEvent* event) {
   const bool opaque = testAttribute(Qt::WA_OpaquePaintEvent);
   if (image_.isNull() && !opaque) return;
   QPainter painter(this);
-  if (opaque) drawStyledBackground(*this, painter);
-  if (image_.isNull()) return;
-  painter.setRenderHint(QPainter::SmoothPixmapTransform, scaling_ != Scaling::None);
-  painter.setRenderHint(QPainter::Antialiasing);
-  QSizeF size = image_.size();
-  if (scaling_ == Scaling::None) {
-    image_.draw(painter, QRectF(QPointF(0, 0), size));
-    return;
+  const QRectF target = image_.isNull() ? QRectF() : imageRect();
+  if (opaque) {
+    // The background goes only where the picture leaves it showing: a picture that fills the
+    // view (the floating PIP view's frames) is not drawn over a style-sheet background and
+    // border painted for nothing every frame.
+    QRegion background = event->region();
+    if (image_.isOpaque()) background -= coveredPixels(target);
+    if (!background.isEmpty()) {
+      painter.save();
+      painter.setClipRegion(background);
+      drawStyledBackground(*this, painter);
+      painter.restore();
+    }
   }
-  if (size.width() > width() || size.height() > height()) size.scale(QSizeF(this->size()), Qt::KeepAspectRatio);
-  const QPointF origin((width() - size.width()) / 2.0, (height() - size.height()) / 2.0);
-  image_.draw(painter, QRectF(origin, size));
+  if (image_.isNull()) return;
+  // A bitmap drawn at its own size on whole pixels is copied as it is. Smoothing or edge
+  // antialiasing would send it, pixel by pixel, through the painter's general path (spread
+  // over Qt's thread pool for a tall picture) to the same result.
+  const bool pixelForPixel = image_.isBitmap() && target == QRectF(target.toRect()) && target.size() == image_.size();
+  painter.setRenderHint(QPainter::SmoothPixmapTransform, scaling_ != Scaling::None && !pixelForPixel);
+  painter.setRenderHint(QPainter::Antialiasing, !pixelForPixel);
+  image_.draw(painter, target);
 }
 
 }  // namespace platform

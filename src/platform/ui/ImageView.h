@@ -9,7 +9,8 @@ namespace platform {
 // icon views scale theirs down, keeping its proportions, and centre it. A layer view whose
 // image is fully transparent stays hidden, so nothing is composited for it over every frame of
 // what lies beneath; it shows again (if it was meant to be shown) when its image has pixels.
-// A view set to paint opaque draws its style-sheet background under the image itself.
+// A view set to paint opaque draws its style-sheet background itself, where an opaque
+// bitmap does not cover it.
 class ImageView : public QWidget {
   Q_OBJECT
  public:
@@ -28,6 +29,10 @@ class ImageView : public QWidget {
   void paintEvent(QPaintEvent* event) override;
 
  private:
+  // Where the image is drawn: from the top-left corner at its size, or scaled down to fit and
+  // centred.
+  QRectF imageRect() const;
+
   Image image_;
   Scaling scaling_;
   bool clear_ = false;

@@ -27,8 +27,12 @@ ViewRect frameOf(const QWidget* view) { return toBottomLeft(QRectF(view->geometr
 void setFrame(QWidget* view, const ViewRect& frame) {
   // Qt widgets sit on whole pixels; a fractional frame is truncated as the platform would draw it.
   const QRectF r = toTopLeft(frame, containerHeight(view));
-  view->setGeometry(static_cast<int>(r.x()), static_cast<int>(r.y()), static_cast<int>(r.width()),
-                    static_cast<int>(r.height()));
+  const QRect geometry(static_cast<int>(r.x()), static_cast<int>(r.y()), static_cast<int>(r.width()),
+                       static_cast<int>(r.height()));
+  // Views placed again for every frame (the floating PIP view) mostly stay where they are; Qt
+  // would still mark the opaque areas of the window to be worked out again.
+  if (geometry == view->geometry()) return;
+  view->setGeometry(geometry);
 }
 
 void setFrameOrigin(QWidget* view, QPointF origin) {

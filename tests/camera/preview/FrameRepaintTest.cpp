@@ -65,6 +65,21 @@ class FrameRepaint : public FramePathFixture {
     ASSERT_TRUE(runEventLoopUntil([&] { return counter.paints(canvasView()) > before; }));
   }
 
+  // Shows the floating PIP view; it is painted once the frames reach it.
+  platform::ImageView* shownPipView() {
+    platform::ImageView* pip = view->layout().ImageView_VisualizerPIP;
+    pip->show();
+    return pip;
+  }
+
+  // Hands a PIP frame in and waits until the PIP view has painted it.
+  void deliverPipAndPaint(PaintCounter& counter, cv::Scalar colour) {
+    platform::ImageView* pip = view->layout().ImageView_VisualizerPIP;
+    const int before = counter.paints(pip);
+    deliverPip(frame(1280, 720, colour));
+    ASSERT_TRUE(runEventLoopUntil([&] { return counter.paints(pip) > before; }));
+  }
+
   // The window rectangle of the part of the picture the clip view shows.
   QRect shownPictureInWindow() {
     const QRect picture = canvasView()->pictureRect();
@@ -137,23 +152,40 @@ TEST_F(FrameRepaint, AFrameRepaintsOnlyThePictureAndWhatLiesOverIt) {
 // so the main picture is painted once per main frame, not once per frame of either camera.
 TEST_F(FrameRepaint, PipFramesDoNotRepaintTheMainPicture) {
   configure(1600, 1000, 1920, 1080);
-  platform::ImageView* pip = view->layout().ImageView_VisualizerPIP;
-  pip->show();
+  platform::ImageView* pip = shownPipView();
   PaintCounter counter(view);
   deliverAndPaint(counter, frame(1920, 1080, kRed));
-  {
-    const int before = counter.paints(pip);
-    deliverPip(frame(1280, 720, kBlue));
-    ASSERT_TRUE(runEventLoopUntil([&] { return counter.paints(pip) > before; }));
-  }
+  deliverPipAndPaint(counter, kBlue);
   ASSERT_TRUE(QRect(pip->mapTo(view, QPoint(0, 0)), pip->size()).intersects(shownPictureInWindow()));
 
   counter.reset();
   for (int i = 0; i < 3; ++i) {
     deliverAndPaint(counter, frame(1920, 1080, kRed));
-    const int pipBefore = counter.paints(pip);
-    deliverPip(frame(1280, 720, i % 2 ? kRed : kBlue));
-    ASSERT_TRUE(runEventLoopUntil([&] { return counter.paints(pip) > pipBefore; }));
+    deliverPipAndPaint(counter, i % 2 ? kRed : kBlue);
   }
   EXPECT_EQ(counter.paints(canvasView()), 3);
+}
+
+// The floating view paints opaque: its frames repaint it alone, once each, and nothing beneath,
+// around or over it.
+TEST_F(FrameRepaint, APipFrameRepaintsThePipViewAloneOnce) {
+  configure(1600, 1000, 1920, 1080);
+  platform::ImageView* pip = shownPipView();
+  PaintCounter counter(view);
+  deliverAndPaint(counter, frame(1920, 1080, kRed));
+  // The window's own first repaints (its showing, the view's first placing) may come late.
+  for (int settling = 0; settling < 10; ++settling) {
+    counter.reset();
+    deliverPipAndPaint(counter, settling % 2 ? kRed : kBlue);
+    runPostedEvents();
+    if (counter.painted() == std::vector<QWidget*>{pip}) break;
+  }
+
+  counter.reset();
+  for (int i = 0; i < 3; ++i) deliverPipAndPaint(counter, i % 2 ? kRed : kBlue);
+  runPostedEvents();
+  EXPECT_EQ(counter.paints(pip), 3);
+  for (QWidget* widget : counter.painted())
+    EXPECT_EQ(widget, pip) << widget->metaObject()->className() << " " << widget->objectName().toStdString()
+                           << " painted " << counter.paints(widget) << " times";
 }

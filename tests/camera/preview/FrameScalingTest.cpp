@@ -69,3 +69,29 @@ TEST(FrameDownscaler, AFlatPictureStaysFlatAndTheTargetBufferIsReused) {
   cv::absdiff(scaled, cv::Scalar(12, 200, 77, 255), diff);
   EXPECT_EQ(cv::countNonZero(diff.reshape(1)), 0);
 }
+
+// The PIP frame's merge copy and shown picture are made in one call: each is the picture a call
+// of its own makes, whichever order the sizes come in, including one that shares no halving with
+// the other and one larger than the frame.
+TEST(FrameDownscaler, SeveralSizesAtOnceAreEachThePictureOfItsOwnScaling) {
+  const cv::Mat page = documentPage(1280, 720);
+  const std::vector<std::vector<cv::Size>> cases = {
+      {{480, 270}, {417, 235}},  // the merge copy and the PIP view at 1600 x 1000: one halving shared
+      {{355, 200}, {480, 270}},
+      {{150, 84}, {1280, 720}},  // three halvings, and the frame's own size
+      {{1440, 810}, {640, 360}},  // the merge copy of a 4K main picture is larger than the frame
+  };
+  for (const auto& sizes : cases) {
+    FrameDownscaler together;
+    std::vector<cv::Mat> pictures(sizes.size());
+    std::vector<FrameDownscaler::Target> targets;
+    for (std::size_t i = 0; i < sizes.size(); ++i) targets.push_back({&pictures[i], sizes[i]});
+    together.scale(page, targets);
+    for (std::size_t i = 0; i < sizes.size(); ++i) {
+      cv::Mat alone;
+      FrameDownscaler().scale(page, alone, sizes[i]);
+      ASSERT_EQ(pictures[i].size(), sizes[i]);
+      EXPECT_EQ(cv::norm(pictures[i], alone, cv::NORM_INF), 0) << sizes[i];
+    }
+  }
+}

@@ -5,11 +5,18 @@
 
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
+#include "support/PaintRecorder.h"
 
 using platform::Image;
 using platform::ImageView;
 
 namespace {
+
+QImage filled(int w, int h, QRgb colour) {
+  QImage image(w, h, QImage::Format_RGB32);
+  image.fill(colour);
+  return image;
+}
 
 QImage transparent(int w, int h) {
   QImage image(w, h, QImage::Format_ARGB32_Premultiplied);
@@ -80,5 +87,49 @@ TEST(ImageDrawing, AVectorImageDrawnTwiceGivesTheSamePixelsAsItsRendering) {
     painter.end();
     // The renderer's own output at that size, made independently of the drawing path.
     EXPECT_EQ(target, icon.toImage(QSize(30, 24))) << "round " << round;
+  }
+}
+
+// A view that paints opaque over a style-sheet background and border, as the floating PIP view
+// does. A picture without alpha that fills it is copied alone, as it is: no background and
+// border painted under it every frame, no smoothing of a picture drawn pixel for pixel. One that
+// leaves margins has the background and border around it.
+TEST(ImageViewPicture, AnOpaquePictureFillingAnOpaqueViewIsCopiedAloneAsItIs) {
+  const QRgb picture = qRgb(10, 200, 30), border = qRgb(0xC4, 0xC5, 0xCC);
+  const struct {
+    QSize image;
+    bool fills;
+  } cases[] = {{{60, 40}, true}, {{120, 80}, true}, {{30, 40}, false}};
+  for (const auto& c : cases) {
+    QWidget window;
+    auto* view = new ImageView(&window);
+    view->setAttribute(Qt::WA_StyledBackground);
+    view->setStyleSheet("background: black; border: 2px solid #C4C5CC;");
+    view->setAttribute(Qt::WA_OpaquePaintEvent);
+    view->setGeometry(0, 0, 60, 40);
+    view->setImage(Image(filled(c.image.width(), c.image.height(), picture)));
+
+    PaintRecorder recorder(view->size());
+    view->render(&recorder);
+    ASSERT_EQ(recorder.images().size(), 1u) << c.image.width();
+    const PaintRecorder::ImageDraw& draw = recorder.images().front();
+    QImage shown(view->size(), QImage::Format_RGB32);
+    view->render(&shown);
+    if (c.fills && c.image == view->size()) {
+      EXPECT_EQ(draw.target, QRectF(0, 0, 60, 40));
+      EXPECT_EQ(recorder.otherDraws(), 0);
+      EXPECT_FALSE(draw.smoothed);
+      EXPECT_FALSE(draw.antialiased);
+    } else if (c.fills) {
+      // Scaled down into the view: smoothed, and still nothing under it.
+      EXPECT_EQ(recorder.otherDraws(), 0);
+      EXPECT_TRUE(draw.smoothed);
+    } else {
+      EXPECT_GT(recorder.otherDraws(), 0);
+      EXPECT_EQ(shown.pixel(0, 20), border);
+      EXPECT_EQ(shown.pixel(10, 20), qRgb(0, 0, 0));
+    }
+    EXPECT_EQ(shown.pixel(30, 20), picture) << c.image.width();
+    if (c.fills) EXPECT_EQ(shown.pixel(0, 0), picture) << c.image.width();
   }
 }

@@ -57,6 +57,11 @@ start_program() {  # each start in a new home: no view state carried over
   program_pid=$!
   pids+=("$program_pid")
   sleep 12  # the camera starts and the fit view settles
+  # The window follows the pointer only once it has been clicked: a click on the empty foot of
+  # the left panel, then the pointer over the picture, where the upper bar hides. The camera
+  # menu's button then stays at its raised place (97,39) while the pointer keeps out of the top.
+  xdotool mousemove 25 950 click 1; sleep 1
+  xdotool mousemove 800 500; sleep 2
 }
 
 floor_share() {  # floor_viewer arguments...
@@ -78,10 +83,10 @@ printf '%-34s %8s   %8s  %-22s %6s\n' case program floor "(floor is)" ratio
 start_screen 1600 1000
 start_program
 fit=$(cpu_share "$program_pid")
-xdotool mousemove 97 99 click 1; sleep 1; xdotool mousemove 162 264 click 1; sleep 1; xdotool key Escape; sleep 3
+xdotool mousemove 97 39 click 1; sleep 1; xdotool mousemove 162 204 click 1; sleep 1; xdotool key Escape; sleep 3
 one=$(cpu_share "$program_pid")
-xdotool mousemove 97 99 click 1; sleep 1
-for _ in 1 2 3; do xdotool mousemove 323 376 click 1; sleep 1; done
+xdotool mousemove 97 39 click 1; sleep 1
+for _ in 1 2 3; do xdotool mousemove 323 316 click 1; sleep 1; done
 xdotool key Escape; sleep 3
 zoomed=$(cpu_share "$program_pid")
 kill "$program_pid"; wait "$program_pid" 2>/dev/null || true

@@ -28,18 +28,23 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# Percent of one core used by every thread of a process over $seconds, the median of $samples.
-cpu_share() {
-  local pid=$1 hz values=()
+# Percent of one core used by every thread of a process over $seconds.
+cpu_sample() {
+  local pid=$1 hz a b
   hz=$(getconf CLK_TCK)
-  for ((i = 0; i < samples; i++)); do
-    local a b
-    a=$(awk '{print $14 + $15}' "/proc/$pid/stat")
-    sleep "$seconds"
-    b=$(awk '{print $14 + $15}' "/proc/$pid/stat")
-    values+=("$(echo "scale=2; ($b - $a) * 100 / ($hz * $seconds)" | bc)")
-  done
-  printf '%s\n' "${values[@]}" | sort -n | sed -n "$(((samples + 1) / 2))p"
+  a=$(awk '{print $14 + $15}' "/proc/$pid/stat")
+  sleep "$seconds"
+  b=$(awk '{print $14 + $15}' "/proc/$pid/stat")
+  echo "scale=2; ($b - $a) * 100 / ($hz * $seconds)" | bc
+}
+
+median() { printf '%s\n' "$@" | sort -n | sed -n "$((($# + 1) / 2))p"; }
+
+# The median of $samples such figures.
+cpu_share() {
+  local values=() i
+  for ((i = 0; i < samples; i++)); do values+=("$(cpu_sample "$1")"); done
+  median "${values[@]}"
 }
 
 start_screen() {  # width height -> sets DISPLAY
@@ -124,17 +129,23 @@ fit_rec=$(cpu_share "$program_pid")
 xdotool mousemove 862 946 click 1; sleep 1   # the bottom bar's menu
 xdotool mousemove 842 871 click 1; sleep 2   # Record
 xdotool mousemove 800 946 click 1; sleep 4   # start
-recording=$(cpu_share "$program_pid")
-xdotool mousemove 800 946 click 1; sleep 5   # stop: the movie is finished and copied
-kill "$program_pid"; wait "$program_pid" 2>/dev/null || true
-x264_values=() conversion_values=() aac_values=()
+# Each sample of the recording program is taken while encoder_floor measures itself over the
+# same seconds (after its own 2 s warm-up), so both see the machine as it is at that moment.
+recording_values=() x264_values=() conversion_values=() aac_values=()
 for ((i = 0; i < samples; i++)); do
-  out=$("$encoder" --seconds "$seconds")
+  "$encoder" --seconds "$seconds" --warmup 2 > "$work/encoder.out" &
+  encoder_pid=$!
+  sleep 2
+  recording_values+=("$(cpu_sample "$program_pid")")
+  wait "$encoder_pid"
+  out=$(cat "$work/encoder.out")
   x264_values+=("$(sed -n 's/^x264 alone: \([0-9.]*\)%.*/\1/p' <<< "$out")")
   conversion_values+=("$(sed -n 's/^  conversion to 4:2:0: \([0-9.]*\)%.*/\1/p' <<< "$out")")
   aac_values+=("$(sed -n 's/^AAC alone: \([0-9.]*\)%.*/\1/p' <<< "$out")")
 done
-median() { printf '%s\n' "$@" | sort -n | sed -n "$((($# + 1) / 2))p"; }
+xdotool mousemove 800 946 click 1; sleep 5   # stop: the movie is finished and copied
+kill "$program_pid"; wait "$program_pid" 2>/dev/null || true
+recording=$(median "${recording_values[@]}")
 x264=$(median "${x264_values[@]}")
 conversion=$(median "${conversion_values[@]}")
 aac=$(median "${aac_values[@]}")

@@ -23,7 +23,6 @@
 #include <sys/resource.h>
 #include <time.h>
 
-#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -49,13 +48,14 @@ extern "C" {
 #include "camera/recording/RecordingRules.h"
 #include "platform/media/FourCC.h"
 #include "platform/media/PixelBuffer.h"
-#include "platform/media/PixelBufferPool.h"
 #include "platform/media/ffmpeg/FfmpegVideoEncoder.h"
+#include "platform/media/ffmpeg/KeyFrameCadence.h"
 #include "platform/media/simulated/SimulatedMicrophoneSignal.h"
-#include "platform/media/simulated/SyntheticPicture.h"
+#include "platform/media/simulated/SyntheticFrames.h"
 
 using namespace platform::media;
 using Encoder = platform::media::ffmpeg::FfmpegVideoEncoder;
+using platform::media::ffmpeg::KeyFrameCadence;
 
 namespace {
 
@@ -147,6 +147,7 @@ class PlainEncoder {
     codec_->framerate = av_d2q(fps, 100000);
     codec_->bit_rate = settings_.averageBitRate;
     codec_->gop_size = settings_.maxKeyFrameInterval;
+    keyFrames_.emplace(Encoder::kTimeBase, settings_.maxKeyFrameInterval);
     codec_->max_b_frames = 0;
     codec_->sample_aspect_ratio =
         AVRational{settings_.pixelAspectHorizontalSpacing, settings_.pixelAspectVerticalSpacing};
@@ -170,15 +171,9 @@ class PlainEncoder {
                        frame_->linesize[0], frame_->data[1], frame_->linesize[1], frame_->data[2], frame_->linesize[2],
                        picture.width(), picture.height());
     const double converted = clockSeconds(CLOCK_THREAD_CPUTIME_ID) - before;
-    // A key frame at least once a second or every maxKeyFrameInterval pictures, as the writer
-    // asks for them to start each fragment.
+    // Key frames where the writer asks for them, to start each fragment.
     const std::int64_t ticks = number * interval_;
-    const bool key = ticks - lastKey_ >= Encoder::kTimeBase || sinceKey_ >= settings_.maxKeyFrameInterval;
-    if (key) {
-      lastKey_ = ticks;
-      sinceKey_ = 0;
-    }
-    ++sinceKey_;
+    const bool key = keyFrames_->askFor(ticks);
     frame_->pict_type = key ? AV_PICTURE_TYPE_I : AV_PICTURE_TYPE_NONE;
     frame_->pts = ticks;
     if (avcodec_send_frame(codec_, frame_) >= 0) drain();
@@ -197,6 +192,7 @@ class PlainEncoder {
   void drain() {
     while (avcodec_receive_packet(codec_, packet_) >= 0) {
       bytes_ += packet_->size;
+      if (packet_->flags & AV_PKT_FLAG_KEY) keyFrames_->made(packet_->pts);
       av_packet_unref(packet_);
     }
   }
@@ -206,8 +202,7 @@ class PlainEncoder {
   AVFrame* frame_ = nullptr;
   AVPacket* packet_ = nullptr;
   std::int64_t interval_ = 3000;
-  std::int64_t lastKey_ = -Encoder::kTimeBase;
-  int sinceKey_ = 0;
+  std::optional<KeyFrameCadence> keyFrames_;  // set by open
   std::int64_t bytes_ = 0;
 };
 
@@ -326,20 +321,11 @@ int main(int argc, char** argv) {
   std::atomic<double> conversion{0}, soundEncoding{0};
 
   std::thread producer([&] {
-    const simulated::SyntheticPicture picture(simulated::SyntheticPicture::Scene::DocumentPage, width, height);
-    PixelBufferPool pool(width, height, kPixelFormatBGRA);
-    std::vector<std::pair<std::weak_ptr<PixelBuffer>, std::vector<cv::Rect>>> drawn;
+    simulated::SyntheticFrames frames(simulated::SyntheticPicture::Scene::DocumentPage, width, height);
     const auto start = std::chrono::steady_clock::now();
     auto due = start;
     for (std::int64_t frame = 0; !stopping; ++frame) {
-      auto image = pool.take();
-      const double at = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-      std::erase_if(drawn, [](const auto& d) { return d.first.expired(); });
-      auto known = std::find_if(drawn.begin(), drawn.end(), [&](const auto& d) { return d.first.lock() == image; });
-      if (known != drawn.end())
-        known->second = picture.renderOver(*image, known->second, at, frame);
-      else
-        drawn.emplace_back(image, picture.render(*image, at, frame));
+      auto image = frames.next(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), frame);
       ++made;
       if (!queue.push({std::move(image), frame})) ++dropped;
       due += std::chrono::nanoseconds(static_cast<std::int64_t>(1e9 / fps));

@@ -31,8 +31,7 @@
 
 #include "platform/media/FourCC.h"
 #include "platform/media/PixelBuffer.h"
-#include "platform/media/PixelBufferPool.h"
-#include "platform/media/simulated/SyntheticPicture.h"
+#include "platform/media/simulated/SyntheticFrames.h"
 
 using namespace platform::media;
 
@@ -130,20 +129,11 @@ bool sizeArg(const char* text, int& width, int& height) { return std::sscanf(tex
 // buffers, only the moving parts drawn again, at the frame rate), offered to the view.
 void produce(FloorView& view, simulated::SyntheticPicture::Scene scene, int width, int height, double fps,
              const std::atomic<bool>& stopping) {
-  const simulated::SyntheticPicture picture(scene, width, height);
-  PixelBufferPool pool(width, height, kPixelFormatBGRA);
-  std::vector<std::pair<std::weak_ptr<PixelBuffer>, std::vector<cv::Rect>>> drawn;
+  simulated::SyntheticFrames frames(scene, width, height);
   const auto start = std::chrono::steady_clock::now();
   auto due = start;
   for (std::int64_t frame = 0; !stopping; ++frame) {
-    auto image = pool.take();
-    const double at = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    std::erase_if(drawn, [](const auto& d) { return d.first.expired(); });
-    auto known = std::find_if(drawn.begin(), drawn.end(), [&](const auto& d) { return d.first.lock() == image; });
-    if (known != drawn.end())
-      known->second = picture.renderOver(*image, known->second, at, frame);
-    else
-      drawn.emplace_back(image, picture.render(*image, at, frame));
+    auto image = frames.next(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), frame);
     view.offer(std::move(image));
     due += std::chrono::nanoseconds(static_cast<std::int64_t>(1e9 / fps));
     std::this_thread::sleep_until(due);

@@ -4,6 +4,7 @@
 
 #include <linux/videodev2.h>
 
+#include <algorithm>
 #include <condition_variable>
 #include <mutex>
 #include <opencv2/imgproc.hpp>
@@ -82,6 +83,14 @@ CaptureDeviceFormatPtr formatOf(const CaptureDevicePtr& camera, std::uint32_t su
   for (const auto& format : camera->formats())
     if (format->mediaSubtype() == subtype && format->width() == width && format->height() == height) return format;
   return nullptr;
+}
+
+// A new stream of the camera starts and shows its page.
+void expectStreamShowsThePage(const CaptureDevicePtr& camera) {
+  Stream stream(camera);
+  ASSERT_FALSE(stream.start());
+  ASSERT_TRUE(stream.waitForSamples(2));
+  EXPECT_LT(differenceFromPage(*stream.last()->imageBuffer()), 8.0);
 }
 
 bool selectFormat(const CaptureDevicePtr& camera, const CaptureDeviceFormatPtr& format) {
@@ -204,10 +213,7 @@ TEST(EmulatedCamera, AnUnplugEndsTheStreamAsDisconnectedAndTheReplugGivesANewNod
   ASSERT_TRUE(again);
   EXPECT_NE(again, camera);
   EXPECT_EQ(again->uniqueID(), camera->uniqueID());
-  Stream next(again);
-  ASSERT_FALSE(next.start());
-  ASSERT_TRUE(next.waitForSamples(2));
-  EXPECT_LT(differenceFromPage(*next.last()->imageBuffer()), 8.0);
+  expectStreamShowsThePage(again);
 }
 
 TEST(EmulatedCamera, ACameraThatSendsNothingLetsItsStreamStartAndStopAtOnce) {
@@ -246,15 +252,12 @@ TEST(EmulatedCamera, AStreamTheDriverGivesInAnotherPixelFormatFailsToStartAndIsL
     EXPECT_EQ(error->code, CaptureErrorCode::Unknown);
   }
   EXPECT_EQ(emulated_devices::count(VZ_COUNT_APP_MAPPINGS), 0);
-  bool logged = false;
-  for (const auto& line : log.lines())
-    logged = logged || line.find("asked for YUYV 960x540, the driver gives MJPG 960x540") != std::string::npos;
-  EXPECT_TRUE(logged);
+  const auto lines = log.lines();
+  EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::string& line) {
+    return line.find(": asked for YUYV 960x540, the driver gives MJPG 960x540 *>") != std::string::npos;
+  })) << ::testing::PrintToString(lines);
   // Asked again once the camera honours it, the same format streams.
-  Stream stream(camera);
-  ASSERT_FALSE(stream.start());
-  ASSERT_TRUE(stream.waitForSamples(2));
-  EXPECT_LT(differenceFromPage(*stream.last()->imageBuffer()), 8.0);
+  expectStreamShowsThePage(camera);
 }
 
 TEST(EmulatedMicrophone, AlsaListsTheCamerasMicrophoneOnItsUsbDeviceAndItCapturesTheTone) {

@@ -57,6 +57,7 @@ std::string FfmpegVideoEncoder::open(AVFormatContext* format, double framesPerSe
   timeline_.emplace(std::llround(kTimeBase / framesPerSecond));
   codec_->bit_rate = settings_.averageBitRate;
   codec_->gop_size = settings_.maxKeyFrameInterval;
+  keyFrames_.emplace(kTimeBase, settings_.maxKeyFrameInterval);
   codec_->max_b_frames = 0;  // pictures leave in the order they came: no reordering delay
   codec_->sample_aspect_ratio =
       AVRational{settings_.pixelAspectHorizontalSpacing, settings_.pixelAspectVerticalSpacing};
@@ -110,15 +111,7 @@ std::string FfmpegVideoEncoder::encode(const PixelBuffer& picture, std::int64_t 
 }
 
 std::string FfmpegVideoEncoder::send(std::int64_t ticks) {
-  // A fragment of the file is closed at each key frame: a second without one would be a second
-  // that a killed program loses. Key frames are also asked for where the encoder would make one
-  // by its count of pictures: its own come out a few pictures late and would be doubled here.
-  const bool key = ticks - lastKeyTicks_ >= kTimeBase || picturesSinceKey_ >= settings_.maxKeyFrameInterval;
-  if (key) {
-    lastKeyTicks_ = ticks;
-    picturesSinceKey_ = 0;
-  }
-  ++picturesSinceKey_;
+  const bool key = keyFrames_->askFor(ticks);
   frame_->pict_type = key ? AV_PICTURE_TYPE_I : AV_PICTURE_TYPE_NONE;
   frame_->pts = ticks;
   if (const int sent = avcodec_send_frame(codec_, frame_); sent < 0) return ffmpegError("encoding a picture", sent);
@@ -137,7 +130,7 @@ std::string FfmpegVideoEncoder::drain() {
     const int received = avcodec_receive_packet(codec_, packet_);
     if (received == AVERROR(EAGAIN) || received == AVERROR_EOF) return {};
     if (received < 0) return ffmpegError("encoding a picture", received);
-    if (packet_->flags & AV_PKT_FLAG_KEY) lastKeyTicks_ = std::max(lastKeyTicks_, packet_->pts);
+    if (packet_->flags & AV_PKT_FLAG_KEY) keyFrames_->made(packet_->pts);
     // The last picture lasts one interval; the track's duration counts it.
     if (packet_->duration <= 0) packet_->duration = timeline_->interval();
     av_packet_rescale_ts(packet_, codec_->time_base, stream_->time_base);

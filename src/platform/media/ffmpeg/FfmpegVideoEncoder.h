@@ -7,6 +7,7 @@
 
 #include "platform/media/AssetWriter.h"
 #include "platform/media/PixelBuffer.h"
+#include "platform/media/ffmpeg/KeyFrameCadence.h"
 #include "platform/media/ffmpeg/PictureTimeline.h"
 
 struct AVCodecContext;
@@ -69,8 +70,7 @@ class FfmpegVideoEncoder {
   int swsSourceWidth_ = 0;
   int swsSourceHeight_ = 0;
   std::optional<PictureTimeline> timeline_;  // set by open
-  std::int64_t lastKeyTicks_ = -kTimeBase;  // time of the latest key frame asked for or made
-  int picturesSinceKey_ = 0;
+  std::optional<KeyFrameCadence> keyFrames_;  // set by open
 };
 
 }  // namespace platform::media::ffmpeg

@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "camera/naming/CaptureFileNaming.h"
+#include "platform/foundation/DiskSync.h"
 #include "platform/foundation/FileManager.h"
 
 namespace fs = std::filesystem;

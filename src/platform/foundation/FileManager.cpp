@@ -171,12 +171,4 @@ bool appendToExistingFile(const std::string& path, std::string_view bytes) {
   return ok;
 }
 
-bool syncFileToDisk(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
-  const bool synced = ::fsync(fd) == 0;
-  ::close(fd);
-  return synced;
-}
-
 }  // namespace platform

@@ -46,7 +46,4 @@ bool writeFileAtomically(const std::string& path, std::string_view bytes);
 // threads do not interleave.
 bool appendToExistingFile(const std::string& path, std::string_view bytes);
 
-// Waits until what was written to the file is on the disk; false when it could not be made sure.
-bool syncFileToDisk(const std::string& path);
-
 }  // namespace platform

@@ -15,7 +15,9 @@ namespace platform::media {
 // at a time (the appends, in order), finished once. Encoding runs on the writer's own thread:
 // an append only hands the sample over, and an input is not ready while its encoder is behind.
 // The file is a playable movie at every moment while it is written: a program killed mid-way
-// leaves all but about the last second of it. Pictures keep rising times on the track; the sound
+// leaves all but about the last second of it. What is written reaches the disk fragment by
+// fragment, a second at a time, so a power cut loses little more; a finished movie is on the
+// disk before the completion is called. Pictures keep rising times on the track; the sound
 // follows the pictures' clock, however fast or slow the microphone's own clock runs.
 
 enum class AssetFileType { QuickTimeMovie, MPEG4 };
@@ -92,6 +94,9 @@ class AssetWriter {
   virtual AssetWriterStatus status() const = 0;
   // Empty while there is no error; otherwise what failed and FFmpeg's reason for it.
   virtual std::string error() const = 0;
+  // The system's error number behind the failure (ENOSPC for a full disk), or 0 when the
+  // system gave none (an encoder's error).
+  virtual int errorNumber() const = 0;
 };
 
 using AssetWriterPtr = std::shared_ptr<AssetWriter>;

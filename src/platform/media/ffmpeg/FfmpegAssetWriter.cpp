@@ -1,19 +1,25 @@
 #include "platform/media/ffmpeg/FfmpegAssetWriter.h"
 
 #include <algorithm>
+#include <atomic>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
 #include <optional>
 #include <thread>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 extern "C" {
 #include <libavformat/avformat.h>
 }
 
+#include "platform/foundation/DiskSync.h"
+#include "platform/foundation/SerialQueue.h"
 #include "platform/foundation/Thread.h"
 #include "platform/media/ffmpeg/FfmpegAudioEncoder.h"
 #include "platform/media/ffmpeg/FfmpegError.h"
@@ -42,16 +48,37 @@ struct Item {
   std::function<void()> completion;
 };
 
+// The movie file as the syncing thread sees it: its own descriptor (a sync covers the file,
+// whichever descriptor asks), kept open while a sync may still come.
+struct SyncedFile {
+  SyncedFile(int fd, std::string path) : fd(fd), path(std::move(path)) {}
+  ~SyncedFile() { ::close(fd); }
+  const int fd;
+  const std::string path;
+  // A sync is queued and has not started: a fragment written meanwhile is covered by it.
+  std::atomic<bool> syncQueued{false};
+};
+
+std::string folderOf(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// FFmpeg gives the system's errors as AVERROR(errno), the negated error number; its own codes
+// are tags far outside that range.
+int systemErrorOf(int code) { return code < 0 && code > -4096 ? -code : 0; }
+
 // What the writer object and its thread share; the thread keeps it alive while it runs.
 class WriterCore {
  public:
-  WriterCore(std::string path, AssetFileType type, MovieLayout layout)
-      : path_(std::move(path)), type_(type), layout_(layout) {}
+  WriterCore(std::string path, AssetFileType type, MovieLayout layout, DiskSync sync)
+      : path_(std::move(path)), type_(type), layout_(layout), sync_(sync) {}
   ~WriterCore() { closeFile(); }
 
   const std::string path_;
   const AssetFileType type_;
   const MovieLayout layout_;
+  const DiskSync sync_;
 
   std::optional<VideoOutputSettings> videoSettings;  // set before writing starts
   std::optional<AudioOutputSettings> audioSettings;
@@ -81,6 +108,10 @@ class WriterCore {
     std::lock_guard lock(mutex_);
     return error_;
   }
+  int errorNumber() const {
+    std::lock_guard lock(mutex_);
+    return errorNumber_;
+  }
   void setFailureHandler(std::function<void()> handler) {
     std::lock_guard lock(mutex_);
     failureHandler_ = std::move(handler);
@@ -98,6 +129,12 @@ class WriterCore {
   void fail(const std::string& error);
   int writePacket(AVPacket* packet);
   void noteCompleteBytes();
+  void startSyncing();
+  void syncInBackground();
+  std::string syncBeforeCompletion();
+  void noteSystemError(int error) {
+    if (systemError_ == 0) systemError_ = error;
+  }
 
   mutable std::mutex mutex_;
   std::condition_variable changed_;
@@ -107,6 +144,7 @@ class WriterCore {
   int pendingAudio_ = 0;                             // guarded by mutex_
   AssetWriterStatus status_ = AssetWriterStatus::Unknown;  // guarded by mutex_
   std::string error_;                                // guarded by mutex_
+  int errorNumber_ = 0;                              // guarded by mutex_
   bool finishing_ = false;                           // guarded by mutex_
   bool sessionStarted_ = false;                      // guarded by mutex_
   MediaTime start_;                                  // guarded by mutex_
@@ -123,6 +161,11 @@ class WriterCore {
   // Bytes of the file that hold its header and whole fragments only, and of the header alone.
   std::int64_t completeBytes_ = 0;
   std::int64_t headerBytes_ = 0;
+  int systemError_ = 0;  // the first error number the system gave
+  // The syncing thread and the file it syncs; none with DiskSync::None. Declared last, so that
+  // the queue and its thread go first.
+  std::shared_ptr<SyncedFile> synced_;
+  std::unique_ptr<platform::SerialQueue> syncQueue_;
 };
 
 bool WriterCore::start() {
@@ -130,12 +173,17 @@ bool WriterCore::start() {
   std::string error;
   if (const int made = avformat_alloc_output_context2(&format_, nullptr, muxer, path_.c_str()); made < 0 || !format_)
     error = ffmpegError("making the movie file", made);
-  else if (const int opened = avio_open(&format_->pb, path_.c_str(), AVIO_FLAG_WRITE); opened < 0)
+  else if (const int opened = avio_open(&format_->pb, path_.c_str(), AVIO_FLAG_WRITE); opened < 0) {
     error = ffmpegError("opening the movie file", opened);
+    noteSystemError(systemErrorOf(opened));
+  } else {
+    startSyncing();
+  }
   std::lock_guard lock(mutex_);
   if (!error.empty()) {
     status_ = AssetWriterStatus::Failed;
     error_ = error;
+    errorNumber_ = systemError_;
     return false;
   }
   status_ = AssetWriterStatus::Writing;
@@ -208,7 +256,9 @@ void WriterCore::run() {
     }
     if (item.kind == Item::Kind::Finish) {
       if (!failed_) {
-        if (const std::string error = finishFile(); !error.empty())
+        std::string error = finishFile();
+        if (error.empty()) error = syncBeforeCompletion();
+        if (!error.empty())
           fail(error);
         else
           closeFile();
@@ -237,7 +287,10 @@ void WriterCore::fail(const std::string& error) {
   std::function<void()> handler;
   {
     std::lock_guard lock(mutex_);
-    if (error_.empty()) error_ = error;
+    if (error_.empty()) {
+      error_ = error;
+      errorNumber_ = systemError_;
+    }
     status_ = AssetWriterStatus::Failed;
     handler = std::move(failureHandler_);
   }
@@ -251,15 +304,19 @@ void WriterCore::keepWhatWasWritten() {
   // A fragment torn by a full disk would make players refuse the whole file: it is cut off
   // (shortening a file needs no space). A file without a whole fragment holds no picture and is
   // not kept.
-  if (completeBytes_ > headerBytes_)
-    (void)truncate(path_.c_str(), completeBytes_);
-  else
+  if (completeBytes_ > headerBytes_) {
+    if (truncate(path_.c_str(), completeBytes_) == 0 && synced_) platform::syncFileData(synced_->fd, path_);
+  } else {
     unlink(path_.c_str());
+  }
 }
 
 int WriterCore::writePacket(AVPacket* packet) {
   const int written = av_interleaved_write_frame(format_, packet);
-  if (written < 0) return written;
+  if (written < 0) {
+    noteSystemError(systemErrorOf(written));
+    return written;
+  }
   noteCompleteBytes();
   return format_->pb->error;
 }
@@ -268,7 +325,45 @@ void WriterCore::noteCompleteBytes() {
   // The muxer writes a fragment whole within one call; flushed at once, a killed program leaves
   // it in the file, and what was written so far ends on a fragment's end.
   avio_flush(format_->pb);
-  if (format_->pb->error == 0) completeBytes_ = avio_tell(format_->pb);
+  if (format_->pb->error != 0) {
+    noteSystemError(systemErrorOf(format_->pb->error));
+    return;
+  }
+  const std::int64_t complete = avio_tell(format_->pb);
+  if (complete == completeBytes_) return;
+  completeBytes_ = complete;
+  syncInBackground();
+}
+
+void WriterCore::startSyncing() {
+  if (sync_ == DiskSync::None) return;
+  const int fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return;
+  synced_ = std::make_shared<SyncedFile>(fd, path_);
+  syncQueue_ = std::make_unique<platform::SerialQueue>("MovieDiskSync");
+  // The file's name in its folder: without it a power cut can take the whole file.
+  syncQueue_->async([folder = folderOf(path_)] { platform::syncFolderToDisk(folder); });
+}
+
+void WriterCore::syncInBackground() {
+  if (!synced_ || synced_->syncQueued.exchange(true)) return;
+  syncQueue_->async([file = synced_] {
+    file->syncQueued = false;
+    platform::syncFileData(file->fd, file->path);
+  });
+}
+
+std::string WriterCore::syncBeforeCompletion() {
+  // Whoever is told the movie is finished may move it at once: it is on the disk by then. The
+  // last sync runs after the fragments' on their own thread, so none comes after it.
+  if (!synced_) return {};
+  int error = 0;
+  syncQueue_->sync([&] {
+    if (!platform::syncFileData(synced_->fd, path_)) error = errno;
+  });
+  if (error == 0) return {};
+  noteSystemError(error);
+  return std::string("writing the movie to the disk: ") + std::strerror(error);
 }
 
 std::string WriterCore::openTracks(const Item& first) {
@@ -289,7 +384,10 @@ std::string WriterCore::openTracks(const Item& first) {
   if (layout_ == MovieLayout::Fragmented) av_dict_set(&options, "movflags", kFragmentFlags, 0);
   const int written = avformat_write_header(format_, &options);
   av_dict_free(&options);
-  if (written < 0) return ffmpegError("writing the movie header", written);
+  if (written < 0) {
+    noteSystemError(systemErrorOf(written));
+    return ffmpegError("writing the movie header", written);
+  }
   headerWritten_ = true;
   noteCompleteBytes();
   if (format_->pb->error < 0) return ffmpegError("writing the movie header", format_->pb->error);
@@ -331,6 +429,8 @@ std::string WriterCore::writeTrailer() {
   if (written >= 0) {
     noteCompleteBytes();
     written = format_->pb->error;
+  } else {
+    noteSystemError(systemErrorOf(written));
   }
   return written < 0 ? ffmpegError("closing the movie", written) : std::string();
 }
@@ -367,8 +467,8 @@ class FfmpegWriterInput final : public AssetWriterInput {
 
 class FfmpegAssetWriter final : public AssetWriter {
  public:
-  FfmpegAssetWriter(const std::string& path, AssetFileType type, MovieLayout layout)
-      : core_(std::make_shared<WriterCore>(path, type, layout)) {}
+  FfmpegAssetWriter(const std::string& path, AssetFileType type, MovieLayout layout, DiskSync sync)
+      : core_(std::make_shared<WriterCore>(path, type, layout, sync)) {}
   ~FfmpegAssetWriter() override {
     // A movie left unfinished is closed properly rather than cut off.
     core_->stop();
@@ -413,6 +513,7 @@ class FfmpegAssetWriter final : public AssetWriter {
   void setFailureHandler(std::function<void()> handler) override { core_->setFailureHandler(std::move(handler)); }
   AssetWriterStatus status() const override { return core_->status(); }
   std::string error() const override { return core_->error(); }
+  int errorNumber() const override { return core_->errorNumber(); }
 
  private:
   std::shared_ptr<WriterCore> core_;
@@ -422,11 +523,12 @@ class FfmpegAssetWriter final : public AssetWriter {
 
 }  // namespace
 
-AssetWriterPtr makeFfmpegAssetWriter(const std::string& path, AssetFileType fileType, MovieLayout layout) {
+AssetWriterPtr makeFfmpegAssetWriter(const std::string& path, AssetFileType fileType, MovieLayout layout,
+                                     DiskSync sync) {
   // The encoders' progress reports are not for the user's terminal; failures come back as errors.
   static std::once_flag quiet;
   std::call_once(quiet, [] { av_log_set_level(AV_LOG_ERROR); });
-  return std::make_shared<FfmpegAssetWriter>(path, fileType, layout);
+  return std::make_shared<FfmpegAssetWriter>(path, fileType, layout, sync);
 }
 
 }  // namespace platform::media::ffmpeg

@@ -13,7 +13,13 @@ namespace platform::media::ffmpeg {
 // MovieLayout::Plain writes the index once at the end instead, as a file that is unplayable
 // until finished: kept to measure what fragmenting costs.
 enum class MovieLayout { Fragmented, Plain };
+// DiskSync::EveryFragment has each fragment synced to the disk as soon as it is written, by a
+// thread of its own so that a slow disk never holds up the encoder; the folder is synced once
+// the file is made, and the finished movie before the completion is called. DiskSync::None
+// leaves it all to the system's writeback: kept to measure what syncing costs.
+enum class DiskSync { EveryFragment, None };
 AssetWriterPtr makeFfmpegAssetWriter(const std::string& path, AssetFileType fileType,
-                                     MovieLayout layout = MovieLayout::Fragmented);
+                                     MovieLayout layout = MovieLayout::Fragmented,
+                                     DiskSync sync = DiskSync::EveryFragment);
 
 }  // namespace platform::media::ffmpeg

@@ -1,0 +1,39 @@
+#include "platform/foundation/InstanceLock.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <mutex>
+
+namespace platform {
+namespace {
+
+std::mutex g_mutex;
+int g_heldFd = -1;  // guarded by g_mutex; open for the life of the process
+
+}  // namespace
+
+InstanceLockResult takeInstanceLock(const std::string& path) {
+  std::lock_guard lock(g_mutex);
+  if (g_heldFd >= 0) return InstanceLockResult::Taken;
+  // Close-on-exec: a program started from here (a file opened in its application) must not
+  // carry the lock on after this one ends.
+  const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (fd < 0) return InstanceLockResult::Failed;
+  int locked;
+  do {
+    locked = ::flock(fd, LOCK_EX | LOCK_NB);
+  } while (locked != 0 && errno == EINTR);
+  if (locked != 0) {
+    const int error = errno;
+    ::close(fd);
+    errno = error;
+    return error == EWOULDBLOCK ? InstanceLockResult::HeldElsewhere : InstanceLockResult::Failed;
+  }
+  g_heldFd = fd;
+  return InstanceLockResult::Taken;
+}
+
+}  // namespace platform

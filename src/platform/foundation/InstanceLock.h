@@ -1,0 +1,18 @@
+#pragma once
+// One running copy of the program per user: a lock on a file that the kernel lets go of when
+// the process ends, however it ends, so a killed program never keeps the next one out.
+#include <string>
+
+namespace platform {
+
+enum class InstanceLockResult {
+  Taken,          // this process holds the lock until it ends
+  HeldElsewhere,  // another running process holds it
+  Failed,         // the lock file could not be made or locked; errno says why
+};
+
+// Locks the file at path, creating it when missing, without waiting. Once taken, the lock is
+// held for the rest of the process; taking it again in the same process answers Taken.
+InstanceLockResult takeInstanceLock(const std::string& path);
+
+}  // namespace platform

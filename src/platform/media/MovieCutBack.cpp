@@ -1,0 +1,272 @@
+#include "platform/media/MovieCutBack.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <optional>
+#include <vector>
+
+#include "platform/foundation/DiskSync.h"
+
+namespace platform::media {
+namespace {
+
+// The unit a disk writes: a block of the file that never reached the disk reads back as zeros.
+constexpr std::uint64_t kDiskBlock = 4096;
+// A fragment's index lists a second of samples; anything near this size is no index.
+constexpr std::uint64_t kLargestIndex = 16u << 20;
+constexpr std::size_t kReadChunk = 1u << 20;
+
+std::uint32_t be32(const std::uint8_t* p) {
+  return std::uint32_t(p[0]) << 24 | std::uint32_t(p[1]) << 16 | std::uint32_t(p[2]) << 8 | p[3];
+}
+std::uint64_t be64(const std::uint8_t* p) { return std::uint64_t(be32(p)) << 32 | be32(p + 4); }
+
+bool readAt(int fd, std::uint64_t offset, void* into, std::size_t bytes) {
+  auto* at = static_cast<std::uint8_t*>(into);
+  while (bytes > 0) {
+    const ssize_t n = ::pread(fd, at, bytes, static_cast<off_t>(offset));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    at += n;
+    offset += static_cast<std::uint64_t>(n);
+    bytes -= static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+struct Box {
+  char type[5] = {};
+  std::uint64_t offset = 0;
+  std::uint64_t size = 0;
+  std::uint64_t header = 8;
+  std::uint64_t end() const { return offset + size; }
+  bool is(const char* name) const { return std::memcmp(type, name, 4) == 0; }
+};
+
+// The box starting at `at` of the bytes when it lies whole before `limit`. A size of 0 ("to the
+// end of the file") is never written by the muxer, and is what zeros read as.
+std::optional<Box> boxIn(const std::uint8_t* bytes, std::uint64_t at, std::uint64_t limit) {
+  if (limit < at + 8) return std::nullopt;
+  Box box;
+  box.offset = at;
+  box.size = be32(bytes + at);
+  std::memcpy(box.type, bytes + at + 4, 4);
+  if (box.size == 1) {
+    if (limit < at + 16) return std::nullopt;
+    box.size = be64(bytes + at + 8);
+    box.header = 16;
+  }
+  if (box.size < box.header || box.size > limit - at) return std::nullopt;
+  return box;
+}
+
+// The box starting at `at` in the file, when the file holds all of it (the same rules).
+std::optional<Box> boxInFile(int fd, std::uint64_t at, std::uint64_t fileSize) {
+  std::uint8_t head[16];
+  const std::uint64_t left = fileSize > at ? fileSize - at : 0;
+  const std::size_t header = static_cast<std::size_t>(std::min<std::uint64_t>(sizeof head, left));
+  if (header < 8 || !readAt(fd, at, head, header)) return std::nullopt;
+  Box box;
+  box.offset = at;
+  box.size = be32(head);
+  std::memcpy(box.type, head + 4, 4);
+  if (box.size == 1) {
+    if (header < 16) return std::nullopt;
+    box.size = be64(head + 8);
+    box.header = 16;
+  }
+  if (box.size < box.header || box.size > left) return std::nullopt;
+  return box;
+}
+
+// Whether every sample the fragment's index lists lies inside its media box's payload. Offsets
+// follow ISO/IEC 14496-12: a track fragment's samples count from its explicit base offset, from
+// the index when its header says so, else from the index for the first track and from the end
+// of the previous track's data for the next ones.
+bool samplesInsideMedia(const std::vector<std::uint8_t>& index, std::uint64_t indexOffset, std::uint64_t mediaBegin,
+                        std::uint64_t mediaEnd) {
+  const std::uint64_t size = index.size();
+  std::uint64_t previousDataEnd = indexOffset;
+  for (std::uint64_t at = 8; at < size;) {
+    const std::optional<Box> child = boxIn(index.data(), at, size);
+    if (!child) return false;
+    if (child->is("traf")) {
+      std::uint64_t base = previousDataEnd;
+      std::uint32_t defaultSize = 0;
+      bool hasDefaultSize = false;
+      std::uint64_t next = base;  // where the next run's data starts when it gives no offset
+      for (std::uint64_t in = at + child->header; in < at + child->size;) {
+        const std::optional<Box> part = boxIn(index.data(), in, at + child->size);
+        if (!part) return false;
+        const std::uint8_t* p = index.data() + in + part->header;
+        const std::uint64_t length = part->size - part->header;
+        if (part->is("tfhd")) {
+          if (length < 8) return false;
+          const std::uint32_t flags = be32(p) & 0xFFFFFF;
+          std::uint64_t field = 8;
+          base = (flags & 0x20000) ? indexOffset : previousDataEnd;
+          if (flags & 0x1) {
+            if (length < field + 8) return false;
+            base = be64(p + field);
+            field += 8;
+          }
+          if (flags & 0x2) field += 4;
+          if (flags & 0x8) field += 4;
+          if (flags & 0x10) {
+            if (length < field + 4) return false;
+            defaultSize = be32(p + field);
+            hasDefaultSize = true;
+          }
+          next = base;
+        } else if (part->is("trun")) {
+          if (length < 8) return false;
+          const std::uint32_t flags = be32(p) & 0xFFFFFF;
+          const std::uint32_t count = be32(p + 4);
+          std::uint64_t field = 8;
+          std::uint64_t start = next;
+          if (flags & 0x1) {
+            if (length < field + 4) return false;
+            start = base + static_cast<std::int64_t>(static_cast<std::int32_t>(be32(p + field)));
+            field += 4;
+          }
+          if (flags & 0x4) field += 4;
+          const std::uint64_t perSample =
+              4 * (((flags & 0x100) != 0) + ((flags & 0x200) != 0) + ((flags & 0x400) != 0) + ((flags & 0x800) != 0));
+          if (length < field + perSample * count) return false;
+          std::uint64_t bytes = 0;
+          for (std::uint32_t i = 0; i < count; ++i) {
+            const std::uint8_t* sample = p + field + perSample * i;
+            if (flags & 0x200)
+              bytes += be32(sample + ((flags & 0x100) ? 4 : 0));
+            else if (hasDefaultSize)
+              bytes += defaultSize;
+            else
+              return true;  // sizes come from the movie's defaults: nothing to hold them against
+          }
+          if (start < mediaBegin || start + bytes > mediaEnd) return false;
+          next = start + bytes;
+        }
+        in += part->size;
+      }
+      previousDataEnd = next;
+    }
+    at += child->size;
+  }
+  return true;
+}
+
+// Whether a whole disk block inside [begin, end) of the file reads as zeros.
+bool holdsZeroBlock(int fd, std::uint64_t begin, std::uint64_t end) {
+  std::uint64_t block = (begin + kDiskBlock - 1) / kDiskBlock * kDiskBlock;
+  std::vector<std::uint8_t> chunk;
+  while (block + kDiskBlock <= end) {
+    const std::uint64_t blocks = std::min<std::uint64_t>((end - block) / kDiskBlock, kReadChunk / kDiskBlock);
+    chunk.resize(blocks * kDiskBlock);
+    if (!readAt(fd, block, chunk.data(), chunk.size())) return true;
+    for (std::uint64_t b = 0; b < blocks; ++b) {
+      const std::uint8_t* p = chunk.data() + b * kDiskBlock;
+      if (p[0] == 0 && std::memcmp(p, p + 1, kDiskBlock - 1) == 0) return true;
+    }
+    block += blocks * kDiskBlock;
+  }
+  return false;
+}
+
+bool fragmentIsWhole(int fd, const Box& index, const Box& media) {
+  if (index.size > kLargestIndex) return false;
+  std::vector<std::uint8_t> bytes(index.size);
+  if (!readAt(fd, index.offset, bytes.data(), bytes.size())) return false;
+  return samplesInsideMedia(bytes, index.offset, media.offset + media.header, media.end()) &&
+         !holdsZeroBlock(fd, index.offset, media.end());
+}
+
+MovieCutBack unreadable() {
+  MovieCutBack result;
+  result.error = errno;
+  return result;
+}
+
+}  // namespace
+
+MovieCutBack cutBackToWholeFragments(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return unreadable();
+  struct Closer {
+    int fd;
+    ~Closer() { ::close(fd); }
+  } closer{fd};
+  struct stat info {};
+  if (::fstat(fd, &info) != 0) return unreadable();
+  const auto fileSize = static_cast<std::uint64_t>(info.st_size);
+
+  MovieCutBack result;
+  const std::optional<Box> first = boxInFile(fd, 0, fileSize);
+  if (!first || !first->is("ftyp")) {
+    result.outcome = MovieCutBackOutcome::NotAMovie;
+    result.keptBytes = fileSize;
+    return result;
+  }
+  bool sawMovieBox = false, sawPlainMedia = false, torn = false;
+  std::uint64_t wholeEnd = first->end();
+  std::optional<Box> pendingIndex;
+  std::uint64_t at = first->end();
+  while (at < fileSize) {
+    const std::optional<Box> box = boxInFile(fd, at, fileSize);
+    if (!box) {
+      torn = true;
+      break;
+    }
+    if (box->is("moov")) {
+      sawMovieBox = true;
+      if (result.wholeFragments == 0) wholeEnd = box->end();
+    } else if (box->is("moof")) {
+      if (pendingIndex || !sawMovieBox) {
+        torn = true;
+        break;
+      }
+      pendingIndex = box;
+    } else if (box->is("mdat")) {
+      if (pendingIndex) {
+        if (!fragmentIsWhole(fd, *pendingIndex, *box)) {
+          torn = true;
+          break;
+        }
+        ++result.wholeFragments;
+        wholeEnd = box->end();
+        pendingIndex.reset();
+      } else {
+        sawPlainMedia = true;
+      }
+    } else if (pendingIndex) {
+      torn = true;  // an index with no media after it
+      break;
+    }
+    at = box->end();
+  }
+  if (!torn && pendingIndex) torn = true;
+
+  if (!torn && sawMovieBox && (result.wholeFragments > 0 || sawPlainMedia)) {
+    result.outcome = MovieCutBackOutcome::Whole;
+    result.keptBytes = fileSize;
+    return result;
+  }
+  if (!sawMovieBox || result.wholeFragments == 0) {
+    result.outcome = MovieCutBackOutcome::NoWholeFragment;
+    result.keptBytes = fileSize;
+    return result;
+  }
+  if (::ftruncate(fd, static_cast<off_t>(wholeEnd)) != 0) return unreadable();
+  // The shortened movie is what gets copied and what a next start finds after a power cut.
+  if (!syncFileData(fd, path)) return unreadable();
+  result.outcome = MovieCutBackOutcome::CutBack;
+  result.keptBytes = wholeEnd;
+  result.cutBytes = fileSize - wholeEnd;
+  return result;
+}
+
+}  // namespace platform::media

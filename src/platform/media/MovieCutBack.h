@@ -1,0 +1,32 @@
+#pragma once
+// A movie the writer left unfinished (a killed program, a power cut), made playable again by
+// cutting it back to what was written whole. Plain file work on the caller's thread.
+#include <cstdint>
+#include <string>
+
+namespace platform::media {
+
+enum class MovieCutBackOutcome {
+  Whole,            // a finished movie: every box is complete; nothing was cut
+  CutBack,          // the header and every whole fragment were kept, what followed was cut off
+  NoWholeFragment,  // not one picture's fragment is whole: the file holds nothing to play
+  NotAMovie,        // it does not begin as a movie (a file type box, then the movie box): left as it is
+  Unreadable,       // it could not be read or shortened; `error` says why
+};
+
+struct MovieCutBack {
+  MovieCutBackOutcome outcome = MovieCutBackOutcome::Unreadable;
+  int wholeFragments = 0;
+  std::uint64_t keptBytes = 0;  // the file's length now
+  std::uint64_t cutBytes = 0;   // what was cut off
+  int error = 0;                // errno of the failed step, when Unreadable
+};
+
+// For an MPEG-4 or QuickTime movie written in fragments: keeps its header and its fragments up
+// to the first one that is not whole, and cuts the file there. A fragment is whole when its
+// index and its media box are complete, every sample its index lists lies inside that media
+// box, and no disk block inside it reads as zeros (what a power cut leaves of data that never
+// reached the disk). A movie that is complete to its end is left as it is, fragmented or not.
+MovieCutBack cutBackToWholeFragments(const std::string& path);
+
+}  // namespace platform::media

@@ -8,6 +8,7 @@
 
 #include "annotation/drawing/DrawingHost.h"
 #include "camera/capture/CaptureHost.h"
+#include "camera/naming/CaptureFileNaming.h"
 #include "camera/preview/PreviewHost.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/TrackingArea.h"
@@ -60,12 +61,15 @@ class MainViewController : public QWidget,
   std::string strRecordingTempMP4FilePath;
   std::string strRecordingTempMOVFilePath;
   // Where the movie of the recording being started ends up, named by the bottom bar at the
-  // Record press; main thread. Empty: no recording starts.
-  std::string strRecordingOutputFilePath;
+  // Record press and handed to the recorder; main thread. Empty: no recording starts.
+  CaptureNamePromise recordingOutputFile;
   // A message for the user, as an alert over the main window; main thread.
   void tellUser(const std::string& message, const std::string& informative);
-  // Quitting: a running recording is finished and copied as Stop would, within a bounded wait.
+  // Quitting: a running recording is finished and copied as Stop would, and movies still being
+  // finished are waited for, within a bounded wait, while the window says the recording is
+  // being saved. What is not saved by then stays in the temporary folder for the next start.
   void finishRecordingBeforeQuit();
+  bool isSavingBeforeQuit() const;
 
   // ---- Output list of the right panel, forwarded to the output browser ----
   void notify_Update_GeneralSetting_Output();
@@ -126,6 +130,8 @@ class MainViewController : public QWidget,
   void installRecorder();
   void recoverLeftCapturesAtStart();
   std::unique_ptr<MovieRecorder> m_Recorder;
+  bool savingBeforeQuit_ = false;  // main thread
+  bool savingGivenUp_ = false;     // main thread
 
  public:
   // The panel's list, thumbnails, context menu and buttons; made at load.

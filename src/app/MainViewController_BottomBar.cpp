@@ -82,11 +82,13 @@ void MainViewController::setUpBottomBarAndSnapshot() {
   BottomBarController::Actions actions;
   actions.deselecting_ShapeObj = deselect;
   actions.startSnapshot = [this](const std::string& dateTimeText) { m_SnapshotController->startSnapshot(dateTimeText); };
-  actions.startRecording = [this](const std::string& strOutputVideoFilePath) {
+  actions.startRecording = [this](CaptureNamePromise outputVideoFile) {
     // The picture of an earlier recording is not the first picture of this one.
     m_Preview->ciImageV_StreamRotateMove_CombinePIP = nullptr;
-    strRecordingOutputFilePath = strOutputVideoFilePath;
+    recordingOutputFile = std::move(outputVideoFile);
     m_Recorder->Button_Record_click();
+    // A recording that did not start lets its name go.
+    recordingOutputFile.release();
   };
   actions.finishRecording = [this] { m_Recorder->Button_StopRecord_click(); };
   actions.draw_AllPaintObjs = [this] { m_Drawing->draw_AllPaintObjs(); };

@@ -1,13 +1,18 @@
 // The main view's recorder, made at load with what it needs of capture and preview; the bottom
 // bar starts and stops it, the frame path feeds it, a lost camera ends its movie. Captures an
 // earlier run left in the temporary folder are moved into the output folder before it exists.
+#include <QEventLoop>
 #include <QLabel>
+#include <QTimer>
+#include <chrono>
+#include <thread>
 
 #include "app/MainViewController.h"
 #include "camera/capture/CaptureController.h"
 #include "camera/devices/MyVideoFormat.h"
 #include "camera/preview/PreviewController.h"
 #include "camera/recording/LeftCaptureRecovery.h"
+#include "camera/recording/LeftCaptureReport.h"
 #include "camera/recording/MovieRecorder.h"
 #include "platform/foundation/LocalizedStrings.h"
 #include "platform/foundation/MainThread.h"
@@ -18,12 +23,14 @@
 #include "state/GlobalVar.h"
 #include "workspace/bottombar/BottomBarController.h"
 #include "workspace/layout/LayoutController.h"
+#include "workspace/layout/WindowBusyNotice.h"
 
 namespace {
 
 // Quitting waits this long at most for a running recording to be finished and copied; what is
 // not done by then stays in the temporary folder for the next start.
 constexpr auto kQuitWait = std::chrono::seconds(20);
+constexpr auto kQuitPoll = std::chrono::milliseconds(50);
 
 // Holds a task that runs once: when called, or else when the last queue holding it lets it go
 // unrun (a stopped queue drops its tasks).
@@ -58,27 +65,20 @@ void MainViewController::recoverLeftCapturesAtStart() {
   const std::vector<LeftCapture> left = recoverLeftCaptures(g.stringOfPath_SharedPublicTemp.get(), movies, pictures);
   if (left.empty()) return;
 
-  std::string saved, notMoved;
+  bool anyRecovered = false;
   for (const LeftCapture& capture : left) {
-    std::string line;
-    if (capture.savedAt.empty()) {
-      line = platform::format("Left capture %s could not be recovered: %s", capture.leftAt.c_str(), capture.error.c_str());
-      notMoved += "\n" + capture.leftAt;
-    } else {
-      line = platform::format("Left capture %s recovered as %s", capture.leftAt.c_str(), capture.savedAt.c_str());
-      saved += "\n" + capture.savedAt;
-    }
+    const std::string line = leftCaptureLogLine(capture);
     platform::systemLog("<* " + line + " *>");
     WriteLogFile(line + "\n");
+    anyRecovered = anyRecovered || capture.outcome == LeftCapture::Outcome::Recovered;
   }
   // The output list was read before the recovered files came in.
-  if (!saved.empty()) update_TableView_Output();
-  std::string informative;
-  if (!saved.empty()) informative += platform::localizedString("Recovered_SavedAs") + saved;
-  if (!notMoved.empty()) informative += (informative.empty() ? "" : "\n\n") + platform::localizedString("Recovered_NotMoved") + notMoved;
+  if (anyRecovered) update_TableView_Output();
+  const std::optional<UserMessage> message = leftCapturesMessage(left);
+  if (!message) return;
   // Told once the window is up.
-  platform::runOnMainLater([this, informative] {
-    if (!platform::isQuitting()) tellUser(platform::localizedString("Recovered_Title"), informative);
+  platform::runOnMainLater([this, message = *message] {
+    if (!platform::isQuitting()) tellUser(message.message, message.informative);
   });
 }
 
@@ -89,7 +89,42 @@ void MainViewController::tellUser(const std::string& message, const std::string&
   platform::runAlert(request, window());
 }
 
-void MainViewController::finishRecordingBeforeQuit() { m_Recorder->finishRecordingBeforeQuit(kQuitWait); }
+bool MainViewController::isSavingBeforeQuit() const { return savingBeforeQuit_; }
+
+void MainViewController::finishRecordingBeforeQuit() {
+  // A second request while the first one waits (another signal, the window closed again) adds
+  // nothing: the first one ends the program.
+  if (savingBeforeQuit_ || savingGivenUp_ || !m_Recorder || !m_Recorder->hasMovieToSave()) return;
+  savingBeforeQuit_ = true;
+  m_Recorder->endRecordingForQuit();
+  const auto until = std::chrono::steady_clock::now() + kQuitWait;
+  if (platform::isQuitting()) {
+    // Nobody is served on the main thread any more, and no window is left to speak in: the
+    // movie's end needs neither.
+    while (m_Recorder->hasMovieToSave() && std::chrono::steady_clock::now() < until)
+      std::this_thread::sleep_for(kQuitPoll);
+  } else {
+    std::unique_ptr<WindowBusyNotice> notice;
+    if (QWidget* frame = window(); frame && frame->isVisible())
+      notice = std::make_unique<WindowBusyNotice>(
+          frame, QString::fromStdString(platform::localizedString("Quit_SavingRecording")),
+          QString::fromStdString(platform::localizedString("Quit_SavingRecording_Details")));
+    // The window is drawn and the movie's end served on this thread while it waits.
+    QEventLoop wait;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &wait, [&] {
+      if (!m_Recorder->hasMovieToSave() || std::chrono::steady_clock::now() >= until) wait.quit();
+    });
+    poll.start(kQuitPoll);
+    wait.exec();
+  }
+  if (m_Recorder->hasMovieToSave()) {
+    m_Recorder->giveUpSaving();
+    // The program ends now: a later request (the application's own end) waits no more.
+    savingGivenUp_ = true;
+  }
+  savingBeforeQuit_ = false;
+}
 
 void MainViewController::installRecorder() {
   recoverLeftCapturesAtStart();
@@ -117,7 +152,7 @@ void MainViewController::installRecorder() {
             return request;
           },
       // The bottom bar names the movie when Record is pressed.
-      .outputVideoFilePath = [this](int) { return strRecordingOutputFilePath; },
+      .outputVideoFile = [this](int) { return std::move(recordingOutputFile); },
       .showDuration =
           [this](const std::string& text) { m_Layout->Label_RecordingDuration->setText(QString::fromStdString(text)); },
       .update_TableView_Output = [this] { update_TableView_Output(); },

@@ -1,5 +1,6 @@
 #include "app/MainWindowController.h"
 
+#include <QCloseEvent>
 #include <QEvent>
 
 #include "app/MainViewController.h"
@@ -32,4 +33,14 @@ void MainWindowController::showEvent(QShowEvent* event) {
 void MainWindowController::changeEvent(QEvent* event) {
   WindowController::changeEvent(event);
   if (event->type() == QEvent::WindowStateChange) resizeSettled_.start();
+}
+
+void MainWindowController::closeEvent(QCloseEvent* event) {
+  // A request that comes while the first one waits for the recording leaves the closing to it.
+  if (content_->isSavingBeforeQuit()) {
+    event->ignore();
+    return;
+  }
+  content_->finishRecordingBeforeQuit();
+  WindowController::closeEvent(event);
 }

@@ -22,6 +22,8 @@ class MainWindowController : public WindowController {
   void resizeEvent(QResizeEvent* event) override;
   void showEvent(QShowEvent* event) override;
   void changeEvent(QEvent* event) override;
+  // Closing the window quits: a recording is saved first, the window staying meanwhile.
+  void closeEvent(QCloseEvent* event) override;
 
  private:
   MainViewController* content_;

@@ -1,11 +1,17 @@
 #include "app/ViewController.h"
 
+#include <QCoreApplication>
+#include <cerrno>
+#include <cstring>
+
 #include "platform/foundation/DateFormat.h"
 #include "platform/foundation/FileManager.h"
+#include "platform/foundation/InstanceLock.h"
 #include "platform/foundation/LocalizedStrings.h"
 #include "platform/foundation/MainThread.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/ResourceBundle.h"
+#include "platform/foundation/StringFormat.h"
 #include "platform/foundation/SystemLog.h"
 #include "platform/foundation/Thread.h"
 #include "platform/media/Authorization.h"
@@ -19,6 +25,9 @@ using platform::media::AuthorizationStatus;
 using platform::media::MediaType;
 
 namespace {
+
+// In the public folder, beside the settings; hidden, as it is no file of the user's.
+constexpr const char* kInstanceLockFileName = ".Visualizer.lock";
 
 struct PermissionTexts {
   const char* notAsked;
@@ -99,6 +108,7 @@ ViewController::ViewController(QWidget* parent) : QWidget(parent) {}
 
 void ViewController::viewDidLoad() {
   GlobalVar& g = GlobalVar::sharedInstance();
+  if (!takeTheOneRunningCopysLock()) return;
   requestPermissionToAccessCamera();
   requestPermissionToAccessMicrophone();
   g.isSegueFrom_Startup = false;
@@ -109,6 +119,29 @@ void ViewController::viewDidLoad() {
   g.isSegueFrom_Startup = true;
   hide();
   platform::Thread::start("threadName_MainSegue", [this] { threadFunc_MainSegue(); });
+}
+
+bool ViewController::takeTheOneRunningCopysLock() {
+  const std::string publicFolder = platform::publicFolder();
+  createFolderIfMissing(publicFolder);
+  const std::string lockFile = publicFolder + "/" + kInstanceLockFileName;
+  switch (platform::takeInstanceLock(lockFile)) {
+    case platform::InstanceLockResult::Taken:
+      return true;
+    case platform::InstanceLockResult::Failed:
+      // Without a public folder to lock in, there is no Temp either to recover from.
+      platform::systemLog(platform::format("<* Instance lock %s could not be taken: %s *>", lockFile.c_str(),
+                                           std::strerror(errno)));
+      return true;
+    case platform::InstanceLockResult::HeldElsewhere:
+      break;
+  }
+  platform::systemLog("<* Visualizer is already running for this user: this copy ends *>");
+  platform::runAlert({platform::AlertStyle::Warning, platform::localizedString("AlreadyRunning_Message"),
+                      platform::localizedString("AlreadyRunning_Information"), {platform::localizedString("OK")}});
+  // The main loop has not started yet: the end waits for it.
+  QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit, Qt::QueuedConnection);
+  return false;
 }
 
 void ViewController::requestPermissionToAccessCamera() {

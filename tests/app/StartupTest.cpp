@@ -8,16 +8,23 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "app/MainStoryboard.h"
 #include "app/MainViewController.h"
 #include "app/ViewController.h"
 #include "platform/foundation/DateFormat.h"
 #include "platform/foundation/FileManager.h"
+#include "platform/foundation/InstanceLock.h"
 #include "platform/foundation/LocalizedStrings.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/ResourceBundle.h"
 #include "platform/foundation/Thread.h"
 #include "platform/ui/Alert.h"
+#include "platform/ui/Storyboard.h"
 #include "state/DailyLog.h"
 #include "state/GlobalVar.h"
 #include "support/DamagedSettingsFiles.h"
@@ -168,6 +175,48 @@ TEST_P(StartupWithDamagedSettings, TheWindowOpensTheFileIsKeptAsideAndReplacedBy
 INSTANTIATE_TEST_SUITE_P(Shapes, StartupWithDamagedSettings,
                          ::testing::ValuesIn(damagedSettingsFiles()),
                          [](const auto& info) { return info.param.name; });
+
+TEST(Startup, ASecondCopyTouchesNothingSaysInOneAlertThatVisualizerIsRunningAndEnds) {
+  // The first copy: a process of its own holding the user's lock while it runs.
+  ASSERT_TRUE(createDirectories(publicFolder()));
+  int ready[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  const pid_t first = ::fork();
+  ASSERT_GE(first, 0);
+  if (first == 0) {
+    const char answer = takeInstanceLock(publicFolder() + "/.Visualizer.lock") == InstanceLockResult::Taken;
+    [[maybe_unused]] const ssize_t n = ::write(ready[1], &answer, 1);
+    for (;;) ::pause();
+  }
+  char answer = 0;
+  ASSERT_EQ(::read(ready[0], &answer, 1), 1);
+  ASSERT_EQ(answer, 1);
+  writeNeighbours();
+
+  AlertsShown alerts;
+  registerMainStoryboard();
+  Storyboard::named("Main").instantiateInitial();
+  // It ends by itself once its alert is answered.
+  EXPECT_EQ(QApplication::exec(), 0);
+  ::kill(first, SIGKILL);
+  ::waitpid(first, nullptr, 0);
+
+  EXPECT_EQ(alerts.texts(), std::vector<std::string>{"Visualizer is already running.\nOnly one Visualizer runs at a time, "
+                                                     "so that neither takes the recordings of the other. Use the "
+                                                     "Visualizer window that is open; this one closes."});
+  EXPECT_FALSE(GlobalVar::sharedInstance().isSegueFrom_Main);
+  EXPECT_EQ(GlobalVar::sharedInstance().myViewController_Main.load(), nullptr);
+  // Nothing of the running copy's was read or made.
+  expectNeighboursUntouched();
+  EXPECT_EQ(std::vector<std::string>{"photo.jpg"}, [] {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(publicFolder() + "/Temp"))
+      names.push_back(entry.path().filename().string());
+    return names;
+  }());
+  EXPECT_FALSE(std::filesystem::exists(publicFolder() + "/Log"));
+  EXPECT_FALSE(std::filesystem::exists(publicFolder() + "/Settings.plist"));
+}
 
 TEST(Startup, ASettingsFileLinkedToTheUsersEssayLeavesTheEssayAsItWasAndSaysSoOnce) {
   const std::string essay = documentsFolder() + "/essay.txt";

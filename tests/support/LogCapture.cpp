@@ -22,3 +22,8 @@ bool LogCapture::contains(const std::string& line) const {
   std::lock_guard lock(mutex_);
   return std::find(lines_.begin(), lines_.end(), line) != lines_.end();
 }
+
+bool LogCapture::mentions(const std::string& text) const {
+  std::lock_guard lock(mutex_);
+  return std::any_of(lines_.begin(), lines_.end(), [&](const std::string& line) { return line.find(text) != std::string::npos; });
+}

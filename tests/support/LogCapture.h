@@ -10,6 +10,8 @@ class LogCapture {
   ~LogCapture();
   std::vector<std::string> lines() const;
   bool contains(const std::string& line) const;
+  // Whether a line holds the text; any thread.
+  bool mentions(const std::string& text) const;
 
  private:
   mutable std::mutex mutex_;

@@ -8,9 +8,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <mutex>
+#include <set>
 
 #include "platform/foundation/DateFormat.h"
-#include "platform/foundation/FileManager.h"
 #include "platform/foundation/StringFormat.h"
 #include "platform/foundation/SystemLog.h"
 
@@ -22,7 +23,7 @@ constexpr const char* kCaptureDateTimePattern = "yyyyMMdd_HHmmss";
 // extension, or a serial that has run past four digits.
 constexpr std::size_t kLongestNameTail = 32;
 
-// Serials tried past the scanned one before giving up; each try is one failed open().
+// Names tried past the first before giving up; each try is one refused rename.
 constexpr int kMaxNameTries = 10000;
 
 // The serial a name stands for under `prefix`, or none.
@@ -148,35 +149,133 @@ CapturePrefix sanitizeCapturePrefix(std::string_view prefix) {
   return result;
 }
 
-std::string nextCaptureFilePath(const CaptureFileRequest& request) {
-  const std::string prefix = sanitizeCapturePrefix(request.prefix).text;
-  if (request.namedBy == CaptureNamedBy::SerialNumber)
-    return baseName(request, prefix, funcFindSerialNumberWithPrefix(request.folder, prefix), {}, 1);
-  return baseName(request, prefix, 0, funcFindDateTimeWithPrefix(), 1);
+namespace {
+
+std::mutex g_namingMutex;
+std::multiset<std::string> g_promised;  // guarded by g_namingMutex
+
+// Whether anything (a file, a folder, a link to nothing) has the name.
+bool nameExists(const std::string& path) {
+  struct stat st {};
+  return ::lstat(path.c_str(), &st) == 0 || errno != ENOENT;
 }
 
-bool createFileExclusively(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-  if (fd < 0) return false;
-  ::close(fd);
-  return true;
-}
-
-std::optional<std::string> createNextCaptureFile(const CaptureFileRequest& request) {
-  const CapturePrefix prefix = sanitizeCapturePrefix(request.prefix);
-  if (prefix.changed)
-    platform::systemLog(platform::format("<* Capture file name: prefix \"%s\" used as \"%s\" *>",
-                                         request.prefix.c_str(), prefix.text.c_str()));
-  // A capture must not be lost because the output folder was never made or was removed.
-  if (!platform::isDirectory(request.folder)) platform::createDirectories(request.folder);
-  const bool bySerial = request.namedBy == CaptureNamedBy::SerialNumber;
-  const int firstSerial = bySerial ? funcFindSerialNumberWithPrefix(request.folder, prefix.text) : 0;
-  const std::string dateTime = bySerial ? std::string() : funcFindDateTimeWithPrefix();
-  for (int attempt = 0; attempt < kMaxNameTries; ++attempt) {
-    const std::string path = baseName(request, prefix.text, firstSerial + attempt, dateTime, attempt + 1);
-    if (createFileExclusively(path)) return path;
-    if (errno != EEXIST) break;
+// The highest serial promised for the prefix in the folder, or -1; g_namingMutex held.
+int highestPromisedSerial(const std::string& folder, const std::string& prefix) {
+  const std::string start = folder + "/";
+  int highest = -1;
+  for (const std::string& path : g_promised) {
+    if (path.compare(0, start.size(), start) != 0 || path.find('/', start.size()) != std::string::npos) continue;
+    if (const std::optional<int> serial = serialOfName(std::string_view(path).substr(start.size()), prefix))
+      highest = std::max(highest, *serial);
   }
-  platform::systemLog(platform::format("<* Capture file name: no new file in \"%s\" *>", request.folder.c_str()));
+  return highest;
+}
+
+// path itself for n = 1, then "<stem>_<n><ext>".
+std::string numberedName(const std::string& path, int n) {
+  if (n < 2) return path;
+  const std::size_t slash = path.rfind('/');
+  const std::size_t dot = path.rfind('.');
+  const std::size_t cut = dot != std::string::npos && (slash == std::string::npos || dot > slash + 1) ? dot : path.size();
+  return path.substr(0, cut) + platform::format("_%d", n) + path.substr(cut);
+}
+
+// The names a capture may take, in the order it tries them; g_namingMutex held while used.
+class NameCandidates {
+ public:
+  explicit NameCandidates(const CaptureNaming& naming) : naming_(naming) {
+    if (naming.promise) return;
+    const CapturePrefix prefix = sanitizeCapturePrefix(naming.request.prefix);
+    if (prefix.changed)
+      platform::systemLog(platform::format("<* Capture file name: prefix \"%s\" used as \"%s\" *>",
+                                           naming.request.prefix.c_str(), prefix.text.c_str()));
+    prefix_ = prefix.text;
+    if (naming.request.namedBy == CaptureNamedBy::SerialNumber)
+      firstSerial_ = std::max(funcFindSerialNumberWithPrefix(naming.request.folder, prefix_),
+                              highestPromisedSerial(naming.request.folder, prefix_) + 1);
+    else
+      dateTime_ = funcFindDateTimeWithPrefix();
+  }
+
+  std::string at(int attempt) const {
+    if (naming_.promise) return numberedName(naming_.promise->path(), attempt + 1);
+    return baseName(naming_.request, prefix_, firstSerial_ + attempt, dateTime_, attempt + 1);
+  }
+  // A name promised to another capture is not taken; the capture's own promised name is.
+  bool isFree(int attempt, const std::string& path) const {
+    return (naming_.promise && attempt == 0) || g_promised.count(path) == 0;
+  }
+
+ private:
+  const CaptureNaming& naming_;
+  std::string prefix_;
+  int firstSerial_ = 0;
+  std::string dateTime_;
+};
+
+}  // namespace
+
+CaptureNamePromise& CaptureNamePromise::operator=(CaptureNamePromise&& other) noexcept {
+  if (this != &other) {
+    release();
+    path_ = std::exchange(other.path_, {});
+  }
+  return *this;
+}
+
+void CaptureNamePromise::release() {
+  if (path_.empty()) return;
+  std::lock_guard lock(g_namingMutex);
+  if (const auto it = g_promised.find(path_); it != g_promised.end()) g_promised.erase(it);
+  path_.clear();
+}
+
+CaptureNamePromise promiseCaptureFile(const std::string& path) {
+  CaptureNamePromise promise;
+  std::lock_guard lock(g_namingMutex);
+  g_promised.insert(path);
+  promise.path_ = path;
+  return promise;
+}
+
+CaptureNamePromise promiseNextCaptureFile(const CaptureFileRequest& request) {
+  const CaptureNaming naming{request, nullptr};
+  std::string path;
+  {
+    std::lock_guard lock(g_namingMutex);
+    const NameCandidates candidates(naming);
+    for (int attempt = 0; attempt < kMaxNameTries; ++attempt) {
+      path = candidates.at(attempt);
+      if (candidates.isFree(attempt, path) && !nameExists(path)) break;
+    }
+  }
+  return promiseCaptureFile(path);
+}
+
+std::string CaptureNaming::folder() const {
+  if (!promise) return request.folder;
+  const std::size_t slash = promise->path().rfind('/');
+  return slash == std::string::npos ? "." : promise->path().substr(0, slash);
+}
+
+std::optional<std::string> takeCaptureName(const CaptureNaming& naming,
+                                           const std::function<platform::RenameResult(const std::string&)>& put) {
+  std::lock_guard lock(g_namingMutex);
+  const NameCandidates candidates(naming);
+  for (int attempt = 0; attempt < kMaxNameTries; ++attempt) {
+    const std::string path = candidates.at(attempt);
+    if (!candidates.isFree(attempt, path)) continue;
+    switch (put(path)) {
+      case platform::RenameResult::Renamed:
+        return path;
+      case platform::RenameResult::NameTaken:
+        continue;
+      case platform::RenameResult::Failed:
+        return std::nullopt;
+    }
+  }
+  platform::systemLog(platform::format("<* Capture file name: no free name in \"%s\" *>", naming.folder().c_str()));
+  errno = EEXIST;
   return std::nullopt;
 }

@@ -1,10 +1,15 @@
 #pragma once
-// Names of snapshot and movie files in the output folder, and the exclusive creation of the
-// next one. Free functions with no state: each runs on its caller's thread (the snapshot
-// thread, or the main thread for Record).
+// Names of snapshot and movie files in the output folder, and the names promised to captures
+// not in it yet. Free functions on their caller's thread (the snapshot thread, the main thread
+// for Record, a writer's thread for a finished movie); the promised names are the one state,
+// kept under one lock for the whole process.
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+
+#include "platform/foundation/FileManager.h"
 
 // "yyyyMMdd_HHmmss" of now, local time, ASCII digits and the Gregorian calendar whatever the
 // user's locale. The first names a snapshot's temporary photos, the second a date-named file.
@@ -42,15 +47,47 @@ struct CaptureFileRequest {
   std::string extension;              // with its dot
 };
 
-// The path the next capture would get now: folder/prefix0013.jpg or folder/20261215_143005.png.
-// Nothing is created, so another capture may take it before the caller does.
-std::string nextCaptureFilePath(const CaptureFileRequest& request);
+// A name in the output folder kept for a capture that is not there yet (a movie still being
+// finished when the next recording starts): while it is held, the naming counts it as taken,
+// as if its file were there. It is let go when the capture is in place or will not come, at the
+// latest when the promise goes. Any thread.
+class CaptureNamePromise {
+ public:
+  CaptureNamePromise() = default;
+  ~CaptureNamePromise() { release(); }
+  CaptureNamePromise(CaptureNamePromise&& other) noexcept : path_(std::exchange(other.path_, {})) {}
+  CaptureNamePromise& operator=(CaptureNamePromise&& other) noexcept;
+  CaptureNamePromise(const CaptureNamePromise&) = delete;
+  CaptureNamePromise& operator=(const CaptureNamePromise&) = delete;
 
-// Creates the next capture file, empty, and returns its path; it never replaces an existing
-// file or link. A name taken meanwhile moves on: the next serial, or the date-time name with
-// "_2", "_3", ... added. A missing output folder is made first. No path when the folder
-// cannot take a new file.
-std::optional<std::string> createNextCaptureFile(const CaptureFileRequest& request);
+  const std::string& path() const { return path_; }
+  bool empty() const { return path_.empty(); }
+  void release();
 
-// Creates `path` as a new empty file; false when anything (a file, a link) is already there.
-bool createFileExclusively(const std::string& path);
+ private:
+  friend CaptureNamePromise promiseCaptureFile(const std::string& path);
+  std::string path_;
+};
+
+// Promises exactly this path.
+CaptureNamePromise promiseCaptureFile(const std::string& path);
+
+// The path the next capture gets by the request, counting both the folder's files and the
+// names promised, promised to it at once: folder/prefix0013.mp4 or folder/Rec20261215_143005.mp4.
+CaptureNamePromise promiseNextCaptureFile(const CaptureFileRequest& request);
+
+// How a capture that is put into the output folder is named: by the request, or by the name
+// promised to it earlier (when something else took that name meanwhile: "<stem>_2<ext>",
+// "<stem>_3<ext>", ...).
+struct CaptureNaming {
+  CaptureFileRequest request;
+  const CaptureNamePromise* promise = nullptr;
+  std::string folder() const;
+};
+
+// Gives a capture file its name: calls put(path) with each name in turn that no file has and
+// nobody was promised, until put answers Renamed (the file has it now) or Failed; NameTaken (a
+// file came meanwhile) moves on. The naming is held while put runs, so two captures never take
+// one name. The name taken, or nothing (put's errno kept).
+std::optional<std::string> takeCaptureName(const CaptureNaming& naming,
+                                           const std::function<platform::RenameResult(const std::string&)>& put);

@@ -1,30 +1,33 @@
 #pragma once
-#include <optional>
+// Putting a finished recording where the user finds it, or, when the output folder does not
+// take it, where the next start finds it. Free functions on the caller's thread.
+#include <functional>
 #include <string>
+
+#include "camera/naming/CaptureFileNaming.h"
 
 struct FinishedMovieCopy {
   bool copied = false;
-  std::string savedPath;  // where the movie is now: the output copy, or the kept temporary file
-  std::string error;      // why the copy failed; empty when it succeeded
+  std::string savedPath;  // where the movie is now: the output copy, or where it waits
+  std::string error;      // why the copy failed, for the log; empty when it succeeded
+  std::string cause;      // the same in the user's words ("there is no space left on ...")
+  bool stopped = false;   // keepGoing stopped it: the movie stays at its temporary path
 };
 
-// Puts a finished temporary movie at its output path. The output name is taken first as an
-// empty file, so nothing else can take it meanwhile, and an existing file is never replaced:
-// the movie then takes the first free name with "_2", "_3", ... before the extension. The
-// temporary movie is gone only once the complete movie stands under the output name. When that
-// fails, nothing of it is left in the output folder and the temporary movie is renamed to the
-// output's file name inside its own folder, where the next recording does not touch it.
-FinishedMovieCopy copyFinishedMovie(const std::string& temporaryPath, const std::string& outputPath);
+// Moves a finished temporary movie into the output folder under the name promised to it, or,
+// when a file took that name meanwhile, the first free "<stem>_2<ext>", "<stem>_3<ext>", ...;
+// an existing file is never replaced and no part of the movie is ever left under a name (see
+// moveCaptureIntoFolder). The temporary movie is gone only once the whole movie is on the disk
+// under its output name. When the output folder does not take it, the movie waits in
+// `keptFolder` under the output's file name, where the next recording does not touch it and
+// the next start takes it from.
+FinishedMovieCopy copyFinishedMovie(const std::string& temporaryPath, const CaptureNamePromise& name,
+                                    const std::string& keptFolder, const std::function<bool()>& keepGoing = {});
 
-// Moves a file onto `target`, a name the caller has just created empty for it. Within one file
-// system that is a rename; across file systems the bytes are copied to a hidden name beside
-// the target and renamed over it once complete. On failure the partial copy and the reserved
-// name are removed and the source is left as it was. The error, or empty on success.
-std::string moveIntoReservedFile(const std::string& source, const std::string& target);
+// path itself when nothing has that name and alsoTaken does not claim it, otherwise the first
+// free "<stem>_<n><ext>" beside it.
+std::string firstFreeMoviePath(const std::string& path, const std::function<bool(const std::string&)>& alsoTaken = {});
 
-// Creates an empty file at path, or at the first free "<stem>_<n><ext>" beside it; its path,
-// or nothing when the folder takes no new file.
-std::optional<std::string> reserveFreeMoviePath(const std::string& path);
-
-// path itself when no file is there, otherwise the first free "<stem>_<n><ext>" beside it.
-std::string firstFreeMoviePath(const std::string& path);
+// Moves the file, within its disk, into the folder (made when missing) under fileName, or the
+// first free numbered form of it; the path it has now, or the old one when it could not move.
+std::string keepFileIn(const std::string& path, const std::string& folder, const std::string& fileName);

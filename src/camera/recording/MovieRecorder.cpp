@@ -7,11 +7,13 @@
 #include <thread>
 
 #include "camera/recording/FinishedMovieCopy.h"
+#include "camera/recording/LeftCaptureRecovery.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/LocalizedStrings.h"
 #include "platform/foundation/MainThread.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/StringFormat.h"
+#include "platform/foundation/SystemErrorText.h"
 #include "platform/foundation/SystemLog.h"
 #include "state/DailyLog.h"
 #include "state/GlobalVar.h"
@@ -25,6 +27,8 @@ constexpr int kMaxQueuedVideo = 3;
 
 // How long going away waits for a movie being finished: the encoder flushes what it holds.
 constexpr auto kFinishWait = std::chrono::seconds(30);
+// How long a copy that was told to stop may take to leave the output folder as it found it.
+constexpr auto kStopWait = std::chrono::seconds(2);
 // How long the last picture of a recording may wait for the encoder to take it.
 constexpr auto kLastPictureWait = std::chrono::seconds(2);
 constexpr auto kPoll = std::chrono::milliseconds(5);
@@ -61,25 +65,64 @@ double MovieRecording::offeredSeconds() const {
 MovieRecorder::MovieRecorder(Dependencies dependencies) : deps_(std::move(dependencies)) {}
 
 MovieRecorder::~MovieRecorder() {
-  const std::shared_ptr<MovieRecording> recording = recording_.get();
-  if (!recording || !recording->finishRequested) return;
-  const auto limit = std::chrono::steady_clock::now() + kFinishWait;
-  while (!recording->isFinished && std::chrono::steady_clock::now() < limit)
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  // Once the program gave up saving, a copy is only waited for while it stops.
+  const auto limit = std::chrono::steady_clock::now() + (gaveUp_ ? kStopWait : kFinishWait);
+  for (const std::shared_ptr<MovieRecording>& recording : unfinishedRecordings()) {
+    if (!recording->finishRequested) continue;
+    while (!recording->isFinished && std::chrono::steady_clock::now() < limit)
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
 }
 
-bool MovieRecorder::finishRecordingBeforeQuit(std::chrono::milliseconds limit) {
+std::vector<std::shared_ptr<MovieRecording>> MovieRecorder::unfinishedRecordings() const {
+  std::lock_guard lock(unfinishedMutex_);
+  return unfinished_;
+}
+
+void MovieRecorder::markFinished(const std::shared_ptr<MovieRecording>& recording) {
+  // Let go of the name first: once the recording counts as finished, the next may take it.
+  recording->outputName.release();
+  {
+    std::lock_guard lock(unfinishedMutex_);
+    std::erase(unfinished_, recording);
+  }
+  recording->isFinished = true;
+}
+
+bool MovieRecorder::isTemporaryPathInUse(const std::string& path) const {
+  std::lock_guard lock(unfinishedMutex_);
+  return std::any_of(unfinished_.begin(), unfinished_.end(),
+                     [&](const std::shared_ptr<MovieRecording>& recording) { return recording->temporaryPath == path; });
+}
+
+bool MovieRecorder::hasMovieToSave() const {
+  std::lock_guard lock(unfinishedMutex_);
+  return !unfinished_.empty();
+}
+
+void MovieRecorder::endRecordingForQuit() {
   const std::shared_ptr<MovieRecording> recording = recording_.get();
-  if (!recording) return true;
-  if (!recording->finishRequested) finishRecording(RecordingEnd::Quit);
-  const auto until = std::chrono::steady_clock::now() + limit;
-  while (!recording->isFinished && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(kPoll);
-  if (!recording->isFinished)
-    logBoth(platform::format("<* Quit: the movie was not finished in time; it stays at %s *>", recording->temporaryPath.c_str()));
-  return recording->isFinished;
+  if (recording && !recording->finishRequested) finishRecording(RecordingEnd::Quit);
+}
+
+void MovieRecorder::giveUpSaving() {
+  gaveUp_ = true;
+  const std::vector<std::shared_ptr<MovieRecording>> left = unfinishedRecordings();
+  for (const std::shared_ptr<MovieRecording>& recording : left) recording->stopSaving = true;
+  // A copy stops within one piece and takes its partial file with it; only then may the
+  // program end.
+  const auto until = std::chrono::steady_clock::now() + kStopWait;
+  for (const std::shared_ptr<MovieRecording>& recording : left) {
+    while (!recording->isFinished && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(kPoll);
+    if (recording->isFinished && recording->savedInOutputFolder) continue;
+    logBoth(platform::format(
+        "<* Quit: the movie %s was not saved in time; it stays at %s and goes into the output folder at the next start *>",
+        recording->strOutputVideoFilePath.c_str(), recording->temporaryPath.c_str()));
+  }
 }
 
 void MovieRecorder::moveAsideUncopiedMovie(const std::string& temporaryPath) {
+  if (isTemporaryPathInUse(temporaryPath)) return;
   std::error_code error;
   const std::filesystem::file_status status = std::filesystem::symlink_status(temporaryPath, error);
   if (!std::filesystem::exists(status)) return;
@@ -88,29 +131,26 @@ void MovieRecorder::moveAsideUncopiedMovie(const std::string& temporaryPath) {
     platform::removeFile(temporaryPath);
     return;
   }
-  // Only a movie whose copy failed, or one a killed program left, is still here: it is the
-  // only copy of that recording.
-  const std::string kept = firstFreeMoviePath(temporaryPath);
-  std::filesystem::rename(temporaryPath, kept, error);
-  logBoth(platform::format("<* An earlier movie was never copied; it is kept at %s *>",
-                           (error ? temporaryPath : kept).c_str()));
+  // A movie a quit left here is the only copy of that recording: it waits with the kept
+  // captures for the next start.
+  const std::string folder = std::filesystem::path(temporaryPath).parent_path().string();
+  const std::string kept = keepFileIn(temporaryPath, keptCapturesFolder(folder),
+                                      std::filesystem::path(temporaryPath).filename().string());
+  logBoth(platform::format("<* An earlier movie was never copied; it is kept at %s *>", kept.c_str()));
 }
 
 bool MovieRecorder::Button_Record_click() {
   const RecordingRequest request = deps_.currentRequest();
-  const std::string output = deps_.outputVideoFilePath(request.outputFormat);
+  CaptureNamePromise output = deps_.outputVideoFile(request.outputFormat);
   // The movie of a recording still being finished stays where its writer has it.
-  const std::shared_ptr<MovieRecording> previous = recording_.get();
-  if (!previous || previous->isFinished || !previous->finishRequested) {
-    moveAsideUncopiedMovie(deps_.strRecordingTempMOVFilePath);
-    moveAsideUncopiedMovie(deps_.strRecordingTempMP4FilePath);
-  }
+  moveAsideUncopiedMovie(deps_.strRecordingTempMOVFilePath);
+  moveAsideUncopiedMovie(deps_.strRecordingTempMP4FilePath);
   labelReset_ = false;
   if (output.empty()) {
     platform::systemLog("<* Recording has no output path *>");
     return false;
   }
-  pendingOutputPath_ = output;
+  pendingOutputName_ = std::move(output);
   return initAssetWriterInputAndOutput();
 }
 
@@ -131,10 +171,13 @@ bool MovieRecorder::initAssetWriterInputAndOutput() {
   }
   auto recording = std::make_shared<MovieRecording>();
   recording->fileType = *fileType;
-  recording->strOutputVideoFilePath = pendingOutputPath_;
-  // A name beside the usual one while an earlier movie is still being finished there.
+  recording->outputName = std::move(pendingOutputName_);
+  recording->strOutputVideoFilePath = recording->outputName.path();
+  // A name beside the usual one while an earlier movie is still being finished there (its
+  // writer may not have made its file yet).
   recording->temporaryPath = firstFreeMoviePath(
-      *fileType == AssetFileType::QuickTimeMovie ? deps_.strRecordingTempMOVFilePath : deps_.strRecordingTempMP4FilePath);
+      *fileType == AssetFileType::QuickTimeMovie ? deps_.strRecordingTempMOVFilePath : deps_.strRecordingTempMP4FilePath,
+      [this](const std::string& path) { return isTemporaryPathInUse(path); });
   recording->m_AssetWriter = AssetWriter::create(recording->temporaryPath, *fileType);
   AssetWriter& writer = *recording->m_AssetWriter;
 
@@ -156,6 +199,10 @@ bool MovieRecorder::initAssetWriterInputAndOutput() {
     }
   }
 
+  {
+    std::lock_guard lock(unfinishedMutex_);
+    unfinished_.push_back(recording);
+  }
   recording_ = recording;
   queuedVideo_ = 0;
   deps_.writeState = WriteState_Recording;
@@ -311,6 +358,7 @@ void MovieRecorder::writerFailed(const std::shared_ptr<MovieRecording>& recordin
   std::string error = recording->m_AssetWriter->error();
   if (error.empty()) error = "the movie writer stopped";
   recording->writerError = error;
+  recording->writerCause = writerCause(*recording);
   logBoth(platform::format("<* Input fail with error: %s *>", error.c_str()));
   finishRecording(RecordingEnd::WriterFailed);
 }
@@ -392,9 +440,9 @@ void MovieRecorder::func_FinishWriting(const std::shared_ptr<MovieRecording>& re
     logBoth("<* Recording ended before its first picture: no movie was written *>");
     RecordingEndFacts facts;
     facts.reason = recording->endReason;
-    facts.writerError = recording->writerError;
+    facts.writerCause = recording->writerCause;
     if (const auto message = recordingEndMessage(facts)) tellUserLater(message->message, message->informative);
-    recording->isFinished = true;
+    markFinished(recording);
     return;
   }
   if (writer.status() == AssetWriterStatus::Writing)
@@ -408,7 +456,10 @@ void MovieRecorder::func_FinishRecordingCompletion(const std::shared_ptr<MovieRe
   if (writer.status() != AssetWriterStatus::Completed) {
     const std::string error = writer.error();
     logBoth(platform::format("<* AssetWriterFinishError: %s *>", error.c_str()));
-    if (recording->writerError.empty()) recording->writerError = error.empty() ? "the movie writer stopped" : error;
+    if (recording->writerError.empty()) {
+      recording->writerError = error.empty() ? "the movie writer stopped" : error;
+      recording->writerCause = writerCause(*recording);
+    }
   }
   RecordingEndFacts facts;
   facts.reason = recording->endReason;
@@ -416,13 +467,19 @@ void MovieRecorder::func_FinishRecordingCompletion(const std::shared_ptr<MovieRe
   // user's recording.
   if (!recording->writerError.empty() && facts.reason == RecordingEnd::Stop) facts.reason = RecordingEnd::WriterFailed;
   facts.hadPicture = true;
-  facts.writerError = recording->writerError;
-  if (isNonEmptyFile(recording->temporaryPath)) {
+  facts.writerCause = recording->writerCause;
+  if (recording->stopSaving) {
+    // The program ends now: the movie waits where it is for the next start.
+    facts.savedPath = recording->temporaryPath;
+  } else if (isNonEmptyFile(recording->temporaryPath)) {
     // The copy runs without the main view's lock: the frame path would wait for a large copy.
-    const FinishedMovieCopy copy = copyFinishedMovie(recording->temporaryPath, recording->strOutputVideoFilePath);
+    const FinishedMovieCopy copy =
+        copyFinishedMovie(recording->temporaryPath, recording->outputName,
+                          keptCapturesFolder(std::filesystem::path(recording->temporaryPath).parent_path().string()),
+                          [recording] { return !recording->stopSaving; });
     facts.savedInOutputFolder = copy.copied;
     facts.savedPath = copy.savedPath;
-    facts.copyError = copy.error;
+    facts.copyCause = copy.cause;
     if (copy.copied)
       logBoth(platform::format("<* Recording saved as %s *>", copy.savedPath.c_str()));
     else
@@ -433,5 +490,11 @@ void MovieRecorder::func_FinishRecordingCompletion(const std::shared_ptr<MovieRe
   recording->savedInOutputFolder = facts.savedInOutputFolder;
   if (deps_.update_TableView_Output) platform::runOnMainSync(deps_.update_TableView_Output);
   if (const auto message = recordingEndMessage(facts)) tellUserLater(message->message, message->informative);
-  recording->isFinished = true;
+  markFinished(recording);
+}
+
+std::string MovieRecorder::writerCause(const MovieRecording& recording) {
+  const int number = recording.m_AssetWriter->errorNumber();
+  if (number == 0) return recording.writerError;
+  return platform::causeOfSystemError(number, std::filesystem::path(recording.temporaryPath).parent_path().string());
 }

@@ -8,7 +8,9 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
+#include "camera/naming/CaptureFileNaming.h"
 #include "camera/recording/RecordingEndReport.h"
 #include "camera/recording/RecordingRules.h"
 #include "platform/foundation/Guarded.h"
@@ -37,6 +39,9 @@ struct MovieRecording {
   platform::media::AssetWriterInputPtr m_VideoWriterInput;
   platform::media::AssetWriterInputPtr m_AudioWriterInput;
   platform::media::AssetFileType fileType = platform::media::AssetFileType::QuickTimeMovie;
+  // The output name, promised at the Record press, so that a recording started while this one
+  // is being finished names itself after it; let go once the movie is in place or kept.
+  CaptureNamePromise outputName;
   std::string strOutputVideoFilePath;
   std::string temporaryPath;
   bool isCanWrite = false;
@@ -61,6 +66,7 @@ struct MovieRecording {
   std::shared_ptr<platform::media::SampleBuffer> latestOfferedVideo;  // guarded by latestMutex
   platform::media::MediaTime lastAppendedVideo;
   std::string writerError;  // the writer's reason, once it failed
+  std::string writerCause;  // the same in the user's words
   // The microphone went away during the recording (any thread); sound arriving again clears it.
   // Meanwhile the sound track is filled with silence up to each picture.
   std::atomic<bool> microphoneLost{false};
@@ -72,6 +78,9 @@ struct MovieRecording {
   bool savedInOutputFolder = false;
   // The end of the recording has run: the movie is copied (or kept) and the list refreshed.
   std::atomic<bool> isFinished{false};
+  // The program is quitting and waits no longer: a copy not done stops and the movie stays in
+  // the temporary folder for the next start.
+  std::atomic<bool> stopSaving{false};
 
   // The span the frame path handed over, first to latest picture; zero before two pictures.
   double offeredSeconds() const;
@@ -88,7 +97,8 @@ class MovieRecorder {
     std::string strRecordingTempMOVFilePath;
     std::string strRecordingTempMP4FilePath;
     std::function<RecordingRequest()> currentRequest;            // main thread
-    std::function<std::string(int outputFormat)> outputVideoFilePath;  // main thread; empty: no path
+    // Main thread: the output name promised by the Record button; empty: no path.
+    std::function<CaptureNamePromise(int outputFormat)> outputVideoFile;
     std::function<void(const std::string&)> showDuration;        // main thread: the duration label
     std::function<void()> update_TableView_Output;               // main thread
     // Runs the task once the samples the capture queues hold now have reached the recorder
@@ -120,9 +130,13 @@ class MovieRecorder {
   void finishRecording(RecordingEnd reason = RecordingEnd::Stop);
   // The microphone was unplugged while the camera stays: the recording goes on, silent.
   void microphoneLost();
-  // Main thread, when the program quits: ends a running recording and waits, at most `limit`,
-  // until its movie is finished and copied. True when nothing is left to finish.
-  bool finishRecordingBeforeQuit(std::chrono::milliseconds limit);
+  // Quitting, on the main thread. Whether a movie is still to be finished or copied (a
+  // recording running or being ended); ends a running recording as Stop does; and, once the
+  // program waits no longer, stops every copy not done (the movies stay in the temporary folder
+  // for the next start, nothing partial in the output folder) and says so in the daily log.
+  bool hasMovieToSave() const;
+  void endRecordingForQuit();
+  void giveUpSaving();
 
   // Capture queues: whether the frame path hands samples over now: while recording, and after
   // the end was asked for until what the queues held then has been handed over.
@@ -159,17 +173,27 @@ class MovieRecorder {
   void appendSilenceUntil(MovieRecording& recording, double seconds);
   void moveAsideUncopiedMovie(const std::string& temporaryPath);
   void tellUserLater(const std::string& message, const std::string& informative);
+  bool isTemporaryPathInUse(const std::string& path) const;
+  // The writer's failure in the user's words: the system's cause when it gave one.
+  static std::string writerCause(const MovieRecording& recording);
+  void markFinished(const std::shared_ptr<MovieRecording>& recording);
+  std::vector<std::shared_ptr<MovieRecording>> unfinishedRecordings() const;
 
   Dependencies deps_;
   // Tasks sent to the main thread hold it weakly: one that runs after the recorder is gone does nothing.
   std::shared_ptr<MovieRecorder*> self_ = std::make_shared<MovieRecorder*>(this);
   platform::Guarded<std::shared_ptr<MovieRecording>> recording_;
+  // Every recording from its set-up until its end has run: there may be several, a burst of
+  // Record and Stop leaving movies still being finished.
+  mutable std::mutex unfinishedMutex_;
+  std::vector<std::shared_ptr<MovieRecording>> unfinished_;  // guarded by unfinishedMutex_
+  std::atomic<bool> gaveUp_{false};  // the program quits without waiting for the movies any more
   platform::Guarded<std::string> strDisplayDuration_;
   // Pictures queued on "AssetWriterQueue" and not yet offered to the writer: bounded, so that a
   // stalled writer queue drops pictures instead of collecting them.
   std::atomic<int> queuedVideo_{0};
-  // Main thread only: the path the Record button named for the set-up that follows it.
-  std::string pendingOutputPath_;
+  // Main thread only: the name the Record button promised, for the set-up that follows it.
+  CaptureNamePromise pendingOutputName_;
   // Main thread only: the Stop button reset the label, so late duration updates stay away.
   bool labelReset_ = false;
 };

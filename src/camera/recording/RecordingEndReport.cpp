@@ -9,7 +9,7 @@ std::string text(const char* key) { return platform::localizedString(key); }
 // Where the movie is, or that there is none.
 std::string whereSaved(const RecordingEndFacts& facts) {
   if (facts.savedInOutputFolder) return platform::localizedString("Recording_SavedAs", {facts.savedPath});
-  if (!facts.savedPath.empty()) return platform::localizedString("Recording_KeptAt", {facts.copyError, facts.savedPath});
+  if (!facts.savedPath.empty()) return platform::localizedString("Recording_KeptAt", {facts.copyCause, facts.savedPath});
   return text("Recording_NothingSaved");
 }
 
@@ -23,7 +23,7 @@ std::optional<UserMessage> recordingEndMessage(const RecordingEndFacts& facts) {
     case RecordingEnd::CameraLost:
       return UserMessage{text("Recording_CameraLost"), whereSaved(facts)};
     case RecordingEnd::WriterFailed:
-      return UserMessage{platform::localizedString("Recording_WriterFailed", {facts.writerError}), whereSaved(facts)};
+      return UserMessage{platform::localizedString("Recording_WriterFailed", {facts.writerCause}), whereSaved(facts)};
     case RecordingEnd::Stop:
     case RecordingEnd::Quit:
       break;

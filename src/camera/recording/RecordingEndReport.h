@@ -14,10 +14,10 @@ enum class RecordingEnd {
 struct RecordingEndFacts {
   RecordingEnd reason = RecordingEnd::Stop;
   bool hadPicture = false;         // writing had started
-  std::string writerError;         // the writer's reason, when it failed
+  std::string writerCause;         // why the writer failed, in the user's words
   bool savedInOutputFolder = false;
   std::string savedPath;           // the output copy, or where the movie was kept; empty: nothing saved
-  std::string copyError;           // why it is not in the output folder
+  std::string copyCause;           // why it is not in the output folder, in the user's words
 };
 
 struct UserMessage {

@@ -74,8 +74,8 @@ void SnapshotController::tellSnapshotNotSaved(const SnapshotWritten& written) {
   if (!sources_.tellUser) return;
   const std::string message = platform::localizedString("Snapshot_NotSaved");
   const std::string informative = written.path.empty()
-                                      ? written.outputError
-                                      : platform::localizedString("Snapshot_KeptAt", {written.outputError, written.path});
+                                      ? platform::localizedString("Snapshot_NotKept", {written.outputCause})
+                                      : platform::localizedString("Snapshot_KeptAt", {written.outputCause, written.path});
   platform::runOnMainLater([tell = sources_.tellUser, message, informative] {
     if (!platform::isQuitting()) tell(message, informative);
   });

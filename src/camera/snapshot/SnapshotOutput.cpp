@@ -1,41 +1,15 @@
 #include "camera/snapshot/SnapshotOutput.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <optional>
-
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
 #include "annotation/snapshot/SnapshotAnnotations.h"
+#include "camera/naming/CaptureFilePlacement.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/StringFormat.h"
 #include "platform/foundation/SystemLog.h"
 
 namespace {
-
-// Writes into the file the naming has just created for us; a link put in its place is not
-// followed.
-bool writeIntoReservedFile(const std::string& path, const std::vector<unsigned char>& bytes) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_NOFOLLOW | O_CLOEXEC);
-  if (fd < 0) return false;
-  const unsigned char* at = bytes.data();
-  std::size_t left = bytes.size();
-  bool ok = true;
-  while (left > 0) {
-    const ssize_t n = ::write(fd, at, left);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      ok = false;
-      break;
-    }
-    at += n;
-    left -= static_cast<std::size_t>(n);
-  }
-  return ::close(fd) == 0 && ok;
-}
 
 cv::Mat readPhoto(const std::string& path) {
   if (path.empty()) return {};
@@ -44,15 +18,15 @@ cv::Mat readPhoto(const std::string& path) {
   return photo;
 }
 
-// The new capture file the request names, holding the bytes; its path, or nothing (no file
+// The new capture file the request names, holding the bytes, or why there is none (no file
 // left behind).
-std::optional<std::string> writeCaptureFile(const CaptureFileRequest& request, const std::vector<unsigned char>& bytes) {
-  const std::optional<std::string> path = createNextCaptureFile(request);
-  if (!path) return std::nullopt;
-  if (writeIntoReservedFile(*path, bytes)) return path;
-  platform::removeFile(*path);
-  platform::systemLog(platform::format("<* Snapshot: could not write \"%s\" *>", path->c_str()));
-  return std::nullopt;
+CapturePlacement writeCaptureFile(const CaptureFileRequest& request, const std::vector<unsigned char>& bytes) {
+  const CapturePlacement placed = writeCaptureIntoFolder(
+      std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), CaptureNaming{request, nullptr});
+  if (!placed.placed())
+    platform::systemLog(platform::format("<* Snapshot: could not write into \"%s\": %s *>", request.folder.c_str(),
+                                         placed.logText().c_str()));
+  return placed;
 }
 
 SnapshotWritten encodeAndWrite(const cv::Mat& picture, const SnapshotJob& job) {
@@ -70,14 +44,16 @@ SnapshotWritten encodeAndWrite(const cv::Mat& picture, const SnapshotJob& job) {
     platform::systemLog("<* Snapshot: the picture could not be encoded *>");
     return {};
   }
-  if (const std::optional<std::string> path = writeCaptureFile(job.file, bytes)) return {*path, true, {}};
+  const CapturePlacement placed = writeCaptureFile(job.file, bytes);
+  if (placed.placed()) return {placed.path, true, {}, {}};
   SnapshotWritten result;
-  result.outputError = "the folder " + job.file.folder + " takes no new file";
+  result.outputError = placed.logText();
+  result.outputCause = placed.cause();
   // The picture is not lost: it waits in the keep folder for the output folder to take it.
   if (!job.keepFolder.empty()) {
     CaptureFileRequest keep = job.file;
     keep.folder = job.keepFolder;
-    if (const std::optional<std::string> kept = writeCaptureFile(keep, bytes)) result.path = *kept;
+    if (const CapturePlacement kept = writeCaptureFile(keep, bytes); kept.placed()) result.path = kept.path;
   }
   return result;
 }

@@ -28,7 +28,8 @@ struct SnapshotJob {
 struct SnapshotWritten {
   std::string path;              // the file written; empty when none was
   bool inOutputFolder = false;   // false: kept in the keep folder, or nothing written
-  std::string outputError;       // why the output folder took no file; empty when it did
+  std::string outputError;       // why the output folder took no file, for the log; empty when it did
+  std::string outputCause;       // the same in the user's words
 };
 
 // Writes the snapshot and removes the temporary photos it read once the picture is written

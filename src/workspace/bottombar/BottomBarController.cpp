@@ -184,13 +184,15 @@ void BottomBarController::Button_Record_click() {
                         ? CaptureNamedBy::DateTime
                         : CaptureNamedBy::SerialNumber;
   request.extension = platform::intValue(g.strSettings_Recording_OutputFormat_Current.get()) == 1 ? ".mp4" : ".mov";
-  strOutputVideoFilePath_ = nextCaptureFilePath(request);
+  // Promised at once: a recording started while this one is still being finished counts it.
+  CaptureNamePromise name = promiseNextCaptureFile(request);
+  strOutputVideoFilePath_ = name.path();
 
   hidden_View_BSide_Expand();
   w_.Button_Record->hide();
   w_.Button_StopRecord->show();
   isRecording_ = true;
-  if (actions_.startRecording) actions_.startRecording(strOutputVideoFilePath_);
+  if (actions_.startRecording) actions_.startRecording(std::move(name));
 }
 
 void BottomBarController::refuseRecording(int outputFormat) {

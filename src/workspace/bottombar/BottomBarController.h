@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "camera/naming/CaptureFileNaming.h"
 #include "platform/foundation/Guarded.h"
 
 class KWZRAnswerButton;
@@ -46,8 +47,8 @@ class BottomBarController {
     std::function<void()> deselecting_ShapeObj;
     // Starts a snapshot whose temporary photos are named by the date-time text.
     std::function<void(const std::string& dateTimeText)> startSnapshot;
-    // Starts recording into a movie that ends up at the given path; stops it.
-    std::function<void(const std::string& strOutputVideoFilePath)> startRecording;
+    // Starts recording into a movie that ends up under the name promised to it; stops it.
+    std::function<void(CaptureNamePromise outputVideoFile)> startRecording;
     std::function<void()> finishRecording;
     std::function<void()> draw_AllPaintObjs;
     std::function<void()> draw_Clear_AllPaintObjsLayer;

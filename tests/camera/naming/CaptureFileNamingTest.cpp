@@ -10,6 +10,7 @@
 #include <set>
 
 #include "camera/naming/CaptureFileNaming.h"
+#include "camera/naming/CaptureFilePlacement.h"
 
 namespace fs = std::filesystem;
 
@@ -25,6 +26,13 @@ std::string makeOutputFolder() {
 void touch(const std::string& path) {
   fs::create_directories(fs::path(path).parent_path());
   std::ofstream(path) << "x";
+}
+
+// A new capture file made by the naming, as a snapshot makes one; its path, or nothing.
+std::optional<std::string> createNextCaptureFile(const CaptureFileRequest& request) {
+  const CapturePlacement placed = writeCaptureIntoFolder("x", CaptureNaming{request, nullptr});
+  if (!placed.placed()) return std::nullopt;
+  return placed.path;
 }
 
 std::size_t entryCount(const std::string& folder) {
@@ -100,7 +108,7 @@ TEST(CaptureFileNaming, SerialNamesForSnapshotsAndRecordings) {
   CaptureFileRequest snapshot{folder, "Snap", false, CaptureNamedBy::SerialNumber, ".jpg"};
   EXPECT_EQ(createNextCaptureFile(snapshot), folder + "/Snap0013.jpg");
   CaptureFileRequest recording{folder, "Snap", true, CaptureNamedBy::SerialNumber, ".mov"};
-  EXPECT_EQ(nextCaptureFilePath(recording), folder + "/Snap0014.mov");
+  EXPECT_EQ(promiseNextCaptureFile(recording).path(), folder + "/Snap0014.mov");
   CaptureFileRequest empty{folder, "", false, CaptureNamedBy::SerialNumber, ".png"};
   EXPECT_EQ(createNextCaptureFile(empty), folder + "/0000.png");
   EXPECT_EQ(createNextCaptureFile(empty), folder + "/0001.png");
@@ -137,8 +145,6 @@ TEST(CaptureFileNaming, ExistingFilesAndLinksAreNeverReplaced) {
   // A link where the next serial name would go, not counted by its own name's rule.
   touch(folder + "/Snap0003.jpg");
   fs::create_symlink(home + "/target.txt", folder + "/Snap0004.jpg");
-  EXPECT_FALSE(createFileExclusively(folder + "/Snap0003.jpg"));
-  EXPECT_FALSE(createFileExclusively(folder + "/Snap0004.jpg"));
   const auto path = createNextCaptureFile({folder, "Snap", false, CaptureNamedBy::SerialNumber, ".jpg"});
   EXPECT_EQ(path, folder + "/Snap0005.jpg");
   std::ifstream target(home + "/target.txt");

@@ -12,6 +12,7 @@
 
 #include <opencv2/core.hpp>
 
+#include "platform/foundation/DiskSync.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/media/FourCC.h"
@@ -40,7 +41,8 @@ class RecorderTest : public ::testing::Test {
         .strRecordingTempMOVFilePath = home + "/movie.mov",
         .strRecordingTempMP4FilePath = home + "/movie.mp4",
         .currentRequest = [this] { return request; },
-        .outputVideoFilePath = [this](int format) { return outputFolder() + (format == 0 ? "/Rec.mov" : "/Rec.mp4"); },
+        .outputVideoFile =
+            [this](int format) { return promiseCaptureFile(outputFolder() + (format == 0 ? "/Rec.mov" : "/Rec.mp4")); },
         .showDuration = [this](const std::string& text) { labels.push_back(text); },
         .update_TableView_Output = [this] { ++refreshed; },
         .afterQueuedSamples = nullptr,
@@ -105,7 +107,7 @@ class RecorderTest : public ::testing::Test {
   std::shared_ptr<platform::SerialQueue> queue = std::make_shared<platform::SerialQueue>("AssetWriterQueue");
   RecordingRequest request{640, 480, false, 0, 1, 0, true, true};
   std::vector<std::string> labels;
-  int refreshed = 0;
+  std::atomic<int> refreshed{0};
   int endedByItself = 0;
   std::vector<std::string> told;
   std::unique_ptr<MovieRecorder> recorder;
@@ -225,7 +227,10 @@ TEST_F(RecorderTest, AWriterThatFailsEndsTheRecordingAndTellsTheBarTheUserAndThe
   const std::string reason = recording->m_AssetWriter->error();
   ASSERT_FALSE(reason.empty());
   ASSERT_EQ(told.size(), 1u);
-  EXPECT_NE(told[0].find(reason), std::string::npos) << told[0];
+  // The user is told the disk is full, from the system's own error; the log keeps FFmpeg's words.
+  EXPECT_EQ(recording->m_AssetWriter->errorNumber(), ENOSPC);
+  EXPECT_EQ(told[0], "The recording ended because the movie could not be written: there is no space left on the disk of " +
+                         home + ".\nNothing could be saved.");
   EXPECT_TRUE(log.contains("<* Input fail with error: " + reason + " *>"));
   // Later pictures are not taken.
   EXPECT_FALSE(recorder->isTakingSamples());
@@ -241,14 +246,17 @@ TEST_F(RecorderTest, AMovieTheOutputFolderDoesNotTakeIsKeptAndTheUserLearnsWhere
   const auto recording = recorder->currentRecording();
   ASSERT_TRUE(runEventLoopUntil([&] { return recording->isFinished.load() && !told.empty(); }));
   EXPECT_FALSE(recording->savedInOutputFolder);
-  EXPECT_EQ(recording->savedPath, home + "/Rec.mp4");
-  EXPECT_TRUE(probeMovie(home + "/Rec.mp4"));
-  EXPECT_NE(told[0].find(home + "/Rec.mp4"), std::string::npos) << told[0];
-  // The next Record press starts a new temporary movie and leaves the kept one alone.
+  // It waits with the kept captures, where the next start takes it from.
+  EXPECT_EQ(recording->savedPath, home + "/Kept/Rec.mp4");
+  EXPECT_TRUE(probeMovie(home + "/Kept/Rec.mp4"));
+  EXPECT_EQ(told[0], "The movie could not be saved in the output folder.\nIt could not be saved in the output folder because a part of " +
+                         home + "/blocked/Output is not a folder. It is kept at " + home +
+                         "/Kept/Rec.mp4 and moved into the output folder the next time Visualizer starts.");
+  // A movie a quit left in Temp goes to the kept ones at the next Record press.
   blockedOutput = false;
   ASSERT_TRUE(platform::writeFileAtomically(home + "/movie.mp4", "a movie whose copy failed"));
   ASSERT_TRUE(recorder->Button_Record_click());
-  EXPECT_EQ(platform::readFile(home + "/movie_2.mp4"), "a movie whose copy failed");
+  EXPECT_EQ(platform::readFile(home + "/Kept/movie.mp4"), "a movie whose copy failed");
   recorder->Button_StopRecord_click();
 }
 
@@ -323,4 +331,52 @@ TEST_F(RecorderTest, AHandOverOutsideARecordingIsLoggedAndDropped) {
   LogCapture log;
   handOverSound(1.0);
   EXPECT_TRUE(log.contains("<* Recording not ready yer! *>"));
+}
+
+TEST_F(RecorderTest, TheMovieReachesTheDiskWhileRecordingAndAtStopBeforeItIsMovedAndListed) {
+  std::mutex mutex;
+  std::vector<std::string> seen;  // each sync: what, the movie's size then, and whether it was listed
+  platform::watchDiskSyncs([&](const std::string& path) {
+    std::error_code error;
+    const auto size = std::filesystem::file_size(home + "/movie.mp4", error);
+    std::lock_guard hold(mutex);
+    seen.push_back((path == home + "/movie.mp4" ? "movie " + std::to_string(error ? 0 : size) : path == home ? "folder" : path) +
+                   (refreshed > 0 ? " listed" : ""));
+  });
+  const auto syncs = [&] {
+    std::lock_guard hold(mutex);
+    return seen;
+  };
+  ASSERT_TRUE(recorder->Button_Record_click());
+  recordFor(10.0, 2.5, colour(320, 240, {0, 90, 200}));
+  // While recording, each fragment is synced as it is written: two whole seconds give two.
+  ASSERT_TRUE(runEventLoopUntil([&] {
+    const std::vector<std::string> now = syncs();
+    return std::count_if(now.begin(), now.end(), [](const std::string& s) { return s.starts_with("movie "); }) >= 2;
+  }));
+  const std::vector<std::string> whileRecording = syncs();
+  recorder->Button_StopRecord_click();
+  ASSERT_TRUE(waitForRefresh());
+  platform::watchDiskSyncs({});
+  const std::vector<std::string> all = syncs();
+
+  // The Temp folder first, once the movie's file is made; then the movie as it grows.
+  ASSERT_GE(whileRecording.size(), 3u);
+  EXPECT_EQ(whileRecording[0], "folder");
+  std::uint64_t last = 0;
+  for (std::size_t i = 1; i < whileRecording.size(); ++i) {
+    ASSERT_TRUE(whileRecording[i].starts_with("movie ")) << whileRecording[i];
+    const std::uint64_t size = std::stoull(whileRecording[i].substr(6));
+    EXPECT_GE(size, last);
+    last = size;
+  }
+  // At Stop: the finished movie, then (renamed into the output folder) the folder, and only
+  // then is it listed.
+  ASSERT_GE(all.size(), whileRecording.size() + 2);
+  const std::size_t renamed = all.size() - 2;
+  EXPECT_TRUE(all[renamed - 1].starts_with("movie ")) << all[renamed - 1];
+  EXPECT_EQ(all[renamed], "folder");
+  EXPECT_EQ(all[renamed + 1], "folder");
+  EXPECT_TRUE(platform::fileExists(home + "/Rec.mp4"));
+  EXPECT_EQ(decodeMessages(home + "/Rec.mp4", "error"), "");
 }

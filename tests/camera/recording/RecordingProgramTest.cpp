@@ -5,6 +5,7 @@
 #include <QEnterEvent>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QProcess>
 #include <QTableView>
 #include <QTimer>
 #include <chrono>
@@ -23,15 +24,20 @@
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/StringFormat.h"
+#include "platform/media/MovieCutBack.h"
 #include "platform/media/simulated/SimulatedDevices.h"
 #include "platform/ui/Alert.h"
 #include "state/GlobalVar.h"
 #include "support/EventLoop.h"
 #include "support/MovieProbe.h"
+#include "support/KilledRecording.h"
+#include "support/LogCapture.h"
 #include "support/ProgramStart.h"
+#include "support/SmallDisk.h"
 #include "workspace/KWZRAnswerButton.h"
 #include "workspace/bottombar/BottomBarController.h"
 #include "workspace/layout/LayoutController.h"
+#include "workspace/layout/WindowBusyNotice.h"
 
 namespace {
 
@@ -89,8 +95,12 @@ class RecordingProgram : public ::testing::Test {
 
   // Record with the button until the camera has handed the recorder this many pictures.
   bool startRecordingFor(std::uint64_t pictures) {
+    // The button acts on a later turn of the event loop.
+    const auto previous = recording();
     clickButton(main->layout().Button_Record);
-    if (!runEventLoopUntil([&] { return main->capture().writeState == CaptureController::WriteState_Recording; }))
+    if (!runEventLoopUntil([&] {
+          return recording() != previous && main->capture().writeState == CaptureController::WriteState_Recording;
+        }))
       return false;
     return runEventLoopUntil([&] { return recording() && recording()->offeredVideoFrames >= pictures; });
   }
@@ -268,17 +278,40 @@ TEST_F(RecordingProgram, TheMicrophoneUnpluggedLeavesTheRecordingRunningWithTheP
 }
 
 // The program asked to quit while it records, as a window close, a session's end or a
-// termination signal asks it: the movie is finished and copied before it goes.
+// termination signal asks it: the movie is finished and copied before it goes, the window
+// saying so meanwhile.
 class RecordingProgramQuit : public RecordingProgram {
  protected:
-  void quitWhileRecording(const std::function<void()>& ask) {
-    ASSERT_TRUE(startRecordingFor(60));
+  // Holds the writer's queue, as a slow disk or a busy machine holds it, until released.
+  void holdTheWriterQueue() {
+    main->capture().m_WritingQueue->async([this] {
+      while (!release) std::this_thread::yield();
+    });
+  }
+
+  // Asks to quit while recording and runs the program to its end. Meanwhile, once the window
+  // says the recording is being saved, `whileSaying` runs (on the main thread).
+  void quitWhileRecording(const std::function<void()>& ask, std::uint64_t pictures = 60,
+                          const std::function<void()>& whileSaying = {}) {
+    ASSERT_TRUE(startRecordingFor(pictures));
     // The main view goes with the application: what is checked afterwards is taken now.
-    const auto last = recording();
-    const std::string named = expectedPath();
+    last = recording();
+    named = expectedPath();
+    QWidget* window = main->window();
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+      const auto* notice = window->findChild<WindowBusyNotice*>();
+      if (!notice || !notice->isVisible() || !window->isVisible() || !noticeText.isEmpty()) return;
+      noticeText = notice->text();
+      if (whileSaying) whileSaying();
+    });
+    watch.start(10);
     QTimer::singleShot(0, ask);
     QCoreApplication::exec();
     main = nullptr;
+  }
+
+  void expectTheMovieSaved() {
     ASSERT_TRUE(last->isFinished);
     ASSERT_TRUE(last->savedInOutputFolder);
     EXPECT_EQ(last->savedPath, named);
@@ -286,41 +319,173 @@ class RecordingProgramQuit : public RecordingProgram {
     ASSERT_TRUE(probe && probe->stream("video"));
     EXPECT_NEAR(MovieProbe::number(*probe->stream("video"), "duration"), last->offeredSeconds(), kTwoFrames);
   }
+
+  std::atomic<bool> release{false};
+  std::shared_ptr<MovieRecording> last;
+  std::string named;
+  QString noticeText;
 };
 
 TEST_F(RecordingProgramQuit, ATerminationSignalSavesTheMovie) {
   quitWhileRecording([] { ::raise(SIGTERM); });
+  expectTheMovieSaved();
 }
 
 TEST_F(RecordingProgramQuit, ClosingTheWindowSavesTheMovie) {
   quitWhileRecording([this] { main->window()->close(); });
+  expectTheMovieSaved();
 }
 
-// What a killed program left in the temporary folder.
+TEST_F(RecordingProgramQuit, TheWindowStaysAndSaysTheRecordingIsBeingSavedUntilItIs) {
+  quitWhileRecording(
+      [this] {
+        holdTheWriterQueue();
+        main->window()->close();
+        // A second request meanwhile changes nothing.
+        QTimer::singleShot(0, [] { ::raise(SIGTERM); });
+      },
+      60, [this] { release = true; });
+  EXPECT_TRUE(noticeText.contains("The recording is being saved")) << noticeText.toStdString();
+  expectTheMovieSaved();
+}
+
+TEST_F(RecordingProgramQuit, AWaitThatEndsFirstLeavesTheWholeMovieInTempAndNothingInTheOutputFolder) {
+  // Released only once the program has given up, from a thread of the test's own: the program
+  // ends meanwhile.
+  std::thread releaser;
+  LogCapture log;
+  quitWhileRecording(
+      [this] {
+        holdTheWriterQueue();
+        main->window()->close();
+      },
+      75, [&] {
+        releaser = std::thread([this, &log] {
+          while (!log.mentions("was not saved in time")) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+          release = true;
+        });
+      });
+  releaser.join();
+  EXPECT_TRUE(noticeText.contains("The recording is being saved")) << noticeText.toStdString();
+  // The program has ended: the main view, its queues and the recorder are gone, and the movie's
+  // writer goes with the last of the recording, closing the file.
+  ASSERT_EQ(GlobalVar::sharedInstance().myViewController_Main.load(), nullptr);
+  EXPECT_FALSE(last->savedInOutputFolder);
+  const std::string temporary = last->temporaryPath;
+  last.reset();
+  EXPECT_TRUE(namesIn(outputFolder).empty());
+  // The movie waits in Temp, every whole second of it, for the next start.
+  EXPECT_NE(platform::media::cutBackToWholeFragments(temporary).outcome, platform::media::MovieCutBackOutcome::NoWholeFragment);
+  EXPECT_EQ(decodeMessages(temporary, "error"), "");
+  EXPECT_GE(decodedPictureCount(temporary), 60);
+  const auto dailyLog = platform::readFile(GlobalVar::sharedInstance().stringOfPath_LogFile.get());
+  ASSERT_TRUE(dailyLog);
+  EXPECT_NE(dailyLog->find("Quit: the movie " + named + " was not saved in time; it stays at " + temporary),
+            std::string::npos);
+}
+
+TEST_F(RecordingProgram, ABurstOfRecordAndStopGivesExactSerialsAndEveryMovieWhole) {
+  // Each Record comes while the movies before are still being finished: the writer's queue is
+  // held, as a busy machine holds it, until the last Stop.
+  std::atomic<bool> release{false};
+  main->capture().m_WritingQueue->async([&] {
+    while (!release) std::this_thread::yield();
+  });
+  std::vector<std::string> named;
+  for (int i = 0; i < 12; ++i) {
+    ASSERT_TRUE(startRecordingFor(6));
+    named.push_back(expectedPath());
+    clickButton(main->layout().Button_StopRecord);
+    ASSERT_TRUE(runEventLoopUntil([&] { return recording()->finishRequested.load(); }));
+  }
+  release = true;
+  ASSERT_TRUE(runEventLoopUntil([&] { return !main->recorder().hasMovieToSave(); }));
+  const std::string extension = std::filesystem::path(named[0]).extension().string();
+  std::vector<std::string> expected;
+  for (int i = 0; i < 12; ++i) expected.push_back(platform::format("Rec%04d", i) + extension);
+  std::vector<std::string> names;
+  for (const std::string& path : named) names.push_back(std::filesystem::path(path).filename().string());
+  EXPECT_EQ(names, expected);
+  EXPECT_EQ(namesIn(outputFolder), expected);
+  for (const std::string& name : expected) EXPECT_EQ(decodeMessages(outputFolder + "/" + name, "error"), "") << name;
+  EXPECT_TRUE(told.empty());
+}
+
+TEST_F(RecordingProgram, ASecondCopyStartedWhileRecordingTouchesNothingSaysSoAndLeavesTheMovieWhole) {
+  ASSERT_TRUE(startRecordingFor(45));
+  const std::string temp = platform::publicFolder() + "/Temp";
+  ASSERT_TRUE(runEventLoopUntil([&] { return platform::fileExists(recording()->temporaryPath); }));
+  const std::vector<std::string> tempBefore = namesIn(temp), outputBefore = namesIn(outputFolder);
+
+  // The same user starts Visualizer again (the test's home is the user's).
+  QProcess second;
+  second.setProcessChannelMode(QProcess::SeparateChannels);
+  second.start(VZ_PROGRAM, {"--simulated-devices"});
+  ASSERT_TRUE(second.waitForStarted());
+  QByteArray said;
+  ASSERT_TRUE(runEventLoopUntil([&] {
+    said += second.readAllStandardError();
+    return said.contains("Visualizer is already running for this user") || second.state() == QProcess::NotRunning;
+  })) << said.toStdString();
+  ASSERT_TRUE(said.contains("Visualizer is already running for this user")) << said.toStdString();
+  // It waits on its alert now; a user's OK ends it, as does this.
+  second.kill();
+  second.waitForFinished();
+  EXPECT_EQ(namesIn(temp), tempBefore);
+  EXPECT_EQ(namesIn(outputFolder), outputBefore);
+
+  // The first goes on recording into the same movie, and saves all of it.
+  const auto before = recording()->offeredVideoFrames.load();
+  ASSERT_TRUE(runEventLoopUntil([&] { return recording()->offeredVideoFrames >= before + 45; }));
+  clickButton(main->layout().Button_StopRecord);
+  const std::string path = waitForMovie();
+  ASSERT_EQ(path, expectedPath());
+  const auto probe = probeMovie(path);
+  ASSERT_TRUE(probe && probe->stream("video"));
+  EXPECT_NEAR(MovieProbe::number(*probe->stream("video"), "duration"), recording()->offeredSeconds(), kTwoFrames);
+  EXPECT_EQ(decodeMessages(path, "error"), "");
+  EXPECT_TRUE(told.empty());
+}
+
+// What a killed program left: in the temporary folder, a movie cut in the middle of a fragment,
+// one killed in its first second, a finished movie whose copy had failed, and in the output
+// folder the hidden copy of a copy the kill cut short.
 class RecordingProgramAfterAKill : public RecordingProgram {
  protected:
   void beforeStart() override {
     temp = platform::publicFolder() + "/Temp";
-    ASSERT_TRUE(platform::createDirectories(temp));
+    ASSERT_TRUE(platform::createDirectories(temp + "/Kept"));
     const auto now = std::filesystem::file_time_type::clock::now();
-    ASSERT_TRUE(platform::writeFileAtomically(temp + "/Rec0009.mov", "a movie whose copy failed"));
-    std::filesystem::last_write_time(temp + "/Rec0009.mov", now - std::chrono::minutes(10));
-    ASSERT_TRUE(platform::writeFileAtomically(temp + "/movie.mp4", "a movie cut by a kill"));
+    ASSERT_TRUE(leaveKilledRecording(temp + "/Kept/Rec0009.mov", 1, platform::media::AssetFileType::QuickTimeMovie));
+    std::filesystem::last_write_time(temp + "/Kept/Rec0009.mov", now - std::chrono::minutes(10));
+    ASSERT_TRUE(leaveKilledRecording(temp + "/movie.mp4", 2));
+    std::filesystem::resize_file(temp + "/movie.mp4", std::filesystem::file_size(temp + "/movie.mp4") - 100);
     std::filesystem::last_write_time(temp + "/movie.mp4", now - std::chrono::minutes(1));
+    ASSERT_TRUE(leaveKilledRecording(temp + "/movie_2.mp4", 0));
+    const std::string output = platform::documentsFolder();
+    ASSERT_TRUE(platform::createDirectories(output));
+    ASSERT_TRUE(platform::writeFileAtomically(output + "/.Visualizer-partial-k1LLed", "half a copy"));
   }
   std::string temp;
 };
 
-TEST_F(RecordingProgramAfterAKill, TheLeftMoviesAreInTheOutputFolderUnderTheNextNamesAndTheUserIsToldOnce) {
+TEST_F(RecordingProgramAfterAKill, TheWholePartsOfTheLeftMoviesAreInTheOutputFolderUnderTheNextNamesAndNothingElse) {
   const std::string older = outputFolder + "/Rec0000.mov", newer = outputFolder + "/Rec0001.mp4";
-  EXPECT_EQ(platform::readFile(older), "a movie whose copy failed");
-  EXPECT_EQ(platform::readFile(newer), "a movie cut by a kill");
-  EXPECT_FALSE(platform::fileExists(temp + "/movie.mp4"));
-  EXPECT_FALSE(platform::fileExists(temp + "/Rec0009.mov"));
+  EXPECT_EQ(namesIn(outputFolder), (std::vector<std::string>{"Rec0000.mov", "Rec0001.mp4"}));
+  EXPECT_EQ(namesIn(temp), std::vector<std::string>{"Kept"});
+  EXPECT_TRUE(namesIn(temp + "/Kept").empty());
+  for (const std::string& movie : {older, newer}) {
+    EXPECT_EQ(decodeMessages(movie, "error"), "") << movie;
+    EXPECT_EQ(decodedPictureCount(movie), 30) << movie;
+  }
   ASSERT_TRUE(runEventLoopUntil([&] { return !told.empty(); }));
   ASSERT_EQ(told.size(), 1u);
-  EXPECT_NE(told[0].find(older), std::string::npos) << told[0];
-  EXPECT_NE(told[0].find(newer), std::string::npos) << told[0];
+  EXPECT_EQ(told[0],
+            "Recordings and snapshots from an earlier session were recovered\n"
+            "Visualizer ended while these were being recorded. They are now in the output folder, up to the last "
+            "second or two before it ended:\n" + newer + "\n\n"
+            "These could not be saved in the output folder earlier and were kept. They are now in the output folder:\n" +
+                older);
   // The output list shows them.
   std::vector<std::string> listed;
   const QAbstractItemModel* list = main->layout().TableView_Output->model();
@@ -329,9 +494,11 @@ TEST_F(RecordingProgramAfterAKill, TheLeftMoviesAreInTheOutputFolderUnderTheNext
   EXPECT_EQ(listed, (std::vector<std::string>{"Rec0000.mov", "Rec0001.mp4"}));
   const auto log = platform::readFile(GlobalVar::sharedInstance().stringOfPath_LogFile.get());
   ASSERT_TRUE(log);
-  EXPECT_NE(log->find("recovered as " + newer), std::string::npos);
+  EXPECT_NE(log->find("Left capture " + temp + "/movie.mp4 recovered as " + newer + ", cut back by"), std::string::npos);
+  EXPECT_NE(log->find("Left movie " + temp + "/movie_2.mp4 ended before its first whole second"), std::string::npos);
+  EXPECT_NE(log->find("Partial copy " + outputFolder + "/.Visualizer-partial-k1LLed"), std::string::npos);
   // The next recording takes the next name and leaves the recovered ones as they are.
   const std::string path = record(30);
   EXPECT_EQ(path, outputFolder + "/Rec0002.mp4");
-  EXPECT_EQ(platform::readFile(newer), "a movie cut by a kill");
+  EXPECT_EQ(decodedPictureCount(newer), 30);
 }

@@ -18,6 +18,7 @@
 #include "platform/media/simulated/SimulatedDevices.h"
 #include "state/GlobalVar.h"
 #include "support/EventLoop.h"
+#include "support/SmallDisk.h"
 #include "support/LogCapture.h"
 #include "platform/foundation/Thread.h"
 #include "platform/ui/Alert.h"
@@ -271,6 +272,22 @@ TEST_F(SnapshotControllerTest, AnOutputFolderThatTakesNoFileKeepsThePictureInTem
   ASSERT_EQ(told.size(), 1u);
   EXPECT_NE(told[0].find(temp + "/Kept/Snap0000.png"), std::string::npos) << told[0];
   EXPECT_EQ(platform::readFile(blocked), "the user's file");
+}
+
+TEST_F(SnapshotControllerTest, AFullOutputDiskIsNamedAsSuchAndThePictureKept) {
+  SmallDisk disk(output, "8k");
+  if (!disk.mounted()) GTEST_SKIP() << "a full disk for the output folder needs root";
+  RunningCamera camera(simulated::SimulatedDevice::DocumentCamera, 640, 360);
+  mainPhoto = camera.photo;
+  auto controller = makeController();
+  ASSERT_TRUE(takeSnapshot(*controller, "20261216_120000"));
+  // Nothing half-written is left in the output folder.
+  EXPECT_TRUE(filesIn(output).empty());
+  ASSERT_TRUE(runEventLoopUntil([&] { return !told.empty(); }));
+  ASSERT_EQ(told.size(), 1u);
+  EXPECT_EQ(told[0], "The snapshot could not be saved in the output folder.\nIt could not be saved in the output folder "
+                     "because there is no space left on the disk of " + output + ". The picture is kept at " + temp +
+                     "/Kept/Snap0000.png and moved into the output folder the next time Visualizer starts.");
 }
 
 TEST_F(SnapshotControllerTest, NoPhotoOutputAtAllEndsInOrder) {

@@ -67,7 +67,7 @@ class BottomBarControllerTest : public ::testing::Test {
     BottomBarController::Actions a;
     a.deselecting_ShapeObj = [this] { calls.push_back("deselect"); };
     a.startSnapshot = [this](const std::string& t) { calls.push_back("snapshot " + t); };
-    a.startRecording = [this](const std::string& path) { calls.push_back("record " + path); };
+    a.startRecording = [this](CaptureNamePromise name) { calls.push_back("record " + name.path()); };
     a.finishRecording = [this] { calls.push_back("finish"); };
     a.draw_AllPaintObjs = [this] { calls.push_back("drawAll"); };
     a.draw_Clear_AllPaintObjsLayer = [this] { calls.push_back("clearAll"); };

@@ -1,0 +1,51 @@
+#include "camera/recording/LeftCaptureReport.h"
+
+#include "platform/foundation/LocalizedStrings.h"
+#include "platform/foundation/StringFormat.h"
+
+using Outcome = LeftCapture::Outcome;
+
+std::string leftCaptureLogLine(const LeftCapture& capture) {
+  switch (capture.outcome) {
+    case Outcome::Recovered:
+      if (capture.cutBytes > 0)
+        return platform::format("Left capture %s recovered as %s, cut back by %llu bytes to its last whole fragment",
+                                capture.leftAt.c_str(), capture.savedAt.c_str(),
+                                static_cast<unsigned long long>(capture.cutBytes));
+      return platform::format("Left capture %s recovered as %s", capture.leftAt.c_str(), capture.savedAt.c_str());
+    case Outcome::NotMoved:
+      return platform::format("Left capture %s could not be recovered: %s", capture.leftAt.c_str(),
+                              capture.error.c_str());
+    case Outcome::NothingToPlay:
+      return platform::format("Left movie %s ended before its first whole second and held nothing to play; it was removed",
+                              capture.leftAt.c_str());
+    case Outcome::NotAMovie:
+      return platform::format("Left file %s holds no movie; it is left as it is", capture.leftAt.c_str());
+    case Outcome::PartialCopyRemoved:
+      return platform::format("Partial copy %s, left by a Visualizer that ended while copying, was removed",
+                              capture.leftAt.c_str());
+  }
+  return {};
+}
+
+std::optional<UserMessage> leftCapturesMessage(const std::vector<LeftCapture>& captures) {
+  std::string endedWhileRecording, keptEarlier, notMoved;
+  for (const LeftCapture& capture : captures) {
+    if (capture.outcome == Outcome::Recovered)
+      (capture.leftByEndedProgram ? endedWhileRecording : keptEarlier) += "\n" + capture.savedAt;
+    else if (capture.outcome == Outcome::NotMoved)
+      notMoved += "\n" + capture.leftAt + (capture.cause.empty() ? "" : " (" + capture.cause + ")");
+  }
+  const bool anyRecovered = !endedWhileRecording.empty() || !keptEarlier.empty();
+  if (!anyRecovered && notMoved.empty()) return std::nullopt;
+  std::string informative;
+  const auto section = [&](const char* key, const std::string& list) {
+    if (list.empty()) return;
+    informative += (informative.empty() ? "" : "\n\n") + platform::localizedString(key) + list;
+  };
+  section("Recovered_EndedWhileRecording", endedWhileRecording);
+  section("Recovered_KeptEarlier", keptEarlier);
+  section("Recovered_NotMoved", notMoved);
+  const char* title = notMoved.empty() ? "Recovered_Title" : anyRecovered ? "Recovered_SomeNotMoved_Title" : "Recovered_NoneMoved_Title";
+  return UserMessage{platform::localizedString(title), informative};
+}

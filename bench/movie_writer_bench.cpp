@@ -8,9 +8,17 @@
 //   file: the pipe must not be what holds the comparison back.
 // - The fragmented movie the writer makes, next to the plain movie of the same pictures written
 //   the same way: CPU of every thread of the process and bytes on disk.
+// - The movie synced to the disk fragment by fragment, next to the same run left to the system's
+//   writeback: pictures handed over at the camera's pace (30 a second), CPU of every thread of the
+//   process, and the longest stall of the writer's queue, the longest a picture due waited for
+//   the writer to take it (a recorder drops what waits). The movie goes to the folder in
+//   MOVIE_BENCH_DIR, else the current one: a disk, as a recording's Temp folder is, since a
+//   sync on a memory file system (tmpfs) costs nothing.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
+#include <linux/magic.h>
 #include <sys/resource.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -19,11 +27,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <atomic>
 #include <future>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "platform/foundation/DiskSync.h"
 #include "platform/media/AssetWriter.h"
 #include "platform/media/FourCC.h"
 #include "platform/media/PixelBuffer.h"
@@ -227,6 +237,91 @@ void BM_FragmentedMovieAgainstPlain(benchmark::State& state) {
   state.counters["fragmented_vs_plain_bytes"] = fragmentedBytes / plainBytes;
 }
 
+struct PacedRun {
+  double cpu = 0;           // seconds, every thread of the process
+  double longestStall = 0;  // seconds a picture due waited for the writer at most
+  int late = 0;             // pictures that waited longer than a frame interval
+  int syncs = 0;            // syncs of the movie's file and folder
+};
+
+// The writer fed as a camera feeds it: a picture every 1/30 s of wall time, each waiting, when
+// the writer cannot take it yet, until it can.
+PacedRun runPacedWriter(const std::vector<std::shared_ptr<PixelBuffer>>& frames, int count, ffmpeg::DiskSync sync) {
+  const int w = frames[0]->width(), h = frames[0]->height();
+  const char* dir = std::getenv("MOVIE_BENCH_DIR");
+  const std::string path = (std::filesystem::path(dir ? dir : ".") / "movie-writer-bench-paced.mp4").string();
+  std::filesystem::remove(path);
+  std::atomic<int> syncs{0};
+  platform::watchDiskSyncs([&](const std::string&) { ++syncs; });
+  PacedRun run;
+  const double cpu0 = cpuSeconds(RUSAGE_SELF);
+  auto writer = ffmpeg::makeFfmpegAssetWriter(path, AssetFileType::MPEG4, ffmpeg::MovieLayout::Fragmented, sync);
+  auto input = writer->makeVideoInput({w, h, std::int64_t(w) * h * 6, 30, 1, 1});
+  writer->addInput(input);
+  writer->startWriting();
+  writer->startSessionAtSourceTime(MediaTime::make(0, 30));
+  const auto t0 = std::chrono::steady_clock::now();
+  for (int i = 0; i < count; ++i) {
+    const auto due = t0 + std::chrono::microseconds(static_cast<std::int64_t>(i * 1e6 / 30));
+    std::this_thread::sleep_until(due);
+    while (!input->isReadyForMoreMediaData()) std::this_thread::sleep_for(std::chrono::microseconds(200));
+    const double stall = std::chrono::duration<double>(std::chrono::steady_clock::now() - due).count();
+    run.longestStall = std::max(run.longestStall, stall);
+    if (stall > 1.0 / 30) ++run.late;
+    input->appendSampleBuffer(SampleBuffer::makeVideo(frames[i % frames.size()],
+                                                      {MediaTime::make(1, 30), MediaTime::make(i, 30), {}}));
+  }
+  std::promise<void> done;
+  writer->finishWriting([&] { done.set_value(); });
+  done.get_future().wait();
+  writer.reset();
+  run.cpu = cpuSeconds(RUSAGE_SELF) - cpu0;
+  platform::watchDiskSyncs({});
+  run.syncs = syncs;
+  std::filesystem::remove(path);
+  return run;
+}
+
+bool onMemoryFileSystem() {
+  const char* dir = std::getenv("MOVIE_BENCH_DIR");
+  struct statfs info {};
+  return statfs(dir ? dir : ".", &info) == 0 && info.f_type == TMPFS_MAGIC;
+}
+
+void BM_SyncedMovieAgainstUnsynced(benchmark::State& state) {
+  const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
+  const int count = static_cast<int>(state.range(2));
+  if (onMemoryFileSystem()) state.SkipWithError("MOVIE_BENCH_DIR is on tmpfs, where a sync costs nothing");
+  const auto frames = makeFrames(w, h);
+  PacedRun synced, unsynced;
+  for (auto _ : state) {
+    const PacedRun plain = runPacedWriter(frames, count, ffmpeg::DiskSync::None);
+    const PacedRun withSync = runPacedWriter(frames, count, ffmpeg::DiskSync::EveryFragment);
+    state.SetIterationTime(withSync.cpu);
+    synced.cpu += withSync.cpu;
+    unsynced.cpu += plain.cpu;
+    synced.longestStall = std::max(synced.longestStall, withSync.longestStall);
+    unsynced.longestStall = std::max(unsynced.longestStall, plain.longestStall);
+    synced.late += withSync.late;
+    unsynced.late += plain.late;
+    synced.syncs += withSync.syncs;
+    unsynced.syncs += plain.syncs;
+  }
+  const double n = static_cast<double>(state.iterations());
+  state.counters["synced_cpu_ms_per_frame"] = synced.cpu / n / count * 1000;
+  state.counters["unsynced_cpu_ms_per_frame"] = unsynced.cpu / n / count * 1000;
+  state.counters["synced_vs_unsynced_cpu"] = synced.cpu / unsynced.cpu;
+  state.counters["synced_longest_stall_ms"] = synced.longestStall * 1000;
+  state.counters["unsynced_longest_stall_ms"] = unsynced.longestStall * 1000;
+  // A stall under a millisecond is the feeding loop's own: the ratio is taken from there.
+  state.counters["synced_vs_unsynced_longest_stall"] =
+      std::max(synced.longestStall, 1e-3) / std::max(unsynced.longestStall, 1e-3);
+  state.counters["synced_late_pictures"] = synced.late / n;
+  state.counters["unsynced_late_pictures"] = unsynced.late / n;
+  state.counters["synced_syncs_per_run"] = synced.syncs / n;
+  state.counters["unsynced_syncs_per_run"] = unsynced.syncs / n;
+}
+
 }  // namespace
 
 BENCHMARK(BM_MovieWriterAgainstFfmpegProgram)
@@ -241,6 +336,11 @@ BENCHMARK(BM_FfmpegProgramFedByPipeAgainstFile)
     ->UseManualTime()
     ->Unit(benchmark::kSecond);
 BENCHMARK(BM_FragmentedMovieAgainstPlain)
+    ->Args({1920, 1080, 300})
+    ->Iterations(2)
+    ->UseManualTime()
+    ->Unit(benchmark::kSecond);
+BENCHMARK(BM_SyncedMovieAgainstUnsynced)
     ->Args({1920, 1080, 300})
     ->Iterations(2)
     ->UseManualTime()

@@ -6,7 +6,9 @@
 
 namespace {
 // The window beneath shows through, dimmed: the user sees the program is still there.
-const QColor kVeil(0, 0, 0, 170);
+const QColor kVeil(0, 0, 0, 150);
+// The words stand on a darker box of their own, readable over any picture.
+constexpr int kBoxWidth = 560;
 }  // namespace
 
 WindowBusyNotice::WindowBusyNotice(QWidget* window, const QString& title, const QString& details)
@@ -16,9 +18,10 @@ WindowBusyNotice::WindowBusyNotice(QWidget* window, const QString& title, const 
                   details.toHtmlEscaped() + "</p>");
   label_->setAlignment(Qt::AlignCenter);
   label_->setWordWrap(true);
-  label_->setStyleSheet("color: white;");
+  label_->setStyleSheet("color: white; background-color: rgba(20, 20, 20, 230); border-radius: 12px; padding: 24px;");
+  label_->setFixedWidth(kBoxWidth);
   auto* layout = new QVBoxLayout(this);
-  layout->addWidget(label_);
+  layout->addWidget(label_, 0, Qt::AlignCenter);
   // Clicks and keys stop here instead of reaching the controls beneath.
   setAttribute(Qt::WA_NoMousePropagation);
   setFocusPolicy(Qt::StrongFocus);

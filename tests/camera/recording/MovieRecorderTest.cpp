@@ -336,9 +336,12 @@ TEST_F(RecorderTest, AHandOverOutsideARecordingIsLoggedAndDropped) {
 TEST_F(RecorderTest, TheMovieReachesTheDiskWhileRecordingAndAtStopBeforeItIsMovedAndListed) {
   std::mutex mutex;
   std::vector<std::string> seen;  // each sync: what, the movie's size then, and whether it was listed
+  std::atomic<bool> stopped{false};
   platform::watchDiskSyncs([&](const std::string& path) {
     std::error_code error;
     const auto size = std::filesystem::file_size(home + "/movie.mp4", error);
+    // After Stop the disk is slow: whoever does not wait for the movie's sync moves it first.
+    if (stopped && path == home + "/movie.mp4") std::this_thread::sleep_for(std::chrono::milliseconds(300));
     std::lock_guard hold(mutex);
     seen.push_back((path == home + "/movie.mp4" ? "movie " + std::to_string(error ? 0 : size) : path == home ? "folder" : path) +
                    (refreshed > 0 ? " listed" : ""));
@@ -355,6 +358,7 @@ TEST_F(RecorderTest, TheMovieReachesTheDiskWhileRecordingAndAtStopBeforeItIsMove
     return std::count_if(now.begin(), now.end(), [](const std::string& s) { return s.starts_with("movie "); }) >= 2;
   }));
   const std::vector<std::string> whileRecording = syncs();
+  stopped = true;
   recorder->Button_StopRecord_click();
   ASSERT_TRUE(waitForRefresh());
   platform::watchDiskSyncs({});
@@ -374,9 +378,8 @@ TEST_F(RecorderTest, TheMovieReachesTheDiskWhileRecordingAndAtStopBeforeItIsMove
   // then is it listed.
   ASSERT_GE(all.size(), whileRecording.size() + 2);
   const std::size_t renamed = all.size() - 2;
-  EXPECT_TRUE(all[renamed - 1].starts_with("movie ")) << all[renamed - 1];
+  EXPECT_EQ(all[renamed - 1], "movie " + std::to_string(std::filesystem::file_size(home + "/Rec.mp4")));
   EXPECT_EQ(all[renamed], "folder");
   EXPECT_EQ(all[renamed + 1], "folder");
-  EXPECT_TRUE(platform::fileExists(home + "/Rec.mp4"));
   EXPECT_EQ(decodeMessages(home + "/Rec.mp4", "error"), "");
 }

@@ -22,6 +22,7 @@
 #include "camera/preview/PreviewController.h"
 #include "camera/recording/MovieRecorder.h"
 #include "platform/foundation/FileManager.h"
+#include "platform/foundation/MainThread.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/StringFormat.h"
 #include "platform/media/MovieCutBack.h"
@@ -282,10 +283,11 @@ TEST_F(RecordingProgram, TheMicrophoneUnpluggedLeavesTheRecordingRunningWithTheP
 // saying so meanwhile.
 class RecordingProgramQuit : public RecordingProgram {
  protected:
-  // Holds the writer's queue, as a slow disk or a busy machine holds it, until released.
+  // Holds the writer's queue, as a slow disk or a busy machine holds it, until released or
+  // until the program ends without having released it.
   void holdTheWriterQueue() {
     main->capture().m_WritingQueue->async([this] {
-      while (!release) std::this_thread::yield();
+      while (!release && !platform::isQuitting()) std::this_thread::yield();
     });
   }
 

@@ -1,6 +1,7 @@
 #include "camera/snapshot/PhotoFileTaker.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <ctime>
 
 #include "platform/foundation/FileManager.h"
@@ -27,6 +28,7 @@ PhotoOutcome PhotoFileTaker::takePhoto(media::PhotoOutput& output, const std::st
     path_ = path;
     isSaved_ = false;
     isWritten_ = false;
+    writeError_ = 0;
     cameraStopped_ = false;
     ++pendingRequests_;
     selfWhilePending_ = shared_from_this();
@@ -55,6 +57,11 @@ PhotoOutcome PhotoFileTaker::takePhoto(media::PhotoOutput& output, const std::st
   return written ? PhotoOutcome::Written : PhotoOutcome::NotSaved;
 }
 
+int PhotoFileTaker::lastWriteError() const {
+  std::lock_guard lock(mutex_);
+  return writeError_;
+}
+
 void PhotoFileTaker::captureOutput(media::PhotoOutput&, const media::CapturePhoto& photo,
                                    const std::optional<media::CaptureError>& error) {
   // Declared before the lock so that the last reference goes after the lock is released.
@@ -71,6 +78,7 @@ void PhotoFileTaker::captureOutput(media::PhotoOutput&, const media::CapturePhot
   cameraStopped_ = error && error->code == media::CaptureErrorCode::SessionNotRunning;
   isWritten_ = !data.empty() &&
                platform::writeFileAtomically(path_, std::string_view(reinterpret_cast<const char*>(data.data()), data.size()));
+  writeError_ = !data.empty() && !isWritten_ ? errno : 0;
   isSaved_ = true;
   delivered_.notify_all();
 }

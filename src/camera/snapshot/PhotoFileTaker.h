@@ -32,13 +32,18 @@ class PhotoFileTaker final : public platform::media::PhotoCaptureDelegate,
   void captureOutput(platform::media::PhotoOutput& output, const platform::media::CapturePhoto& photo,
                      const std::optional<platform::media::CaptureError>& error) override;
 
+  // The system's error number of the last photo that came but could not be written; 0 when it
+  // was written or came empty.
+  int lastWriteError() const;
+
  private:
   const std::string name_;
-  std::mutex mutex_;
+  mutable std::mutex mutex_;
   std::condition_variable delivered_;
   std::string path_;           // guarded by mutex_; empty while nobody waits
   bool isSaved_ = false;       // guarded by mutex_
   bool isWritten_ = false;     // guarded by mutex_
+  int writeError_ = 0;         // guarded by mutex_
   bool cameraStopped_ = false;  // guarded by mutex_; the answer was that the session does not run
   int pendingRequests_ = 0;    // guarded by mutex_; photos asked for and not yet delivered
   std::shared_ptr<PhotoFileTaker> selfWhilePending_;  // guarded by mutex_

@@ -7,6 +7,7 @@
 #include "platform/foundation/LocalizedStrings.h"
 #include "platform/foundation/MainThread.h"
 #include "platform/foundation/StringFormat.h"
+#include "platform/foundation/SystemErrorText.h"
 #include "platform/foundation/SystemLog.h"
 #include "platform/foundation/Thread.h"
 #include "state/DailyLog.h"
@@ -151,8 +152,11 @@ void SnapshotController::threadFunc_Snapshot(const std::string& dateTimeText, st
     photoOutput_Visualizer_.reset();
     photoOutput_VisualizerPIP_.reset();
   });
-  if (!mainTaken)
-    tellSnapshotNotTaken(mainOutcome, controls_.controls.empty() ? nullptr : controls_.controls.front());
+  if (!mainTaken) {
+    const int writeError = photoTaker_Visualizer_->lastWriteError();
+    tellSnapshotNotTaken(mainOutcome, writeError != 0 ? platform::causeOfSystemError(writeError, tempFolder) : std::string(),
+                         controls_.controls.empty() ? nullptr : controls_.controls.front());
+  }
   {
     std::lock_guard lock(stateMutex_);
     running_ = false;

@@ -30,13 +30,15 @@ Reason reasonFor(PhotoOutcome why) {
 
 }  // namespace
 
-void tellSnapshotNotTaken(PhotoOutcome why, QWidget* control) {
+void tellSnapshotNotTaken(PhotoOutcome why, const std::string& cause, QWidget* control) {
   const Reason reason = reasonFor(why);
-  WriteLogFile(platform::format("\nSnapshot not taken: %s\n", reason.logText));
+  const bool withCause = why == PhotoOutcome::NotSaved && !cause.empty();
+  WriteLogFile(platform::format("\nSnapshot not taken: %s%s\n", reason.logText, withCause ? (": " + cause).c_str() : ""));
   platform::AlertRequest request;
   request.alertStyle = platform::AlertStyle::Warning;
   request.messageText = platform::localizedString("Snapshot_NotTaken");
-  request.informativeText = platform::localizedString(reason.stringKey);
+  request.informativeText = withCause ? platform::localizedString("Snapshot_NotTaken_NotSavedBecause", {cause})
+                                      : platform::localizedString(reason.stringKey);
   request.buttonTitles = {platform::localizedString("OK")};
   // Shown once the snapshot has ended: the controls are back while the user reads it.
   platform::runOnMainLater([request, near = QPointer<QWidget>(control)] {

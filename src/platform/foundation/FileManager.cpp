@@ -154,10 +154,17 @@ bool writeFileAtomically(const std::string& path, std::string_view bytes) {
   std::string temporary = *target + ".XXXXXX";
   const int fd = ::mkstemp(temporary.data());
   if (fd < 0) return false;
-  const bool written = writeAll(fd, bytes) && ::fchmod(fd, 0644) == 0 && ::fsync(fd) == 0;
+  bool written = writeAll(fd, bytes) && ::fchmod(fd, 0644) == 0 && ::fsync(fd) == 0;
+  int error = errno;
   ::close(fd);
-  if (!written || ::rename(temporary.c_str(), target->c_str()) != 0) {
+  if (written && ::rename(temporary.c_str(), target->c_str()) != 0) {
+    written = false;
+    error = errno;
+  }
+  if (!written) {
     ::unlink(temporary.c_str());
+    // The caller learns why, not what the clean-up said.
+    errno = error;
     return false;
   }
   return true;

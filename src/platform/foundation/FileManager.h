@@ -37,7 +37,7 @@ enum class RenameResult { Renamed, NameTaken, Failed };
 RenameResult renameWithoutReplacing(const std::string& from, const std::string& to);
 
 // Writes a complete new file beside the old one and renames it into place, so that a reader
-// or a crash never sees a half-written file. A symbolic link at the path is followed and its
+// or a crash never sees a half-written file. False, errno set by the step that failed, when not. A symbolic link at the path is followed and its
 // target replaced, so the link the user made stays a link.
 bool writeFileAtomically(const std::string& path, std::string_view bytes);
 

@@ -396,6 +396,25 @@ TEST_F(SnapshotControllerTest, ACameraUnpluggedRightAfterThePressIsToldToTheUser
       << dailyLog();
 }
 
+TEST_F(SnapshotControllerTest, APhotoThatAFullTempDiskDoesNotTakeIsToldAsAFullDisk) {
+  SmallDisk disk(temp, "4k");
+  if (!disk.mounted()) GTEST_SKIP() << "a full disk for the Temp folder needs root";
+  RunningCamera camera(simulated::SimulatedDevice::DocumentCamera, 640, 360);
+  mainPhoto = camera.photo;
+  auto controller = makeController();
+  ASSERT_TRUE(takeSnapshot(*controller));
+  EXPECT_TRUE(filesIn(output).empty());
+  ASSERT_TRUE(runEventLoopUntil([&] { return !alerts.empty(); }));
+  ASSERT_EQ(alerts.size(), 1u);
+  EXPECT_EQ(alerts[0].messageText, "The snapshot was not taken.");
+  EXPECT_EQ(alerts[0].informativeText, "The camera's photo could not be saved in the program's Temp folder because "
+                                       "there is no space left on the disk of " + temp +
+                                           ". Once it can be written to, take the snapshot again.");
+  EXPECT_NE(dailyLog().find("Snapshot not taken: the photo could not be saved in the Temp folder: there is no space left"),
+            std::string::npos)
+      << dailyLog();
+}
+
 TEST_F(SnapshotControllerTest, ASnapshotThatWroteItsFileTellsNothing) {
   RunningCamera camera(simulated::SimulatedDevice::DocumentCamera, 640, 360);
   mainPhoto = camera.photo;

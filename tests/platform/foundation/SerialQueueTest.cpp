@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <filesystem>
+#include <fstream>
 #include <thread>
 #include <vector>
 
@@ -66,5 +68,40 @@ TEST(SerialQueue, StopLetsTheRunningTaskFinishDropsTheRestAndReleasesWaiters) {
   EXPECT_FALSE(droppedRan);
   // A stopped queue takes no more work.
   EXPECT_FALSE(queue->sync([&] { droppedRan = true; }));
+  EXPECT_FALSE(droppedRan);
+}
+
+namespace {
+
+// Threads of this process whose kernel name is `name`.
+int threadsNamed(const std::string& name) {
+  int count = 0;
+  for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+    std::ifstream comm(task.path() / "comm");
+    std::string line;
+    if (std::getline(comm, line) && line == name) ++count;
+  }
+  return count;
+}
+
+}  // namespace
+
+// The last owner of a queue can be let go inside one of its tasks (a session's last reference
+// held by a task, say): the queue cannot wait for its own worker, and the worker must end after
+// that task without touching the queue it no longer has.
+TEST(SerialQueue, ATaskThatDestroysItsOwnQueueLetsTheWorkerEndAfterIt) {
+  auto queue = std::make_unique<SerialQueue>("SelfDestroyedQ");
+  std::atomic<bool> after{false}, droppedRan{false};
+  ASSERT_TRUE(queue->sync([] {}));
+  ASSERT_EQ(threadsNamed("SelfDestroyedQ"), 1);
+  std::atomic<bool> release{false};
+  queue->async([&] {
+    while (!release) std::this_thread::yield();
+    queue.reset();
+    after = true;
+  });
+  queue->async([&] { droppedRan = true; });
+  release = true;
+  EXPECT_TRUE(runEventLoopUntil([&] { return after && threadsNamed("SelfDestroyedQ") == 0; }));
   EXPECT_FALSE(droppedRan);
 }

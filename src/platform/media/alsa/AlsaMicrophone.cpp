@@ -2,6 +2,7 @@
 
 #include <alsa/asoundlib.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 
@@ -108,11 +109,17 @@ void AlsaMicrophone::produce(Stream& stream) {
       return;
     }
     samples.resize(static_cast<std::size_t>(read));
-    // The first sample was heard the buffered time plus this read's length ago.
+    // The first sample was heard the buffered time plus this read's length ago. When the card
+    // cannot say what it holds (it overran since this read: the thread was kept off the
+    // processor right after it), the samples read follow the last ones without a gap.
     snd_pcm_sframes_t delay = 0;
-    if (snd_pcm_delay(pcm, &delay) < 0) delay = 0;
-    const std::int64_t age = (static_cast<std::int64_t>(delay) + read) * 1'000'000'000LL / stream.rate;
-    const MediaTime stamp = mediaClockTime(mediaClockNow().value - age);
+    MediaTime stamp;
+    if (snd_pcm_delay(pcm, &delay) >= 0 || heardUntil < 0) {
+      const std::int64_t age = (std::max<std::int64_t>(delay, 0) + read) * 1'000'000'000LL / stream.rate;
+      stamp = mediaClockTime(mediaClockNow().value - age);
+    } else {
+      stamp = mediaClockTime(heardUntil);
+    }
     // Stamped by when they were heard, the samples after the gap leave it empty; a recording
     // fills it with silence, so that the sound after it stays with its picture.
     if (overran && heardUntil >= 0)

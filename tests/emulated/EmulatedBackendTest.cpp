@@ -11,8 +11,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <filesystem>
-#include <fstream>
 
 #include "EmulatedStream.h"
 #include "platform/media/FourCC.h"
@@ -21,6 +19,7 @@
 #include "support/EmulatedDevices.h"
 #include "support/EventLoop.h"
 #include "support/LogCapture.h"
+#include "support/ProcessThreads.h"
 
 using namespace platform::media;
 
@@ -36,16 +35,6 @@ void expectStreamShowsThePage(const CaptureDevicePtr& camera) {
   EXPECT_LT(differenceFromPage(*stream.last()->imageBuffer()), 8.0);
 }
 
-// Threads of this process whose kernel name is `name`.
-int threadsNamed(const std::string& name) {
-  int count = 0;
-  for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
-    std::ifstream comm(task.path() / "comm");
-    std::string line;
-    if (std::getline(comm, line) && line == name) ++count;
-  }
-  return count;
-}
 
 }  // namespace
 

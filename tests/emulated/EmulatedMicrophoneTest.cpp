@@ -2,15 +2,13 @@
 // machine's own sound card, its tone, an overrun, and its going away with the camera.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-
 #include "EmulatedStream.h"
 #include "platform/media/alsa/AlsaDiscovery.h"
 #include "platform/media/alsa/AlsaMicrophone.h"
 #include "support/EmulatedDevices.h"
 #include "support/EventLoop.h"
 #include "support/LogCapture.h"
+#include "support/ProcessThreads.h"
 
 using namespace platform::media;
 
@@ -140,14 +138,7 @@ TEST(EmulatedMicrophone, TheLastOwnerLettingGoOnTheMicrophonesOwnThreadEndsItsSt
                                         },
                                         [](const CaptureError&) {}}));
   ASSERT_TRUE(runEventLoopUntil([&] { return letGo.load(); }));
-  EXPECT_TRUE(runEventLoopUntil([] {
-    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
-      std::ifstream comm(task.path() / "comm");
-      std::string name;
-      if (std::getline(comm, name) && name == "AlsaMicrophone") return false;
-    }
-    return true;
-  }));
+  EXPECT_TRUE(runEventLoopUntil([] { return threadsNamed("AlsaMicrophone") == 0; }));
   // The card can be opened and heard again.
   EmulatedStream stream(cameraMicrophone());
   ASSERT_FALSE(stream.start());

@@ -1,14 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <filesystem>
-#include <fstream>
 #include <thread>
 #include <vector>
 
 #include "platform/foundation/SerialQueue.h"
 #include "platform/foundation/Thread.h"
 #include "support/EventLoop.h"
+#include "support/ProcessThreads.h"
 
 using platform::SerialQueue;
 
@@ -70,21 +69,6 @@ TEST(SerialQueue, StopLetsTheRunningTaskFinishDropsTheRestAndReleasesWaiters) {
   EXPECT_FALSE(queue->sync([&] { droppedRan = true; }));
   EXPECT_FALSE(droppedRan);
 }
-
-namespace {
-
-// Threads of this process whose kernel name is `name`.
-int threadsNamed(const std::string& name) {
-  int count = 0;
-  for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
-    std::ifstream comm(task.path() / "comm");
-    std::string line;
-    if (std::getline(comm, line) && line == name) ++count;
-  }
-  return count;
-}
-
-}  // namespace
 
 // The last owner of a queue can be let go inside one of its tasks (a session's last reference
 // held by a task, say): the queue cannot wait for its own worker, and the worker must end after

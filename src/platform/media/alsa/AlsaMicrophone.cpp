@@ -3,7 +3,6 @@
 #include <alsa/asoundlib.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 
 #include "platform/foundation/StringFormat.h"
@@ -16,7 +15,6 @@ struct AlsaMicrophone::Stream {
   std::string pcmName;
   snd_pcm_t* pcm = nullptr;
   unsigned rate = kSampleRate;
-  std::atomic<bool> stopping{false};
 
   ~Stream() {
     if (!pcm) return;
@@ -73,13 +71,13 @@ std::optional<CaptureError> AlsaMicrophone::openStream(const StreamSettings&) {
   if (!configured) return CaptureError::make(CaptureErrorCode::Unknown);
   stream->rate = rate;
   stream_ = stream;
-  producer_ = std::thread([this, stream] { produce(*stream); });
+  producer_.start([this, stream](ProducerThread::StopRequest& stop) { produce(*stream, stop); });
   return std::nullopt;
 }
 
-void AlsaMicrophone::produce(Stream& stream) {
-  // Every use of the device itself (emitSample, streamFailed) may be its last: only `stream` is
-  // looked at after it.
+void AlsaMicrophone::produce(Stream& stream, ProducerThread::StopRequest& stop) {
+  // Every use of the device itself (emitSample, streamFailed) may be its last: only `stream` and
+  // `stop` are looked at after it.
   platform::setCurrentThreadName("AlsaMicrophone");
   snd_pcm_t* pcm = stream.pcm;
   const AudioFormat format{static_cast<int>(stream.rate), 1};
@@ -87,7 +85,7 @@ void AlsaMicrophone::produce(Stream& stream) {
   // Where the sound heard so far ends, and whether an overrun has lost what followed.
   std::int64_t heardUntil = -1;
   bool overran = false;
-  while (!stream.stopping) {
+  while (!stop.requested()) {
     // Waiting in short steps keeps the stop request answered promptly.
     const int ready = snd_pcm_wait(pcm, 100);
     if (ready == 0) continue;
@@ -132,11 +130,7 @@ void AlsaMicrophone::produce(Stream& stream) {
 }
 
 void AlsaMicrophone::closeStream() {
-  if (!stream_) return;
-  stream_->stopping = true;
-  // On the producer itself (the device let go inside one of its callbacks) the producer ends
-  // by itself and closes the PCM as it goes.
-  platform::joinOrLetGo(producer_);
+  producer_.stop();
   stream_.reset();
 }
 

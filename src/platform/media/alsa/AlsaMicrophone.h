@@ -1,15 +1,15 @@
 #pragma once
 #include <memory>
 #include <string>
-#include <thread>
 
 #include "platform/media/CaptureDevice.h"
+#include "platform/media/ProducerThread.h"
 
 namespace platform::media::alsa {
 
 // An ALSA capture PCM read as 48 kHz mono signed 16-bit samples (the plug layer converts). A
-// stream's PCM and stop request belong to the stream, which the producer thread holds while it
-// runs, so the device's last owner may let go of it inside a sample or failure callback.
+// stream's PCM belongs to the stream, which the producer thread holds while it runs, so the
+// device's last owner may let go of it inside a sample or failure callback.
 class AlsaMicrophone : public CaptureDevice {
  public:
   static constexpr int kSampleRate = 48000;
@@ -25,11 +25,11 @@ class AlsaMicrophone : public CaptureDevice {
   void closeStream() override;
 
  private:
-  void produce(Stream& stream);
+  void produce(Stream& stream, ProducerThread::StopRequest& stop);
 
   const std::string pcmName_;
   std::shared_ptr<Stream> stream_;  // set up and torn down under the device's lock
-  std::thread producer_;
+  ProducerThread producer_;
 };
 
 // The error a capture stream whose read failed with `error` (negative, as alsa-lib gives it)

@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <array>
-#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cmath>
@@ -91,8 +90,8 @@ struct DroppedFrames {
 
 }  // namespace
 
-// What one stream holds: its open node, its mapped buffers, its stop request. Whoever lets go
-// of it last (the device, or its producer) closes it.
+// What one stream holds: its open node and its mapped buffers. Whoever lets go of it last (the
+// device, or its producer) closes it.
 struct V4l2Camera::Stream {
   std::string nodePath;
   int fd = -1;
@@ -100,7 +99,6 @@ struct V4l2Camera::Stream {
   CaptureDeviceFormatPtr format;
   MediaTime interval;  // as the driver granted it
   std::size_t bytesPerLine = 0;
-  std::atomic<bool> stopping{false};
 
   ~Stream() {
     if (fd >= 0) {
@@ -208,13 +206,13 @@ std::optional<CaptureError> V4l2Camera::openStream(const StreamSettings& setting
   if (xioctl(fd, VIDIOC_STREAMON, &type) < 0) return fail(CaptureErrorCode::DeviceInUseByAnotherApplication);
 
   stream_ = stream;
-  producer_ = std::thread([this, stream] { produce(*stream); });
+  producer_.start([this, stream](ProducerThread::StopRequest& stop) { produce(*stream, stop); });
   return std::nullopt;
 }
 
-void V4l2Camera::produce(Stream& stream) {
+void V4l2Camera::produce(Stream& stream, ProducerThread::StopRequest& stop) {
   // Every use of the device itself (emitSample, streamFailed) may be its last: the device may
-  // be gone when it returns, and only `stream` is looked at after it.
+  // be gone when it returns, and only `stream` and `stop` are looked at after it.
   platform::setCurrentThreadName("V4l2Camera");
   const auto& format = *stream.format;
   PixelBufferPool pool(format.width(), format.height(), kPixelFormatBGRA);
@@ -227,7 +225,7 @@ void V4l2Camera::produce(Stream& stream) {
   using Clock = std::chrono::steady_clock;
   const auto stallLimit = std::chrono::duration<double>(stalledStreamSeconds(stream.interval));
   auto lastFrame = Clock::now();
-  while (!stream.stopping) {
+  while (!stop.requested()) {
     if (Clock::now() - lastFrame >= stallLimit) {
       // Gone, it was unplugged; still there, it stopped sending and is treated alike.
       if (!stream.nodePresent()) {
@@ -286,11 +284,7 @@ void V4l2Camera::produce(Stream& stream) {
 }
 
 void V4l2Camera::closeStream() {
-  if (!stream_) return;
-  stream_->stopping = true;
-  // On the producer itself (the device let go inside one of its callbacks) the producer ends
-  // by itself and closes the stream as it goes.
-  platform::joinOrLetGo(producer_);
+  producer_.stop();
   stream_.reset();
 }
 

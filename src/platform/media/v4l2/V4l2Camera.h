@@ -1,16 +1,16 @@
 #pragma once
 #include <memory>
 #include <string>
-#include <thread>
 
 #include "platform/media/CaptureDevice.h"
+#include "platform/media/ProducerThread.h"
 
 namespace platform::media::v4l2 {
 
-// A V4L2 video-capture node streamed through memory-mapped buffers. A stream's node, buffers
-// and stop request belong to the stream, which the producer thread holds while it runs: the
-// device's last owner may let go of it on that very thread (inside a sample or failure
-// callback), and the producer then ends without touching the device again.
+// A V4L2 video-capture node streamed through memory-mapped buffers. A stream's node and buffers
+// belong to the stream, which the producer thread holds while it runs: the device's last owner
+// may let go of it on that very thread (inside a sample or failure callback), and the producer
+// then ends and closes the stream without touching the device again.
 class V4l2Camera : public CaptureDevice {
  public:
   V4l2Camera(std::string nodePath, CaptureDeviceIdentity identity,
@@ -29,12 +29,12 @@ class V4l2Camera : public CaptureDevice {
   void closeStream() override;
 
  private:
-  void produce(Stream& stream);
+  void produce(Stream& stream, ProducerThread::StopRequest& stop);
 
   const std::string nodePath_;
   // Set up and torn down by the configuring thread (under the device's lock).
   std::shared_ptr<Stream> stream_;
-  std::thread producer_;
+  ProducerThread producer_;
 };
 
 // The error a stream that failed with errorNumber reports: a node that is gone, or a driver

@@ -50,9 +50,7 @@ class EmulatedCamera {
  public:
   EmulatedCamera(CameraDescription description, EmulatedSysfs& sysfs);
 
-  bool hasFrames() const { return !frames_->empty(); }
-  // The node numbers a re-plug takes after the last, as the kernel hands out the next free minors
-  // while the program may still hold the old ones open.
+  // Its device nodes while plugged in.
   std::vector<std::string> nodePaths();
   bool ownsNode(const char* path);
 
@@ -67,7 +65,8 @@ class EmulatedCamera {
   // has its wake-up cleared; anything that changes its events sets it again.
   short pollEvents(int fd, short requested);
 
-  // Test control.
+  // Test control. A re-plug takes the node numbers after the last, as the kernel hands out the
+  // next free minors while the program may still hold the old ones open.
   void plug();
   void unplug();
   void injectFaults(vz_emulated_fault fault, int count);

@@ -1,4 +1,4 @@
-// The V4L2 camera backend on the emulated machine: discovery beside a built-in webcam,
+// The V4L2 camera backend on the emulated machine: discovery beside a webcam,
 // streaming in each format, damaged and short frames, padded lines, bursts of ready buffers, an
 // unplug and a re-plug, a camera that sends nothing and one that stops sending.
 #include <gtest/gtest.h>
@@ -38,14 +38,14 @@ void expectStreamShowsThePage(const CaptureDevicePtr& camera) {
 
 }  // namespace
 
-TEST(EmulatedCamera, DiscoveryListsTheBuiltInWebcamAndTheDocumentCameraWithTheFormatsTheirDriverGives) {
+TEST(EmulatedCamera, DiscoveryListsTheWebcamAndTheDocumentCameraWithTheFormatsTheirDriverGives) {
   ASSERT_TRUE(g_underEmulation && emulated_devices::loaded());
   const auto cameras = v4l2::discoverCameras();
-  // The metadata node uvcvideo makes beside each capture node is no camera; the built-in webcam
-  // has the lower node and comes first.
+  // The metadata node uvcvideo makes beside each capture node is no camera; the webcam, plugged
+  // in first, has the lower node and comes first.
   ASSERT_EQ(cameras.size(), 2u);
-  EXPECT_EQ(cameras[0]->localizedName(), "Integrated Camera");
-  EXPECT_EQ(cameras[0]->deviceType(), CaptureDeviceType::BuiltInWideAngleCamera);
+  EXPECT_EQ(cameras[0]->localizedName(), "Simulated USB Webcam");
+  EXPECT_EQ(cameras[0]->deviceType(), CaptureDeviceType::ExternalUnknown);
   const auto& camera = cameras[1];
   EXPECT_EQ(camera->localizedName(), "Tarvel Glintframe 830");
   // Bus 1, port 1: the location ID the USB side gives the same device.

@@ -125,11 +125,11 @@ TEST_F(EmulatedProgram, StartsOnTheEmulatedCameraAndShowsItsLivePicture) {
   EXPECT_EQ(format->height, 1080);
   EXPECT_EQ(format->codeType, platform::media::kMediaSubtypeMJPEG);
   EXPECT_LT(differenceFromPage(shown()), 10.0);
-  // The machine's built-in webcam, listed first, is the picture-in-picture camera; the sound is
-  // the camera's own microphone, not the machine's card 0.
+  // The webcam, listed first, is the picture-in-picture camera; the sound is the camera's own
+  // microphone, not the machine's card 0.
   const auto pip = g.mySelectedVideo_VisualizerPIP.get();
   ASSERT_TRUE(pip);
-  EXPECT_NE(pip->strLocalizedName_Video.find("Integrated Camera"), std::string::npos) << pip->strLocalizedName_Video;
+  EXPECT_NE(pip->strLocalizedName_Video.find("Simulated USB Webcam"), std::string::npos) << pip->strLocalizedName_Video;
   const auto microphone = g.mySelectedAudio.get();
   ASSERT_TRUE(microphone);
   EXPECT_EQ(microphone->strUniqueID, "alsa:hw:CARD=Glintframe,DEV=0");

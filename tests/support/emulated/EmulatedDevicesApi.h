@@ -1,8 +1,8 @@
 #pragma once
 // What a test process reaches of the emulated devices it runs on (the library is preloaded into
-// it, so these are looked up at run time, never linked). The machine: a built-in webcam
-// (/dev/video0), a built-in sound card (card 0), and the USB document camera (/dev/video2 at
-// first) with its microphone (card 1); every call but the last two acts on the document camera.
+// it, so these are looked up at run time, never linked). The machine: a plain USB webcam
+// (/dev/video0), the machine's own sound card (card 0), and the USB document camera (/dev/video2
+// at first) with its microphone (card 1); every call acts on the document camera or its microphone.
 #ifdef __cplusplus
 extern "C" {
 #endif

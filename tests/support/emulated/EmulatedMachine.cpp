@@ -24,10 +24,10 @@ std::vector<std::uint8_t> descriptorFile(const sim::DescriptorBytes& bytes) {
 
 CameraDescription describeWebcam() {
   CameraDescription camera;
-  camera.card = "Integrated Camera";
+  camera.card = platform::simulated::kWebcamName;
   camera.busInfo = "usb-0000:00:14.0-2";
-  camera.usb = {"1-2", "2", "1209", "0001", "Simulated", "Integrated Camera", true, "Integrated Camera",
-                descriptorFile(sim::webcamDescriptors()), 0, 1, -1};
+  camera.usb = {"1-2", "2", "1209", "0001", "Simulated", platform::simulated::kWebcamName, false,
+                platform::simulated::kWebcamName, descriptorFile(sim::webcamDescriptors()), 0, 1, -1};
   camera.makeUsbDevice = [] { return sim::makeWebcam(platform::simulated::kWebcamLocationId); };
   camera.entities = {sim::kWebcamInputTerminal, sim::kWebcamProcessingUnit, 0};
   camera.framesPath = VZ_EMULATED_WEBCAM_FRAMES;

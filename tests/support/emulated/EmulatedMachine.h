@@ -13,10 +13,10 @@
 #include "EmulatedSoundCard.h"
 #include "EmulatedSysfs.h"
 
-// The machine the emulated devices make: a built-in webcam and a built-in sound card, the
-// machine's own, listed first as the kernel lists them; and the USB document camera whose audio
-// function is the second sound card. Calls on their device nodes come here and go to the device
-// that owns the node.
+// The machine the emulated devices make: a plain USB webcam plugged in first and the machine's
+// own sound card, each listed first as the kernel lists them; and the USB document camera whose
+// audio function is the second sound card. Calls on their device nodes come here and go to the
+// device that owns the node.
 namespace emulated {
 
 class EmulatedMachine {

@@ -6,6 +6,7 @@
 // With --allocator-defaults the C library's allocator keeps its own settings instead of the
 // program's, to show what they change.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -44,6 +45,15 @@ double residentMiB() {
   long pages = 0, resident = 0;
   statm >> pages >> resident;
   return static_cast<double>(resident) * 4096.0 / 1048576.0;
+}
+
+// What the C library's allocator holds (all arenas): in use by the program, and freed but kept.
+struct AllocatorMiB {
+  double inUse = 0, keptFree = 0;
+};
+AllocatorMiB allocatorMiB() {
+  const struct mallinfo2 info = mallinfo2();
+  return {static_cast<double>(info.uordblks + info.hblkhd) / 1048576.0, static_cast<double>(info.fordblks) / 1048576.0};
 }
 
 // Threads of the process now (every thread the program runs, the benchmark's own included).
@@ -151,8 +161,12 @@ static void BM_SessionMemory(benchmark::State& state) {
       peak = std::max(peak, residentMiB());
       peakThreads = std::max(peakThreads, threadCount());
       if (firstMinute == 0 && elapsed() >= 60) firstMinute = residentMiB();
-      std::fprintf(stderr, "%6.0f s  %7.1f MiB  %3d threads  %d snapshots, %d recordings, %d unplugs\n", elapsed(),
-                   residentMiB(), threadCount(), session.snapshots, session.recordings, session.unplugs);
+      const AllocatorMiB heap = allocatorMiB();
+      std::fprintf(stderr,
+                   "%6.0f s  %7.1f MiB  (allocator: %.1f MiB in use, %.1f MiB freed and kept)  %3d threads  %d snapshots, "
+                   "%d recordings, %d unplugs\n",
+                   elapsed(), residentMiB(), heap.inUse, heap.keptFree, threadCount(), session.snapshots,
+                   session.recordings, session.unplugs);
     }
     const double end = residentMiB();
     state.counters["rss_end_vs_first_minute"] = firstMinute > 0 ? end / firstMinute : 0;

@@ -1,22 +1,25 @@
-// The V4L2 camera backend on the emulated UVC camera: discovery, streaming in each format,
-// damaged frames, an unplug and a re-plug, a camera that sends nothing.
+// The V4L2 camera backend on the emulated machine: discovery beside a webcam,
+// streaming in each format, damaged and short frames, padded lines, bursts of ready buffers, an
+// unplug and a re-plug, a camera that sends nothing and one that stops sending.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <linux/videodev2.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <algorithm>
-#include <condition_variable>
-#include <mutex>
-#include <opencv2/imgproc.hpp>
 
-#include "platform/media/CaptureDevice.h"
+#include "EmulatedStream.h"
 #include "platform/media/FourCC.h"
-#include "platform/media/alsa/AlsaDiscovery.h"
+#include "platform/media/v4l2/V4l2Camera.h"
 #include "platform/media/v4l2/V4l2Discovery.h"
-#include "EmulatedPage.h"
 #include "support/EmulatedDevices.h"
 #include "support/EventLoop.h"
 #include "support/LogCapture.h"
+#include "support/ProcessThreads.h"
 
 using namespace platform::media;
 
@@ -24,90 +27,26 @@ namespace {
 
 const bool g_underEmulation = emulated_devices::runUnderEmulatedDevices();
 
-// How far a shown picture is from the camera's page.
-double differenceFromPage(const PixelBuffer& picture) {
-  const cv::Mat bgra(picture.height(), picture.width(), CV_8UC4, const_cast<std::uint8_t*>(picture.baseAddress()),
-                     picture.bytesPerRow());
-  cv::Mat grey;
-  cv::cvtColor(bgra, grey, cv::COLOR_BGRA2GRAY);
-  return greyDifferenceFromEmulatedPage(grey);
-}
-
-// The samples and failures of one stream, as the device's thread hands them over.
-class Stream {
- public:
-  explicit Stream(const CaptureDevicePtr& device) : device_(device) {}
-  ~Stream() { device_->stopStreaming(); }
-
-  std::optional<CaptureError> start() {
-    return device_->startStreaming({[this](std::shared_ptr<SampleBuffer> sample) {
-                                      std::lock_guard lock(mutex_);
-                                      samples_.push_back(std::move(sample));
-                                    },
-                                    [this](const CaptureError& error) {
-                                      std::lock_guard lock(mutex_);
-                                      failure_ = error;
-                                    }});
-  }
-  std::size_t count() const {
-    std::lock_guard lock(mutex_);
-    return samples_.size();
-  }
-  std::shared_ptr<SampleBuffer> last() const {
-    std::lock_guard lock(mutex_);
-    return samples_.empty() ? nullptr : samples_.back();
-  }
-  std::vector<std::shared_ptr<SampleBuffer>> all() const {
-    std::lock_guard lock(mutex_);
-    return samples_;
-  }
-  std::optional<CaptureError> failure() const {
-    std::lock_guard lock(mutex_);
-    return failure_;
-  }
-  bool waitForSamples(std::size_t n) const { return runEventLoopUntil([&] { return count() >= n; }); }
-
- private:
-  CaptureDevicePtr device_;
-  mutable std::mutex mutex_;
-  std::vector<std::shared_ptr<SampleBuffer>> samples_;  // by mutex_
-  std::optional<CaptureError> failure_;                 // by mutex_
-};
-
-CaptureDevicePtr theCamera() {
-  const auto cameras = v4l2::discoverCameras();
-  return cameras.size() == 1 ? cameras.front() : nullptr;
-}
-
-CaptureDeviceFormatPtr formatOf(const CaptureDevicePtr& camera, std::uint32_t subtype, int width, int height) {
-  for (const auto& format : camera->formats())
-    if (format->mediaSubtype() == subtype && format->width() == width && format->height() == height) return format;
-  return nullptr;
-}
-
 // A new stream of the camera starts and shows its page.
 void expectStreamShowsThePage(const CaptureDevicePtr& camera) {
-  Stream stream(camera);
+  EmulatedStream stream(camera);
   ASSERT_FALSE(stream.start());
   ASSERT_TRUE(stream.waitForSamples(2));
   EXPECT_LT(differenceFromPage(*stream.last()->imageBuffer()), 8.0);
 }
 
-bool selectFormat(const CaptureDevicePtr& camera, const CaptureDeviceFormatPtr& format) {
-  if (!format || !camera->lockForConfiguration()) return false;
-  const bool set = camera->setActiveFormat(format);
-  camera->unlockForConfiguration();
-  return set;
-}
 
 }  // namespace
 
-TEST(EmulatedCamera, DiscoveryListsTheDocumentCameraOnceWithTheFormatsItsDriverGives) {
+TEST(EmulatedCamera, DiscoveryListsTheWebcamAndTheDocumentCameraWithTheFormatsTheirDriverGives) {
   ASSERT_TRUE(g_underEmulation && emulated_devices::loaded());
   const auto cameras = v4l2::discoverCameras();
-  // The metadata node uvcvideo makes beside the capture node is no camera.
-  ASSERT_EQ(cameras.size(), 1u);
-  const auto& camera = cameras.front();
+  // The metadata node uvcvideo makes beside each capture node is no camera; the webcam, plugged
+  // in first, has the lower node and comes first.
+  ASSERT_EQ(cameras.size(), 2u);
+  EXPECT_EQ(cameras[0]->localizedName(), "Simulated USB Webcam");
+  EXPECT_EQ(cameras[0]->deviceType(), CaptureDeviceType::ExternalUnknown);
+  const auto& camera = cameras[1];
   EXPECT_EQ(camera->localizedName(), "Tarvel Glintframe 830");
   // Bus 1, port 1: the location ID the USB side gives the same device.
   EXPECT_EQ(camera->uniqueID(), "0x011000002e5a0b3d");
@@ -124,19 +63,19 @@ TEST(EmulatedCamera, DiscoveryListsTheDocumentCameraOnceWithTheFormatsItsDriverG
     EXPECT_DOUBLE_EQ(format->videoSupportedFrameRateRanges()[0].maxFrameRate, 30.0);
   }
   // A second look hands out the same device object.
-  EXPECT_EQ(theCamera(), camera);
+  EXPECT_EQ(documentCamera(), camera);
 }
 
 TEST(EmulatedCamera, EachFormatStreamsTheCamerasLivePicture) {
   ASSERT_TRUE(g_underEmulation);
-  const auto camera = theCamera();
+  const auto camera = documentCamera();
   ASSERT_TRUE(camera);
   for (const auto& [subtype, width, height] : {std::tuple{kMediaSubtypeMJPEG, 1920, 1080},
                                                std::tuple{kMediaSubtypeYUYV, 960, 540},
                                                std::tuple{kMediaSubtypeMJPEG, 960, 540}}) {
     SCOPED_TRACE(fourCCText(subtype) + " " + std::to_string(width));
     ASSERT_TRUE(selectFormat(camera, formatOf(camera, subtype, width, height)));
-    Stream stream(camera);
+    EmulatedStream stream(camera);
     ASSERT_FALSE(stream.start());
     const long returned = emulated_devices::count(VZ_COUNT_FRAMES_RETURNED);
     ASSERT_TRUE(stream.waitForSamples(3));
@@ -145,71 +84,124 @@ TEST(EmulatedCamera, EachFormatStreamsTheCamerasLivePicture) {
     EXPECT_EQ(picture->width(), width);
     EXPECT_EQ(picture->height(), height);
     EXPECT_LT(differenceFromPage(*picture), 8.0);
-    // Every buffer the program took went back to the camera.
+    // Every buffer the program took went back to the camera, none before it was taken.
     EXPECT_GE(emulated_devices::count(VZ_COUNT_FRAMES_RETURNED) - returned, 2);
     camera->stopStreaming();
     EXPECT_EQ(emulated_devices::count(VZ_COUNT_APP_MAPPINGS), 0);
     EXPECT_FALSE(stream.failure());
   }
-  // The camera granted fewer buffers than asked and no request was refused as busy.
+  // The camera granted fewer buffers than asked and no request was refused.
   EXPECT_EQ(emulated_devices::count(VZ_COUNT_BUSY_REFUSALS), 0);
+  EXPECT_EQ(emulated_devices::count(VZ_COUNT_REFUSED_REQUEUES), 0);
 }
 
-TEST(EmulatedCamera, DamagedFramesAreDroppedCountedAndNeverHandedOn) {
+// Drivers that align lines give YUYV rows longer than the picture's: each row starts a whole
+// line after the last, whatever the picture's width.
+TEST(EmulatedCamera, PaddedYuyvLinesAreReadAtTheDriversLineLength) {
   ASSERT_TRUE(g_underEmulation);
-  const auto camera = theCamera();
+  const auto camera = documentCamera();
   ASSERT_TRUE(camera);
-  ASSERT_TRUE(selectFormat(camera, formatOf(camera, kMediaSubtypeMJPEG, 1920, 1080)));
+  emulated_devices::setLinePadding(96);
+  ASSERT_TRUE(selectFormat(camera, formatOf(camera, kMediaSubtypeYUYV, 960, 540)));
+  expectStreamShowsThePage(camera);
+}
+
+TEST(EmulatedCamera, DamagedAndShortFramesAreDroppedCountedAndNeverHandedOn) {
+  ASSERT_TRUE(g_underEmulation);
+  const auto camera = documentCamera();
+  ASSERT_TRUE(camera);
+  struct Case {
+    std::uint32_t subtype;
+    int width, height;
+    std::vector<vz_emulated_fault> faults;
+    const char* logged;
+  };
+  // A short frame is whole in its buffer, left there by an earlier frame: only bytesused says
+  // that its end was lost.
+  const Case cases[] = {
+      {kMediaSubtypeMJPEG, 1920, 1080,
+       {VZ_FAULT_TRUNCATED, VZ_FAULT_WRONG_SIZE, VZ_FAULT_NOT_JPEG, VZ_FAULT_ERROR_FLAG, VZ_FAULT_SHORT},
+       "<* /dev/video2: 5 frames dropped (1 not JPEG, 1 of another size, 3 damaged, 0 short) *>"},
+      {kMediaSubtypeYUYV, 960, 540, {VZ_FAULT_TRUNCATED, VZ_FAULT_ERROR_FLAG, VZ_FAULT_SHORT},
+       "<* /dev/video2: 3 frames dropped (0 not JPEG, 0 of another size, 1 damaged, 2 short) *>"},
+  };
   emulated_devices::setStepping(true);
-  LogCapture log;
-  {
-    Stream stream(camera);
-    ASSERT_FALSE(stream.start());
-    // Frame by frame, each one taken and given back before the next is sent.
-    long sent = emulated_devices::count(VZ_COUNT_FRAMES_RETURNED);
-    const long faultsBefore = emulated_devices::count(VZ_COUNT_FAULTS_SENT);
-    const auto send = [&](std::optional<vz_emulated_fault> fault) {
-      if (fault) emulated_devices::inject(*fault, 1);
-      emulated_devices::step(1);
-      ++sent;
-      return runEventLoopUntil([&] { return emulated_devices::count(VZ_COUNT_FRAMES_RETURNED) >= sent; });
-    };
-    ASSERT_TRUE(send(std::nullopt));
-    for (const auto fault : {VZ_FAULT_TRUNCATED, VZ_FAULT_WRONG_SIZE, VZ_FAULT_NOT_JPEG, VZ_FAULT_ERROR_FLAG,
-                             VZ_FAULT_SHORT})
-      ASSERT_TRUE(send(fault)) << fault;
-    ASSERT_TRUE(send(std::nullopt));
-    EXPECT_EQ(emulated_devices::count(VZ_COUNT_FAULTS_SENT) - faultsBefore, 5);
-    // A frame is handed on after its buffer went back; the stream is stopped once the last
-    // whole one is in, so that nothing arrives after the count.
-    ASSERT_TRUE(stream.waitForSamples(2));
-    camera->stopStreaming();
-    // Only the two whole frames were handed on, each the camera's page.
-    ASSERT_EQ(stream.count(), 2u);
-    for (const auto& sample : stream.all()) EXPECT_LT(differenceFromPage(*sample->imageBuffer()), 8.0);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(fourCCText(c.subtype));
+    ASSERT_TRUE(selectFormat(camera, formatOf(camera, c.subtype, c.width, c.height)));
+    LogCapture log;
+    {
+      EmulatedStream stream(camera);
+      ASSERT_FALSE(stream.start());
+      // Frame by frame, each one taken and given back before the next is sent.
+      long sent = emulated_devices::count(VZ_COUNT_FRAMES_RETURNED);
+      const long faultsBefore = emulated_devices::count(VZ_COUNT_FAULTS_SENT);
+      const auto send = [&](std::optional<vz_emulated_fault> fault) {
+        if (fault) emulated_devices::inject(*fault, 1);
+        emulated_devices::step(1);
+        ++sent;
+        return runEventLoopUntil([&] { return emulated_devices::count(VZ_COUNT_FRAMES_RETURNED) >= sent; });
+      };
+      ASSERT_TRUE(send(std::nullopt));
+      for (const auto fault : c.faults) ASSERT_TRUE(send(fault)) << fault;
+      ASSERT_TRUE(send(std::nullopt));
+      EXPECT_EQ(emulated_devices::count(VZ_COUNT_FAULTS_SENT) - faultsBefore, static_cast<long>(c.faults.size()));
+      // A frame is handed on after its buffer went back; the stream is stopped once the last
+      // whole one is in, so that nothing arrives after the count.
+      ASSERT_TRUE(stream.waitForSamples(2));
+      camera->stopStreaming();
+      // Only the two whole frames were handed on, each the camera's page.
+      ASSERT_EQ(stream.count(), 2u);
+      for (const auto& sample : stream.all()) EXPECT_LT(differenceFromPage(*sample->imageBuffer()), 8.0);
+    }
+    EXPECT_TRUE(log.contains(c.logged)) << ::testing::PrintToString(log.lines());
   }
   emulated_devices::setStepping(false);
-  EXPECT_TRUE(log.contains("<* /dev/video0: 5 frames dropped (1 not JPEG, 1 of another size, 3 damaged, 0 short) *>"))
-      << ::testing::PrintToString(log.lines());
+}
+
+// Frames that wait while the program decodes: all but the newest go back to the camera unread,
+// so a burst neither piles up delay nor keeps a buffer from the camera.
+TEST(EmulatedCamera, ABurstOfReadyBuffersShowsTheNewestAndGivesEveryBufferBack) {
+  ASSERT_TRUE(g_underEmulation);
+  const auto camera = documentCamera();
+  ASSERT_TRUE(camera);
+  emulated_devices::setStepping(true);
+  EmulatedStream stream(camera);
+  ASSERT_FALSE(stream.start());
+  for (int burst = 1; burst <= 5; ++burst) {
+    SCOPED_TRACE(burst);
+    // Both buffers the camera granted, filled at one moment.
+    emulated_devices::burst(2);
+    ASSERT_TRUE(runEventLoopUntil([&] {
+      return emulated_devices::count(VZ_COUNT_FRAMES_SENT) == 2 * burst &&
+             emulated_devices::count(VZ_COUNT_FRAMES_RETURNED) == 2 * burst;
+    })) << emulated_devices::count(VZ_COUNT_FRAMES_RETURNED) << " of " << emulated_devices::count(VZ_COUNT_FRAMES_SENT);
+    ASSERT_TRUE(stream.waitForSamples(static_cast<std::size_t>(burst)));
+  }
+  camera->stopStreaming();
+  EXPECT_EQ(stream.count(), 5u);
+  EXPECT_EQ(emulated_devices::count(VZ_COUNT_REFUSED_REQUEUES), 0);
+  emulated_devices::setStepping(false);
 }
 
 TEST(EmulatedCamera, AnUnplugEndsTheStreamAsDisconnectedAndTheReplugGivesANewNodeThatStreams) {
   ASSERT_TRUE(g_underEmulation);
-  const auto camera = theCamera();
+  const auto camera = documentCamera();
   ASSERT_TRUE(camera);
-  Stream stream(camera);
+  EmulatedStream stream(camera);
   ASSERT_FALSE(stream.start());
   ASSERT_TRUE(stream.waitForSamples(2));
 
   emulated_devices::unplug();
-  ASSERT_TRUE(runEventLoopUntil([&] { return stream.failure().has_value(); }));
+  ASSERT_TRUE(stream.waitForFailure());
   EXPECT_EQ(stream.failure()->code, CaptureErrorCode::DeviceWasDisconnected);
-  EXPECT_TRUE(v4l2::discoverCameras().empty());
+  EXPECT_FALSE(documentCamera());
+  EXPECT_EQ(v4l2::discoverCameras().size(), 1u);  // the webcam stays
   EXPECT_FALSE(camera->isConnected());
 
   emulated_devices::replug();
-  EXPECT_EQ(emulated_devices::count(VZ_COUNT_CAPTURE_NODE), 2);
-  const auto again = theCamera();
+  EXPECT_EQ(emulated_devices::count(VZ_COUNT_CAPTURE_NODE), 4);
+  const auto again = documentCamera();
   ASSERT_TRUE(again);
   EXPECT_NE(again, camera);
   EXPECT_EQ(again->uniqueID(), camera->uniqueID());
@@ -218,11 +210,11 @@ TEST(EmulatedCamera, AnUnplugEndsTheStreamAsDisconnectedAndTheReplugGivesANewNod
 
 TEST(EmulatedCamera, ACameraThatSendsNothingLetsItsStreamStartAndStopAtOnce) {
   ASSERT_TRUE(g_underEmulation);
-  const auto camera = theCamera();
+  const auto camera = documentCamera();
   ASSERT_TRUE(camera);
   emulated_devices::setStalled(true);
   {
-    Stream stream(camera);
+    EmulatedStream stream(camera);
     ASSERT_FALSE(stream.start());
     ASSERT_TRUE(runEventLoopUntil([] { return emulated_devices::count(VZ_COUNT_STREAMS_STARTED) >= 1; }));
     camera->stopStreaming();
@@ -230,22 +222,71 @@ TEST(EmulatedCamera, ACameraThatSendsNothingLetsItsStreamStartAndStopAtOnce) {
     EXPECT_FALSE(stream.failure());
   }
   emulated_devices::setStalled(false);
-  Stream stream(camera);
+  EmulatedStream stream(camera);
   ASSERT_FALSE(stream.start());
   EXPECT_TRUE(stream.waitForSamples(1));
+}
+
+// A camera that stays plugged in but stops sending (its transfers failed, its bandwidth went):
+// after three seconds without a picture the stream ends as an unplugged camera's does, so that
+// the program searches and starts it again.
+TEST(EmulatedCamera, AStreamThatStopsSendingEndsAsDisconnectedAfterThreeSeconds) {
+  ASSERT_TRUE(g_underEmulation);
+  const auto camera = documentCamera();
+  ASSERT_TRUE(camera);
+  emulated_devices::setStallAfter(1.0);
+  LogCapture log;
+  EmulatedStream stream(camera);
+  ASSERT_FALSE(stream.start());
+  ASSERT_TRUE(stream.waitForSamples(1));
+  ASSERT_TRUE(stream.waitForFailure());
+  EXPECT_EQ(stream.failure()->code, CaptureErrorCode::DeviceWasDisconnected);
+  EXPECT_EQ(stream.failure()->localizedDescription, "the camera stopped sending pictures");
+  // Not before three seconds had passed since the last picture (its decode aside).
+  EXPECT_GE(std::chrono::duration<double>(stream.failedAt() - stream.lastArrival()).count(), 2.9);
+  EXPECT_TRUE(log.contains("<* /dev/video2: no picture for 3.0 s *>")) << ::testing::PrintToString(log.lines());
+  // Still plugged in, it is found again as a new device that streams.
+  EXPECT_FALSE(camera->isConnected());
+  camera->stopStreaming();
+  emulated_devices::setStallAfter(0);
+  const auto again = documentCamera();
+  ASSERT_TRUE(again);
+  EXPECT_NE(again, camera);
+  expectStreamShowsThePage(again);
+}
+
+// A camera granted another rate than the one asked for (here two frames a second, as in poor
+// light): its frames last that long, and it counts as stopped only after ten of them.
+TEST(EmulatedCamera, AGrantedRateSetsTheFrameDurationAndASlowStreamGetsTenFramesBeforeItCountsAsStopped) {
+  ASSERT_TRUE(g_underEmulation);
+  const auto camera = documentCamera();
+  ASSERT_TRUE(camera);
+  emulated_devices::setGrantedRate(2);
+  LogCapture log;
+  EmulatedStream stream(camera);
+  ASSERT_FALSE(stream.start());
+  ASSERT_TRUE(stream.waitForSamples(2));
+  EXPECT_DOUBLE_EQ(stream.last()->duration().seconds(), 0.5);
+  EXPECT_TRUE(log.contains("<* /dev/video2: asked for 30.00 frames a second, the driver gives 2.00 *>"))
+      << ::testing::PrintToString(log.lines());
+  EXPECT_DOUBLE_EQ(v4l2::stalledStreamSeconds(stream.last()->duration()), 5.0);
+  emulated_devices::setStalled(true);
+  ASSERT_TRUE(stream.waitForFailure());
+  EXPECT_EQ(stream.failure()->localizedDescription, "the camera stopped sending pictures");
+  EXPECT_GE(std::chrono::duration<double>(stream.failedAt() - stream.lastArrival()).count(), 4.9);
 }
 
 // A camera that lists YUYV but answers the request with MJPEG would have every frame read as
 // YUYV and dropped: the stream must refuse to start instead, and say why.
 TEST(EmulatedCamera, AStreamTheDriverGivesInAnotherPixelFormatFailsToStartAndIsLogged) {
   ASSERT_TRUE(g_underEmulation);
-  const auto camera = theCamera();
+  const auto camera = documentCamera();
   ASSERT_TRUE(camera);
   ASSERT_TRUE(selectFormat(camera, formatOf(camera, kMediaSubtypeYUYV, 960, 540)));
   emulated_devices::setOnlyFormat(V4L2_PIX_FMT_MJPEG);
   LogCapture log;
   {
-    Stream stream(camera);
+    EmulatedStream stream(camera);
     const auto error = stream.start();
     emulated_devices::setOnlyFormat(0);
     ASSERT_TRUE(error);
@@ -260,31 +301,76 @@ TEST(EmulatedCamera, AStreamTheDriverGivesInAnotherPixelFormatFailsToStartAndIsL
   expectStreamShowsThePage(camera);
 }
 
-TEST(EmulatedMicrophone, AlsaListsTheCamerasMicrophoneOnItsUsbDeviceAndItCapturesTheTone) {
+// The device's last owner can let go of it inside a sample callback, on the camera's own
+// thread: the stream ends there and gives its buffers back, and nothing waits for itself.
+TEST(EmulatedCamera, TheLastOwnerLettingGoOnTheCamerasOwnThreadEndsItsStream) {
   ASSERT_TRUE(g_underEmulation);
-  const auto camera = theCamera();
-  ASSERT_TRUE(camera);
-  const auto microphones = alsa::discoverMicrophones();
-  ASSERT_EQ(microphones.size(), 1u);
-  const auto& microphone = microphones.front();
-  // The card alsa-lib lists, named after the USB device it sits on, which is the camera's.
-  EXPECT_EQ(microphone->uniqueID(), "alsa:hw:CARD=Glintframe,DEV=0");
-  EXPECT_EQ(microphone->localizedName(), "Tarvel Glintframe 830");
-  EXPECT_FALSE(microphone->usbDevicePath().empty());
-  EXPECT_EQ(microphone->usbDevicePath(), camera->usbDevicePath());
-
-  Stream stream(microphone);
-  ASSERT_FALSE(stream.start());
-  std::vector<std::int16_t> sound;
-  ASSERT_TRUE(runEventLoopUntil([&] {
-    sound.clear();
-    for (const auto& sample : stream.all())
-      sound.insert(sound.end(), sample->audioSamples().begin(), sample->audioSamples().end());
-    return sound.size() >= 48000 / 2;
+  auto held = std::make_shared<CaptureDevicePtr>(documentCamera());
+  ASSERT_TRUE(*held);
+  std::atomic<bool> letGo{false};
+  ASSERT_FALSE((*held)->startStreaming({[held, &letGo](std::shared_ptr<SampleBuffer>) {
+                                          if (!letGo.exchange(true)) held->reset();
+                                        },
+                                        [](const CaptureError&) {}}));
+  ASSERT_TRUE(runEventLoopUntil([&] { return letGo.load(); }));
+  EXPECT_TRUE(runEventLoopUntil([] {
+    return threadsNamed("V4l2Camera") == 0 && emulated_devices::count(VZ_COUNT_APP_MAPPINGS) == 0;
   }));
-  EXPECT_EQ(stream.last()->audioFormat().sampleRate, 48000);
-  // A 1 kHz tone crosses zero upwards a thousand times a second.
-  int rises = 0;
-  for (std::size_t i = 1; i < 24000; ++i) rises += sound[i - 1] < 0 && sound[i] >= 0;
-  EXPECT_NEAR(rises, 500, 3);
+  // The node is free again: a new stream can take the camera's buffers.
+  expectStreamShowsThePage(documentCamera());
+}
+
+// The emulation holds the program to what videobuf2 allows, so that a backend leaning on a
+// laxer driver fails here: a buffer is queued only while the program holds it, and "mapped" is
+// said of a buffer only while the program has it mapped.
+TEST(EmulatedCamera, TheEmulatedDriverRefusesWhatTheKernelRefuses) {
+  ASSERT_TRUE(g_underEmulation);
+  const int fd = ::open("/dev/video2", O_RDWR | O_NONBLOCK);
+  ASSERT_GE(fd, 0);
+  v4l2_requestbuffers request{};
+  request.count = 2;
+  request.type = V4L2_BUF_TYPE_VIDEO_CAPTURE;
+  request.memory = V4L2_MEMORY_MMAP;
+  ASSERT_EQ(::ioctl(fd, VIDIOC_REQBUFS, &request), 0);
+  const auto buffer = [](std::uint32_t index) {
+    v4l2_buffer b{};
+    b.type = V4L2_BUF_TYPE_VIDEO_CAPTURE;
+    b.memory = V4L2_MEMORY_MMAP;
+    b.index = index;
+    return b;
+  };
+  v4l2_buffer first = buffer(0);
+  ASSERT_EQ(::ioctl(fd, VIDIOC_QUERYBUF, &first), 0);
+  EXPECT_FALSE(first.flags & V4L2_BUF_FLAG_MAPPED);
+  const std::size_t length = first.length;
+  void* mapped = ::mmap(nullptr, length, PROT_READ, MAP_SHARED, fd, first.m.offset);
+  ASSERT_NE(mapped, MAP_FAILED);
+  ASSERT_EQ(::ioctl(fd, VIDIOC_QUERYBUF, &first), 0);
+  EXPECT_TRUE(first.flags & V4L2_BUF_FLAG_MAPPED);
+
+  // Queued once, not twice.
+  ASSERT_EQ(::ioctl(fd, VIDIOC_QBUF, &first), 0);
+  first = buffer(0);
+  EXPECT_EQ(::ioctl(fd, VIDIOC_QBUF, &first), -1);
+  EXPECT_EQ(errno, EINVAL);
+  // Filled but not yet dequeued, it is still the driver's.
+  v4l2_buf_type type = V4L2_BUF_TYPE_VIDEO_CAPTURE;
+  ASSERT_EQ(::ioctl(fd, VIDIOC_STREAMON, &type), 0);
+  pollfd ready{fd, POLLIN, 0};
+  ASSERT_EQ(::poll(&ready, 1, 60000), 1);
+  first = buffer(0);
+  EXPECT_EQ(::ioctl(fd, VIDIOC_QBUF, &first), -1);
+  EXPECT_EQ(errno, EINVAL);
+  v4l2_buffer done = buffer(0);
+  ASSERT_EQ(::ioctl(fd, VIDIOC_DQBUF, &done), 0);
+  EXPECT_EQ(done.index, 0u);
+  EXPECT_TRUE(done.flags & V4L2_BUF_FLAG_MAPPED);
+  EXPECT_EQ(::ioctl(fd, VIDIOC_QBUF, &done), 0);
+  EXPECT_EQ(emulated_devices::count(VZ_COUNT_REFUSED_REQUEUES), 2);
+
+  ASSERT_EQ(::munmap(mapped, length), 0);
+  v4l2_buffer unmapped = buffer(0);
+  ASSERT_EQ(::ioctl(fd, VIDIOC_QUERYBUF, &unmapped), 0);
+  EXPECT_FALSE(unmapped.flags & V4L2_BUF_FLAG_MAPPED);
+  ::close(fd);
 }

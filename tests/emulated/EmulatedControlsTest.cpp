@@ -2,6 +2,8 @@
 // the emulated camera: each setting reaches its firmware as the control request it expects.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <functional>
 #include <optional>
 
 #include "camera/uvc/TQUVCController.h"
@@ -110,4 +112,90 @@ TEST(EmulatedCameraControls, VendorCommandsGoThroughTheExtensionUnitByteForByte)
     EXPECT_EQ(log[1].data, select);
     EXPECT_EQ(log[2].bRequest, uvc::kGetCur);
   }
+}
+
+namespace {
+
+// A class request to one of the camera's standard controls, as the controller sends it.
+ControlRequest controlRequest(std::uint8_t query, std::uint8_t entity, std::uint8_t selector, std::uint16_t length,
+                              std::int64_t value = 0) {
+  ControlRequest request;
+  request.bmRequestType = query == uvc::kSetCur ? 0x21 : 0xA1;
+  request.bRequest = query;
+  request.wValue = static_cast<std::uint16_t>(selector << 8);
+  request.wIndex = static_cast<std::uint16_t>(entity << 8);
+  request.wLength = length;
+  for (std::uint16_t i = 0; i < length; ++i)
+    request.data.push_back(static_cast<std::uint8_t>(static_cast<std::uint64_t>(value) >> (8 * i)));
+  return request;
+}
+
+}  // namespace
+
+// What the driver refuses is a failed request: a camera that stalls a request or is not ready,
+// and a manual value while the control's automatic mode is on (refused by uvcvideo itself, or by
+// the camera through older drivers). The camera keeps its value.
+TEST(EmulatedCameraControls, RequestsTheDriverRefusesFailAndLeaveTheCameraAsItWas) {
+  ASSERT_TRUE(g_underEmulation);
+  const auto uvcController = controller();
+  ASSERT_TRUE(uvcController && uvcController->interface);
+  auto& firmware = emulated_devices::usbDevice().firmware();
+  const std::uint8_t pu = kDocumentCameraProcessingUnit, ct = kDocumentCameraInputTerminal;
+  struct Case {
+    const char* name;
+    std::function<void()> fault;
+    std::uint8_t query, entity, selector;
+    std::uint16_t length;
+    std::int64_t value;
+  };
+  const Case cases[] = {
+      {"brightness, request stalled", [] { emulated_devices::failControls(EIO, 1); }, uvc::kSetCur, pu,
+       uvc::kPuBrightness, 2, 20},
+      {"brightness, camera not ready", [] { emulated_devices::failControls(EBUSY, 1); }, uvc::kSetCur, pu,
+       uvc::kPuBrightness, 2, 20},
+      {"brightness read, request stalled", [] { emulated_devices::failControls(EIO, 1); }, uvc::kGetCur, pu,
+       uvc::kPuBrightness, 2, 0},
+      {"focus while auto focus is on", [] {}, uvc::kSetCur, ct, uvc::kCtFocusAbsolute, 2, 300},
+      {"focus while auto focus is on, older driver", [] { emulated_devices::setAutoModeRefusal(EINVAL); },
+       uvc::kSetCur, ct, uvc::kCtFocusAbsolute, 2, 300},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto before = firmware.currentValue(c.entity, c.selector);
+    c.fault();
+    auto request = controlRequest(c.query, c.entity, c.selector, c.length, c.value);
+    EXPECT_FALSE(uvcController->interface->sendControlRequest(request));
+    EXPECT_EQ(request.lengthDone, 0u);
+    EXPECT_EQ(firmware.currentValue(c.entity, c.selector), before);
+  }
+  // The same requests go through once the camera is ready and in manual focus.
+  auto brightness = controlRequest(uvc::kSetCur, pu, uvc::kPuBrightness, 2, 20);
+  EXPECT_TRUE(uvcController->interface->sendControlRequest(brightness));
+  auto manual = controlRequest(uvc::kSetCur, ct, uvc::kCtFocusAuto, 1, 0);
+  ASSERT_TRUE(uvcController->interface->sendControlRequest(manual));
+  auto focus = controlRequest(uvc::kSetCur, ct, uvc::kCtFocusAbsolute, 2, 300);
+  EXPECT_TRUE(uvcController->interface->sendControlRequest(focus));
+  EXPECT_EQ(firmware.currentValue(pu, uvc::kPuBrightness), 20);
+  EXPECT_EQ(firmware.currentValue(ct, uvc::kCtFocusAbsolute), 300);
+}
+
+// A vendor command whose extension-unit query the driver fails has failed: the controller says
+// so instead of the value it meant to set, and the camera keeps its own.
+TEST(EmulatedCameraControls, AFailedExtensionUnitQueryFailsTheVendorCommand) {
+  ASSERT_TRUE(g_underEmulation);
+  const auto uvcController = controller();
+  ASSERT_TRUE(uvcController);
+  auto& firmware = emulated_devices::usbDevice().firmware();
+  const std::int32_t lamp = firmware.vendorValue(0x09).value_or(-1);
+  for (const int error : {EIO, EPIPE, EBUSY}) {
+    SCOPED_TRACE(error);
+    emulated_devices::failExtensionUnit(error, 1);
+    EXPECT_EQ(uvcController->set_R7N_LampControl(lamp == 2 ? 3 : 2), -1);
+    EXPECT_EQ(firmware.vendorValue(0x09), lamp);
+    emulated_devices::failExtensionUnit(error, 1);
+    EXPECT_EQ(uvcController->get_R7N_LampControl(), -1);
+    EXPECT_EQ(uvcController->get_R7N_LampControl(), lamp);
+  }
+  EXPECT_EQ(uvcController->set_R7N_LampControl(2), 2);
+  EXPECT_EQ(firmware.vendorValue(0x09), 2);
 }

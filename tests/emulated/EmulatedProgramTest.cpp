@@ -1,5 +1,6 @@
-// The whole program on the emulated camera, its real device backends in use: the live picture,
-// a format change, an unplug and a re-plug, a camera that sends nothing.
+// The whole program on the emulated machine, its real device backends in use: the live picture,
+// a format change, an unplug and a re-plug, a camera that sends nothing and one that stops
+// sending, the microphone's tone and an overrun of it.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -10,6 +11,8 @@
 #include "app/MainViewController.h"
 #include "camera/capture/CaptureController.h"
 #include "camera/devices/FindDevicesViewController.h"
+#include "camera/devices/MyAudio.h"
+#include "camera/devices/MyVideo.h"
 #include "camera/devices/MyVideoFormat.h"
 #include "camera/preview/PreviewCanvasView.h"
 #include "camera/recording/MovieRecorder.h"
@@ -19,6 +22,7 @@
 #include "platform/media/FourCC.h"
 #include "state/GlobalVar.h"
 #include "EmulatedPage.h"
+#include "EmulatedStream.h"
 #include "support/EmulatedDevices.h"
 #include "support/EventLoop.h"
 #include "support/MovieProbe.h"
@@ -121,6 +125,14 @@ TEST_F(EmulatedProgram, StartsOnTheEmulatedCameraAndShowsItsLivePicture) {
   EXPECT_EQ(format->height, 1080);
   EXPECT_EQ(format->codeType, platform::media::kMediaSubtypeMJPEG);
   EXPECT_LT(differenceFromPage(shown()), 10.0);
+  // The webcam, listed first, is the picture-in-picture camera; the sound is the camera's own
+  // microphone, not the machine's card 0.
+  const auto pip = g.mySelectedVideo_VisualizerPIP.get();
+  ASSERT_TRUE(pip);
+  EXPECT_NE(pip->strLocalizedName_Video.find("Simulated USB Webcam"), std::string::npos) << pip->strLocalizedName_Video;
+  const auto microphone = g.mySelectedAudio.get();
+  ASSERT_TRUE(microphone);
+  EXPECT_EQ(microphone->strUniqueID, "alsa:hw:CARD=Glintframe,DEV=0");
   // Live: the square at the page's foot moves from frame to frame.
   const QImage first = shown().copy();
   ASSERT_TRUE(runEventLoopUntil([&] { return shown() != first; }));
@@ -200,14 +212,70 @@ TEST_F(EmulatedProgram, ARecordingCarriesTheCamerasMicrophoneTone) {
   const auto audio = probe->stream("audio");
   ASSERT_TRUE(audio && probe->stream("video"));
   EXPECT_EQ(audio->at("codec_name"), "aac");
-  // The microphone's 1 kHz tone: five hundred upward zero crossings in half a second, counted
-  // in the middle of the track (the encoder's start and end are left out).
+  // The camera's 1 kHz tone (the machine's own card would give 440 Hz), counted in the middle of
+  // the track (the encoder's start and end are left out).
   const auto sound = soundOf(path);
   ASSERT_GE(sound.size(), 48000u);
-  const std::size_t from = sound.size() / 2 - 12000;
-  int rises = 0;
-  for (std::size_t i = from + 1; i < from + 24000; ++i) rises += sound[i - 1] < 0 && sound[i] >= 0;
-  EXPECT_NEAR(rises, 500, 6);
+  EXPECT_NEAR(risesPerSecond(sound, sound.size() / 2 - 12000), 1000, 12);
+}
+
+// The microphone's reading thread kept off the processor longer than its sound card's buffer:
+// the lost sound is a stretch of silence as long as the time lost, and the tone after it is
+// back in step with the picture, the track as long as the movie.
+TEST_F(EmulatedProgram, AMicrophoneOverrunDuringRecordingLeavesSilenceAsLongAsTheSoundLost) {
+  const std::string path = startRecording();
+  ASSERT_FALSE(path.empty());
+  ASSERT_TRUE(waitForFrames(60));
+  emulated_devices::overrunMicrophone();
+  ASSERT_TRUE(runEventLoopUntil([] { return emulated_devices::count(VZ_COUNT_SOUND_OVERRUNS) >= 1; }));
+  ASSERT_TRUE(waitForFrames(60));
+  main->bottomBar().Button_StopRecord_click();
+  ASSERT_TRUE(waitForMovie(path));
+
+  const auto probe = probeMovie(path);
+  ASSERT_TRUE(probe && probe->stream("audio") && probe->stream("video"));
+  const double audioSeconds = MovieProbe::number(*probe->stream("audio"), "duration");
+  const double videoSeconds = MovieProbe::number(*probe->stream("video"), "duration");
+  EXPECT_NEAR(audioSeconds, videoSeconds, 0.15);
+  // The longest silent stretch: at least the card's buffer (64 periods of 1024 frames), with the
+  // tone on both sides of it.
+  const auto sound = soundOf(path);
+  std::size_t longest = 0, longestEnd = 0;
+  for (std::size_t i = 0, run = 0; i < sound.size(); ++i) {
+    run = std::abs(sound[i]) < 8 ? run + 1 : 0;
+    if (run > longest) longest = run, longestEnd = i + 1;
+  }
+  EXPECT_GE(longest / 48000.0, 64 * 1024 / 48000.0 - 0.05);
+  EXPECT_LT(longest / 48000.0, 3.0);
+  // Half a second of each side, a quarter second away from the encoder's edges of the silence.
+  ASSERT_GE(longestEnd - longest, 36000u);
+  ASSERT_GE(sound.size() - longestEnd, 36000u);
+  EXPECT_NEAR(risesPerSecond(sound, longestEnd - longest - 36000), 1000, 12);
+  EXPECT_NEAR(risesPerSecond(sound, longestEnd + 12000), 1000, 12);
+}
+
+// A camera that stays plugged in but stops sending is recovered as an unplugged one: the
+// recording ends and is saved, the search runs, finds the camera at once and starts it again.
+TEST_F(EmulatedProgram, AStreamThatStopsSendingDuringRecordingEndsItAsAnUnplugAndThePictureComesBack) {
+  const std::string path = startRecording();
+  ASSERT_FALSE(path.empty());
+  ASSERT_TRUE(waitForFrames(30));
+  const long streams = emulated_devices::count(VZ_COUNT_STREAMS_STARTED);
+  emulated_devices::setStalled(true);
+  ASSERT_TRUE(waitForMovie(path));
+  EXPECT_EQ(main->capture().writeState, CaptureController::WriteState_Stopped);
+  const auto probe = probeMovie(path);
+  ASSERT_TRUE(probe && probe->stream("video") && probe->stream("audio"));
+  ASSERT_TRUE(runEventLoopUntil([&] { return !told.empty(); }));
+  EXPECT_NE(told[0].find(path), std::string::npos) << told[0];
+
+  // The search finds the camera still there and starts it again.
+  emulated_devices::setStalled(false);
+  ASSERT_TRUE(runEventLoopUntil([&] { return emulated_devices::count(VZ_COUNT_STREAMS_STARTED) > streams; }));
+  main->layout().ImageView_RenderPreview_Visualizer->setPicture({});
+  EXPECT_TRUE(runEventLoopUntil([&] { return !shown().isNull(); }));
+  EXPECT_TRUE(runEventLoopUntil([] { return searchWindow() == nullptr; }));
+  EXPECT_LT(differenceFromPage(shown()), 10.0);
 }
 
 TEST_F(EmulatedProgram, AnUnplugDuringRecordingLeavesAPlayableMovieAndTheReplugResumesThePicture) {

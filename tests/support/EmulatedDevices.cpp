@@ -42,8 +42,16 @@ void replug() { CALL(vz_emulated_replug); }
 void inject(vz_emulated_fault fault, int count) { CALL(vz_emulated_inject, fault, count); }
 void setStepping(bool on) { CALL(vz_emulated_set_stepping, on ? 1 : 0); }
 void step(int frames) { CALL(vz_emulated_step, frames); }
+void burst(int frames) { CALL(vz_emulated_burst, frames); }
 void setStalled(bool on) { CALL(vz_emulated_set_stalled, on ? 1 : 0); }
+void setStallAfter(double seconds) { CALL(vz_emulated_set_stall_after, seconds); }
 void setOnlyFormat(unsigned int fourcc) { CALL(vz_emulated_set_only_format, fourcc); }
+void setLinePadding(unsigned int bytes) { CALL(vz_emulated_set_line_padding, bytes); }
+void setGrantedRate(unsigned int framesPerSecond) { CALL(vz_emulated_set_granted_rate, framesPerSecond); }
+void failControls(int error, int count) { CALL(vz_emulated_fail_controls, error, count); }
+void setAutoModeRefusal(int error) { CALL(vz_emulated_set_auto_mode_refusal, error); }
+void failExtensionUnit(int error, int count) { CALL(vz_emulated_fail_extension_unit, error, count); }
+void overrunMicrophone() { CALL(vz_emulated_overrun_microphone); }
 long count(vz_emulated_counter which) { return CALL(vz_emulated_count, which); }
 
 platform::usb::simulated::SimulatedUsbDevice& usbDevice() {

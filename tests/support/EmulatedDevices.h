@@ -7,7 +7,7 @@ namespace platform::usb::simulated {
 class SimulatedUsbDevice;
 }
 
-// The emulated camera a test process runs on. The library is preloaded into the process (see
+// The emulated devices a test process runs on (see EmulatedDevicesApi.h). The library is preloaded into the process (see
 // runUnderEmulatedDevices); these reach its controls by name at run time.
 namespace emulated_devices {
 
@@ -21,8 +21,16 @@ void replug();
 void inject(vz_emulated_fault fault, int count);
 void setStepping(bool on);
 void step(int frames);
+void burst(int frames);
 void setStalled(bool on);
+void setStallAfter(double seconds);
 void setOnlyFormat(unsigned int fourcc);
+void setLinePadding(unsigned int bytes);
+void setGrantedRate(unsigned int framesPerSecond);
+void failControls(int error, int count);
+void setAutoModeRefusal(int error);
+void failExtensionUnit(int error, int count);
+void overrunMicrophone();
 long count(vz_emulated_counter which);
 // The camera's USB device as its firmware sees it: its request log and control values.
 platform::usb::simulated::SimulatedUsbDevice& usbDevice();

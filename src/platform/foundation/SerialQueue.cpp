@@ -1,14 +1,48 @@
 #include "platform/foundation/SerialQueue.h"
 
+#include <atomic>
+#include <condition_variable>
+#include <deque>
 #include <future>
-#include <memory>
+#include <mutex>
 
 #include "platform/foundation/Thread.h"
 
 namespace platform {
 
-SerialQueue::SerialQueue(std::string name) : name_(std::move(name)) {
-  worker_ = std::thread([this] { run(); });
+struct SerialQueue::State {
+  explicit State(std::string queueName) : name(std::move(queueName)) {}
+
+  const std::string name;
+  std::mutex mutex;
+  std::condition_variable changed;
+  std::deque<std::function<void()>> tasks;  // guarded by mutex
+  bool stopping = false;                    // guarded by mutex
+  std::atomic<std::thread::id> workerId{};
+};
+
+namespace {
+
+void run(SerialQueue::State& state) {
+  state.workerId = std::this_thread::get_id();
+  setCurrentThreadName(state.name);
+  for (;;) {
+    std::function<void()> task;
+    {
+      std::unique_lock lock(state.mutex);
+      state.changed.wait(lock, [&] { return state.stopping || !state.tasks.empty(); });
+      if (state.stopping) return;
+      task = std::move(state.tasks.front());
+      state.tasks.pop_front();
+    }
+    task();
+  }
+}
+
+}  // namespace
+
+SerialQueue::SerialQueue(std::string name) : state_(std::make_shared<State>(std::move(name))) {
+  worker_ = std::thread([state = state_] { run(*state); });
 }
 
 SerialQueue::~SerialQueue() { stop(); }
@@ -16,28 +50,28 @@ SerialQueue::~SerialQueue() { stop(); }
 void SerialQueue::stop() {
   std::deque<std::function<void()>> dropped;
   {
-    std::lock_guard lock(mutex_);
-    stopping_ = true;
-    dropped.swap(tasks_);
+    std::lock_guard lock(state_->mutex);
+    state_->stopping = true;
+    dropped.swap(state_->tasks);
   }
-  changed_.notify_all();
+  state_->changed.notify_all();
   // Dropped tasks are destroyed here, outside the lock: their sync() callers wake up.
   dropped.clear();
-  if (!worker_.joinable()) return;
   // A task that stops its own queue cannot wait for itself.
-  if (isCurrent()) worker_.detach();
-  else worker_.join();
+  joinOrLetGo(worker_);
 }
 
-bool SerialQueue::isCurrent() const { return std::this_thread::get_id() == workerId_.load(); }
+bool SerialQueue::isCurrent() const { return std::this_thread::get_id() == state_->workerId.load(); }
+
+const std::string& SerialQueue::name() const { return state_->name; }
 
 void SerialQueue::async(std::function<void()> task) {
   {
-    std::lock_guard lock(mutex_);
-    if (stopping_) return;
-    tasks_.push_back(std::move(task));
+    std::lock_guard lock(state_->mutex);
+    if (state_->stopping) return;
+    state_->tasks.push_back(std::move(task));
   }
-  changed_.notify_one();
+  state_->changed.notify_one();
 }
 
 bool SerialQueue::sync(std::function<void()> task) {
@@ -50,35 +84,19 @@ bool SerialQueue::sync(std::function<void()> task) {
   auto done = std::make_shared<std::promise<void>>();
   std::future<void> finished = done->get_future();
   {
-    std::lock_guard lock(mutex_);
-    if (stopping_) return false;
-    tasks_.push_back([task = std::move(task), done = std::move(done)] {
+    std::lock_guard lock(state_->mutex);
+    if (state_->stopping) return false;
+    state_->tasks.push_back([task = std::move(task), done = std::move(done)] {
       task();
       done->set_value();
     });
   }
-  changed_.notify_one();
+  state_->changed.notify_one();
   try {
     finished.get();
     return true;
   } catch (const std::future_error&) {
     return false;
-  }
-}
-
-void SerialQueue::run() {
-  workerId_ = std::this_thread::get_id();
-  setCurrentThreadName(name_);
-  for (;;) {
-    std::function<void()> task;
-    {
-      std::unique_lock lock(mutex_);
-      changed_.wait(lock, [this] { return stopping_ || !tasks_.empty(); });
-      if (stopping_) return;
-      task = std::move(tasks_.front());
-      tasks_.pop_front();
-    }
-    task();
   }
 }
 

@@ -1,9 +1,6 @@
 #pragma once
-#include <atomic>
-#include <condition_variable>
-#include <deque>
 #include <functional>
-#include <mutex>
+#include <memory>
 #include <string>
 #include <thread>
 
@@ -11,7 +8,8 @@ namespace platform {
 
 // A named serial queue: one worker thread runs the tasks in the order they were queued.
 // Stopping (or destroying) the queue lets the running task finish and drops the rest; a
-// caller waiting in sync() for a dropped task is released.
+// caller waiting in sync() for a dropped task is released. A task may destroy its own queue:
+// the worker then ends after that task.
 class SerialQueue {
  public:
   explicit SerialQueue(std::string name);
@@ -26,18 +24,15 @@ class SerialQueue {
 
   void stop();
   bool isCurrent() const;
-  const std::string& name() const { return name_; }
+  const std::string& name() const;
+
+  struct State;
 
  private:
-  void run();
-
-  const std::string name_;
-  std::mutex mutex_;
-  std::condition_variable changed_;
-  std::deque<std::function<void()>> tasks_;  // guarded by mutex_
-  bool stopping_ = false;                    // guarded by mutex_
+  // Shared with the worker, which keeps it for as long as it runs: a task that destroys the
+  // queue leaves the worker its tasks and lock.
+  std::shared_ptr<State> state_;
   std::thread worker_;
-  std::atomic<std::thread::id> workerId_{};
 };
 
 }  // namespace platform

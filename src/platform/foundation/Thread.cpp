@@ -22,9 +22,7 @@ auto& g_threads = *new std::list<std::shared_ptr<Thread::Running>>;  // guarded 
 
 void joinRunning(Thread::Running& running) {
   std::lock_guard lock(running.joinMutex);
-  if (!running.thread.joinable()) return;
-  if (running.thread.get_id() == std::this_thread::get_id()) running.thread.detach();
-  else running.thread.join();
+  joinOrLetGo(running.thread);
 }
 
 // Joins threads that have ended so that the list does not grow with every snapshot.
@@ -40,6 +38,14 @@ void reapFinishedLocked(std::list<std::shared_ptr<Thread::Running>>& reaped) {
 }
 
 }  // namespace
+
+void joinOrLetGo(std::thread& thread) {
+  if (!thread.joinable()) return;
+  if (thread.get_id() == std::this_thread::get_id())
+    thread.detach();
+  else
+    thread.join();
+}
 
 void setCurrentThreadName(const std::string& name) {
   t_threadName = name;

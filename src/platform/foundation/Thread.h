@@ -4,6 +4,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 
 namespace platform {
 
@@ -49,6 +50,11 @@ class ThreadSet {
   std::mutex mutex_;
   std::list<Thread> threads_;  // guarded by mutex_
 };
+
+// Waits until `thread` has ended. Called on that thread itself (its last owner let go of it from
+// inside it) it only lets go of it, as a thread cannot wait for itself: whatever the thread still
+// touches must then be owned by the thread, not by the object that held it.
+void joinOrLetGo(std::thread& thread);
 
 // Names the calling thread (kernel name cut to 15 characters, logical name kept whole).
 void setCurrentThreadName(const std::string& name);

@@ -56,6 +56,12 @@ class CaptureSetup : public ::testing::Test {
   void TearDown() override {
     if (view.capture().m_CaptureSession_Visualizer) view.capture().m_CaptureSession_Visualizer->stopRunning();
     if (view.capture().m_CaptureSession_VisualizerPIP) view.capture().m_CaptureSession_VisualizerPIP->stopRunning();
+    // Stopped sessions hand over nothing more, but samples handed over before may still wait on
+    // the data queues: they run (and reach the handler) before the handler goes.
+    for (const auto& queue : {view.capture().m_VideoDataOutputQueue_Visualizer,
+                              view.capture().m_AudioDataOutputQueue_Visualizer,
+                              view.capture().m_VideoDataOutputQueue_VisualizerPIP})
+      queue->sync([] {});
     view.capture().m_SampleBufferDelegate.handler = nullptr;
   }
 

@@ -7,6 +7,7 @@
 #include "platform/foundation/SerialQueue.h"
 #include "platform/foundation/Thread.h"
 #include "support/EventLoop.h"
+#include "support/ProcessThreads.h"
 
 using platform::SerialQueue;
 
@@ -66,5 +67,25 @@ TEST(SerialQueue, StopLetsTheRunningTaskFinishDropsTheRestAndReleasesWaiters) {
   EXPECT_FALSE(droppedRan);
   // A stopped queue takes no more work.
   EXPECT_FALSE(queue->sync([&] { droppedRan = true; }));
+  EXPECT_FALSE(droppedRan);
+}
+
+// The last owner of a queue can be let go inside one of its tasks (a session's last reference
+// held by a task, say): the queue cannot wait for its own worker, and the worker must end after
+// that task without touching the queue it no longer has.
+TEST(SerialQueue, ATaskThatDestroysItsOwnQueueLetsTheWorkerEndAfterIt) {
+  auto queue = std::make_unique<SerialQueue>("SelfDestroyedQ");
+  std::atomic<bool> after{false}, droppedRan{false};
+  ASSERT_TRUE(queue->sync([] {}));
+  ASSERT_EQ(threadsNamed("SelfDestroyedQ"), 1);
+  std::atomic<bool> release{false};
+  queue->async([&] {
+    while (!release) std::this_thread::yield();
+    queue.reset();
+    after = true;
+  });
+  queue->async([&] { droppedRan = true; });
+  release = true;
+  EXPECT_TRUE(runEventLoopUntil([&] { return after && threadsNamed("SelfDestroyedQ") == 0; }));
   EXPECT_FALSE(droppedRan);
 }

@@ -9,6 +9,7 @@
 
 #include "AssetWriterTestSupport.h"
 #include "support/MovieProbe.h"
+#include "support/ProcessThreads.h"
 
 using namespace writer_test;
 
@@ -54,6 +55,7 @@ std::vector<std::shared_ptr<PixelBuffer>> noisePictures(int width, int height) {
   }
   return pictures;
 }
+
 
 }  // namespace
 
@@ -106,4 +108,41 @@ TEST(AssetWriterFailure, AFolderThatCannotBeWrittenFailsAtStartWithTheReason) {
   EXPECT_FALSE(w.writer->startWriting());
   EXPECT_EQ(w.writer->status(), AssetWriterStatus::Failed);
   EXPECT_NE(w.writer->error().find(std::strerror(EROFS)), std::string::npos) << w.writer->error();
+}
+
+// The failure handler runs on the writer's own thread and may let go of the writer's last owner
+// there (a recording that ends on the failure does): the thread cannot wait for itself, and it
+// goes on closing the movie with what it still holds.
+TEST(AssetWriterFailure, TheLastOwnerLettingGoInTheFailureHandlerLeavesTheWriterToEndByItself) {
+  const std::string folder = moviePath("Temp");
+  SmallFileSystem disk(folder, "size=64k");
+  if (!disk.mounted()) GTEST_SKIP() << "skipped: " << disk.whyNot();
+  auto held = std::make_shared<AssetWriterPtr>();
+  OpenWriter w = openWriter(folder + "/movie.mp4", AssetFileType::MPEG4, 640, 480, 0);
+  *held = std::move(w.writer);
+  std::promise<void> failed;
+  (*held)->setFailureHandler([held, &failed] {
+    held->reset();
+    failed.set_value();
+  });
+  ASSERT_TRUE((*held)->startWriting());
+  (*held)->startSessionAtSourceTime(at(100));
+  const auto pictures = noisePictures(640, 480);
+  auto future = failed.get_future();
+  for (int i = 0; i < 300 && future.wait_for(std::chrono::seconds(0)) != std::future_status::ready; ++i) {
+    // After the failure the input is let go of with the writer; nothing else is touched.
+    if (!w.video->isReadyForMoreMediaData()) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      --i;
+      continue;
+    }
+    w.video->appendSampleBuffer(SampleBuffer::makeVideo(pictures[i % pictures.size()],
+                                                        {MediaTime::make(1, 30), at(100 + i / 30.0), {}}));
+  }
+  ASSERT_EQ(future.wait_for(std::chrono::seconds(60)), std::future_status::ready);
+  // The writer's thread ends by itself.
+  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (threadsNamed("AssetWriter") > 0 && std::chrono::steady_clock::now() < limit)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  EXPECT_EQ(threadsNamed("AssetWriter"), 0);
 }

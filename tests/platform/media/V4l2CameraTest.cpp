@@ -25,3 +25,21 @@ TEST(V4l2Camera, AStreamWhoseNodeWentAwayReportsADisconnectedDevice) {
   // The code the capture recovery searches again on.
   EXPECT_EQ(static_cast<int>(streamFailureCode(ENODEV, true)), -11808);
 }
+
+TEST(V4l2Camera, AStreamCountsAsStoppedAfterThreeSecondsOrTenFrameIntervals) {
+  struct Case {
+    MediaTime interval;
+    double seconds;
+  };
+  const Case cases[] = {
+      {MediaTime::make(1, 30), 3.0},  // 10 intervals are a third of a second
+      {MediaTime::make(1, 2), 5.0},   // a slow stream: ten of its frames
+      {MediaTime::make(3, 10), 3.0},  // exactly three seconds either way
+      {MediaTime::make(2, 1), 20.0},
+      {MediaTime{}, 3.0},             // no rate known
+  };
+  for (const auto& c : cases)
+    EXPECT_DOUBLE_EQ(platform::media::v4l2::stalledStreamSeconds(c.interval), c.seconds) << c.interval.seconds();
+  // What the program's recovery takes for an unplugged camera.
+  EXPECT_EQ(platform::media::v4l2::stalledStreamError().code, CaptureErrorCode::DeviceWasDisconnected);
+}

@@ -145,3 +145,21 @@ TEST_F(SimulatedCamera, FaultsFailShortenAndRecord) {
   EXPECT_FALSE(access.value);
   EXPECT_EQ(access.failedStep, AccessStep::PlugIn);
 }
+
+// A long session on the simulated camera sends thousands of requests a minute: the log keeps the
+// latest only, so that the program's memory does not grow with the session.
+TEST_F(SimulatedCamera, TheRequestLogKeepsTheLatestRequests) {
+  const auto camera = documentCamera();
+  auto control = controlInterface(camera);
+  camera->clearRequestLog();
+  const std::size_t sent = SimulatedUsbDevice::kLoggedRequests + 10;
+  // Each request tells its place by its wValue; the camera refuses most, and logs them all.
+  for (std::size_t i = 0; i < sent; ++i) {
+    auto numbered = request(0xA1, uvc::kGetCur, static_cast<std::uint16_t>(i), 0x0100, {0, 0});
+    control->sendControlRequest(numbered);
+  }
+  const auto log = camera->requestLog();
+  ASSERT_EQ(log.size(), SimulatedUsbDevice::kLoggedRequests);
+  EXPECT_EQ(log.front().wValue, 10);
+  EXPECT_EQ(log.back().wValue, sent - 1);
+}

@@ -1,21 +1,16 @@
 #include "EmulatedCamera.h"
 
 #include <fcntl.h>
-#include <linux/uvcvideo.h>
+#include <poll.h>
 #include <sys/eventfd.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-
-#include "platform/usb/simulated/SimulatedDescriptors.h"
-#include "platform/usb/simulated/SimulatedDeviceIds.h"
-#include "platform/usb/simulated/SimulatedUsbSet.h"
 
 namespace emulated {
 namespace {
@@ -33,65 +28,55 @@ std::optional<int> nodeNumber(const char* path) {
 
 }  // namespace
 
-EmulatedCamera& EmulatedCamera::instance() {
-  // Never destroyed: the program's threads may still stream or close their descriptors while
-  // the process exits.
-  static EmulatedCamera* const camera = new EmulatedCamera;
-  return *camera;
-}
-
-void EmulatedCamera::countMapping(int change) {
-  std::lock_guard lock(mutex_);
-  counters_[VZ_COUNT_APP_MAPPINGS] += change;
-}
-
-EmulatedCamera::EmulatedCamera() {
-  const char* path = std::getenv("VISUALIZER_EMULATED_FRAMES");
-  frames_ = std::make_unique<EmulatedFrames>(path && *path ? path : VZ_EMULATED_DEFAULT_FRAMES);
+EmulatedCamera::EmulatedCamera(CameraDescription description, EmulatedSysfs& sysfs)
+    : description_(std::move(description)), sysfs_(sysfs), usb_(description_.usb) {
+  frames_ = std::make_unique<EmulatedFrames>(description_.framesPath);
   if (const char* rate = std::getenv("VISUALIZER_EMULATED_FRAME_RATE"); rate && std::atoi(rate) > 0)
     rate_ = static_cast<std::uint32_t>(std::atoi(rate));
-  std::lock_guard lock(mutex_);
   if (frames_->empty())
-    std::fprintf(stderr, "emulated devices: no JPEG frames in %s, so no camera\n", path && *path ? path : VZ_EMULATED_DEFAULT_FRAMES);
-  else
-    plug();
+    std::fprintf(stderr, "emulated devices: no JPEG frames in %s, so no %s\n", description_.framesPath.c_str(),
+                 description_.card);
 }
 
 void EmulatedCamera::plug() {
+  std::lock_guard lock(mutex_);
+  if (plugged_ || frames_->empty()) return;
   ++generation_;
-  captureNode_ = 2 * (generation_ - 1);
+  usb_ = description_.usb;
+  usb_.captureNode = description_.usb.captureNode + 2 * (generation_ - 1);
+  usb_.metadataNode = usb_.captureNode + 1;
   plugged_ = true;
-  usb_ = platform::usb::simulated::makeDocumentCamera(platform::simulated::kDocumentCameraLocationId);
-  controls_ = std::make_unique<EmulatedControls>(*usb_);
+  usbDevice_ = description_.makeUsbDevice();
+  controls_ = std::make_unique<EmulatedControls>(*usbDevice_, description_.entities);
   format_ = Format{V4L2_PIX_FMT_MJPEG, frames_->nativeSize(), 1, rate_};
   faults_.clear();
-  const auto bytes = platform::usb::simulated::documentCameraDescriptors();
-  std::vector<std::uint8_t> descriptors = bytes.device;
-  descriptors.insert(descriptors.end(), bytes.configuration.begin(), bytes.configuration.end());
-  sysfs_.plug(captureNode_, captureNode_ + 1, kSoundCard, descriptors);
-  counters_[VZ_COUNT_CAPTURE_NODE] = captureNode_;
+  sysfs_.plug(usb_);
+  counters_[VZ_COUNT_CAPTURE_NODE] = usb_.captureNode;
+  signal();
 }
 
 std::vector<std::string> EmulatedCamera::nodePaths() {
   std::lock_guard lock(mutex_);
   if (!plugged_) return {};
-  return {kNodePrefix + std::to_string(captureNode_), kNodePrefix + std::to_string(captureNode_ + 1),
-          kSoundControlPath};
+  return {kNodePrefix + std::to_string(usb_.captureNode), kNodePrefix + std::to_string(usb_.metadataNode)};
+}
+
+bool EmulatedCamera::ownsNode(const char* path) {
+  const auto number = nodeNumber(path);
+  std::lock_guard lock(mutex_);
+  return plugged_ && number && (*number == usb_.captureNode || *number == usb_.metadataNode);
 }
 
 int EmulatedCamera::open(const char* path, int flags) {
-  std::lock_guard lock(mutex_);
-  // The machine's own cameras and sound cards are hidden: only the emulated camera's nodes open.
   const auto number = nodeNumber(path);
-  const bool video = number && (*number == captureNode_ || *number == captureNode_ + 1);
-  if (!plugged_ || (!video && std::strcmp(path, kSoundControlPath) != 0)) {
+  std::lock_guard lock(mutex_);
+  if (!plugged_ || !number || (*number != usb_.captureNode && *number != usb_.metadataNode)) {
     errno = ENOENT;
     return -1;
   }
   const int fd = ::eventfd(0, EFD_NONBLOCK | ((flags & O_CLOEXEC) ? EFD_CLOEXEC : 0));
   if (fd < 0) return -1;
-  const NodeKind kind = !video ? NodeKind::SoundControl : *number == captureNode_ ? NodeKind::Capture : NodeKind::Metadata;
-  open_[fd] = OpenNode{generation_, kind, (flags & O_NONBLOCK) != 0};
+  open_[fd] = OpenNode{generation_, *number == usb_.captureNode, (flags & O_NONBLOCK) != 0};
   return fd;
 }
 
@@ -119,7 +104,7 @@ short EmulatedCamera::pollEvents(int fd, short requested) {
   short events = 0;
   if (!plugged_ || found->second.generation != generation_)
     events = POLLERR | POLLHUP;
-  else if (found->second.kind != NodeKind::Capture || fd != owner_ || !streaming_)
+  else if (!found->second.capture || fd != owner_ || !streaming_)
     events = POLLERR;  // nothing to wait for on a queue that is not streaming
   else if (!done_.empty())
     events = static_cast<short>(requested & (POLLIN | POLLRDNORM));
@@ -153,24 +138,60 @@ void EmulatedCamera::stopStreaming(std::unique_lock<std::mutex>& lock) {
   streaming_ = false;
   incoming_.clear();
   done_.clear();
-  for (Buffer& buffer : buffers_) buffer.queued = buffer.done = false;
+  // The driver hands every buffer back to the program; frames it never dequeued are lost.
+  for (Buffer& buffer : buffers_) {
+    if (buffer.state != BufferState::Dequeued) buffer.filled = false;
+    buffer.state = BufferState::Dequeued;
+  }
   signal();
 }
 
-void* EmulatedCamera::mmap(void* address, std::size_t length, int protection, int flags, int fd, off_t offset) {
+void* EmulatedCamera::mmap(void* address, std::size_t length, int protection, int flags, int fd, off_t offset,
+                           std::uint64_t& mappingKey) {
   std::lock_guard lock(mutex_);
   const auto found = open_.find(fd);
   if (found == open_.end() || !plugged_ || found->second.generation != generation_) {
     errno = ENODEV;
     return MAP_FAILED;
   }
-  for (const Buffer& buffer : buffers_) {
+  for (std::size_t index = 0; index < buffers_.size(); ++index) {
+    Buffer& buffer = buffers_[index];
     if (buffer.offset != static_cast<std::uint64_t>(offset)) continue;
     if (!(flags & MAP_SHARED) || length == 0 || length > pageAligned(buffer.length)) break;
-    return ::mmap(address, length, protection, flags, buffer.memory, 0);
+    void* mapped = ::mmap(address, length, protection, flags, buffer.memory, 0);
+    if (mapped == MAP_FAILED) return mapped;
+    ++buffer.mappings;
+    ++counters_[VZ_COUNT_APP_MAPPINGS];
+    mappingKey = allocation_ << 16 | index;
+    return mapped;
   }
   errno = EINVAL;
   return MAP_FAILED;
+}
+
+void EmulatedCamera::unmapped(std::uint64_t mappingKey) {
+  std::lock_guard lock(mutex_);
+  --counters_[VZ_COUNT_APP_MAPPINGS];
+  const std::size_t index = mappingKey & 0xFFFF;
+  if ((mappingKey >> 16) == allocation_ && index < buffers_.size()) --buffers_[index].mappings;
+}
+
+std::size_t EmulatedCamera::copyFrame(Buffer& buffer, const std::uint8_t* data, std::size_t size) const {
+  const std::uint32_t line = bytesPerLine(format_);
+  const std::uint32_t row = format_.size.width * 2;
+  if (format_.pixelFormat != V4L2_PIX_FMT_YUYV || line == row) {
+    size = std::min(size, buffer.length);
+    std::memcpy(buffer.data, data, size);
+    return size;
+  }
+  // Each row at the start of its longer line; the padding holds whatever the camera left there.
+  auto* to = static_cast<std::uint8_t*>(buffer.data);
+  const std::size_t rows = std::min<std::size_t>(size / row, buffer.length / line);
+  for (std::size_t y = 0; y < rows; ++y) {
+    std::memcpy(to + y * line, data + y * row, row);
+    std::memset(to + y * line + row, static_cast<int>(0x80 ^ y), line - row);
+  }
+  return rows * line;
 }
 
 void EmulatedCamera::deliver(Buffer& buffer, std::uint32_t index) {
@@ -178,13 +199,16 @@ void EmulatedCamera::deliver(Buffer& buffer, std::uint32_t index) {
   const Bytes& frame = (*frames)[sequence_ % frames->size()];
   const std::uint8_t* data = frame.data();
   std::size_t size = frame.size();
+  std::size_t used = 0;
   std::uint32_t flags = 0;
   Bytes other;
+  std::optional<vz_emulated_fault> fault;
   if (!faults_.empty()) {
+    fault = faults_.front();
+    faults_.pop_front();
     ++counters_[VZ_COUNT_FAULTS_SENT];
-    switch (faults_.front()) {
+    switch (*fault) {
       case VZ_FAULT_TRUNCATED: size = size * 3 / 5; break;
-      case VZ_FAULT_SHORT: size = size / 2; break;
       case VZ_FAULT_ERROR_FLAG: flags |= V4L2_BUF_FLAG_ERROR; break;
       case VZ_FAULT_NOT_JPEG:
         other.assign(size, 0);
@@ -199,29 +223,29 @@ void EmulatedCamera::deliver(Buffer& buffer, std::uint32_t index) {
         size = other.size();
         break;
       }
+      case VZ_FAULT_SHORT: break;
     }
-    faults_.pop_front();
   }
-  size = std::min(size, buffer.length);
-  std::memcpy(buffer.data, data, size);
+  used = copyFrame(buffer, data, size);
+  // The end of the frame was lost on the wire: the buffer still holds it whole from an earlier,
+  // alike frame, but only the bytes counted are this one's.
+  if (fault == VZ_FAULT_SHORT) used /= 2;
   timespec now{};
   clock_gettime(CLOCK_MONOTONIC, &now);
   v4l2_buffer& out = buffer.last;
-  std::memset(&out, 0, sizeof out);
-  out.index = index;
-  out.type = V4L2_BUF_TYPE_VIDEO_CAPTURE;
-  out.memory = V4L2_MEMORY_MMAP;
-  out.bytesused = static_cast<std::uint32_t>(size);
-  out.length = static_cast<std::uint32_t>(buffer.length);
-  out.m.offset = buffer.offset;
+  describe(buffer, index, out);
+  out.bytesused = static_cast<std::uint32_t>(used);
   out.field = V4L2_FIELD_NONE;
   out.sequence = sequence_;
   out.timestamp = {now.tv_sec, now.tv_nsec / 1000};
-  out.flags = flags | V4L2_BUF_FLAG_MAPPED | V4L2_BUF_FLAG_DONE | V4L2_BUF_FLAG_TIMESTAMP_MONOTONIC |
-              V4L2_BUF_FLAG_TSTAMP_SRC_SOE;
-  buffer.queued = false;
-  buffer.done = true;
+  out.flags = (out.flags & ~V4L2_BUF_FLAG_QUEUED) | flags | V4L2_BUF_FLAG_DONE | V4L2_BUF_FLAG_TSTAMP_SRC_SOE;
+  buffer.state = BufferState::Done;
+  buffer.filled = true;
   ++counters_[VZ_COUNT_FRAMES_SENT];
+}
+
+bool EmulatedCamera::stalledNow(std::chrono::steady_clock::time_point streamStart) const {
+  return stalled_ || (stallAfter_.count() > 0 && std::chrono::steady_clock::now() - streamStart >= stallAfter_);
 }
 
 void EmulatedCamera::produce() {
@@ -232,32 +256,47 @@ void EmulatedCamera::produce() {
   frames_->frames(format.pixelFormat, format.size);
   frames_->frames(V4L2_PIX_FMT_MJPEG, format.size == frames_->nativeSize() ? frames_->halfSize() : frames_->nativeSize());
   lock.lock();
-  auto next = std::chrono::steady_clock::now();
+  const auto streamStart = std::chrono::steady_clock::now();
+  auto next = streamStart;
   while (!stopProducer_) {
     const auto interval = std::chrono::microseconds(1'000'000LL * format_.intervalNumerator / format_.intervalDenominator);
+    int sending = 1;
     if (stepping_) {
-      changed_.wait(lock, [&] { return stopProducer_ || !stepping_ || (steps_ > 0 && !stalled_ && !incoming_.empty()); });
+      changed_.wait(lock, [&] {
+        if (stopProducer_ || !stepping_ || stalled_) return stopProducer_ || !stepping_;
+        if (burst_ > 0) return incoming_.size() >= static_cast<std::size_t>(burst_);
+        return steps_ > 0 && !incoming_.empty();
+      });
       if (stopProducer_) break;
       if (!stepping_) {
         next = std::chrono::steady_clock::now();
         continue;
       }
-      --steps_;
+      if (burst_ > 0) {
+        // Several frames at one moment, as after the program's thread was kept off the processor.
+        sending = burst_;
+        burst_ = 0;
+      } else {
+        --steps_;
+      }
     } else {
       next += interval;
       changed_.wait_until(lock, next, [&] { return stopProducer_ || stepping_; });
       if (stopProducer_ || stepping_) continue;
       // A program that stalls the camera's thread gets the next frame at the next tick, not a burst.
       if (std::chrono::steady_clock::now() > next + 4 * interval) next = std::chrono::steady_clock::now();
-      if (stalled_) continue;
+      // Stalled, the camera stays plugged in and streaming and sends nothing: no error, no frame.
+      if (stalledNow(streamStart)) continue;
     }
-    ++sequence_;
-    // With no buffer queued the camera's frame is lost, as on the wire.
-    if (incoming_.empty()) continue;
-    const std::uint32_t index = incoming_.front();
-    incoming_.pop_front();
-    deliver(buffers_[index], index);
-    done_.push_back(index);
+    for (int i = 0; i < sending; ++i) {
+      ++sequence_;
+      // With no buffer queued the camera's frame is lost, as on the wire.
+      if (incoming_.empty()) continue;
+      const std::uint32_t index = incoming_.front();
+      incoming_.pop_front();
+      deliver(buffers_[index], index);
+      done_.push_back(index);
+    }
     signal();
   }
 }
@@ -270,14 +309,7 @@ void EmulatedCamera::unplug() {
   freeBuffers();
   owner_ = -1;
   controls_.reset();
-  sysfs_.unplug();
-  signal();
-}
-
-void EmulatedCamera::replug() {
-  std::lock_guard lock(mutex_);
-  if (plugged_) return;
-  plug();
+  sysfs_.unplug(usb_);
   signal();
 }
 
@@ -290,6 +322,7 @@ void EmulatedCamera::setStepping(bool stepping) {
   std::lock_guard lock(mutex_);
   stepping_ = stepping;
   steps_ = 0;
+  burst_ = 0;
   changed_.notify_all();
 }
 
@@ -299,15 +332,51 @@ void EmulatedCamera::step(int frames) {
   changed_.notify_all();
 }
 
+void EmulatedCamera::burst(int frames) {
+  std::lock_guard lock(mutex_);
+  burst_ = frames;
+  changed_.notify_all();
+}
+
 void EmulatedCamera::setStalled(bool stalled) {
   std::lock_guard lock(mutex_);
   stalled_ = stalled;
   changed_.notify_all();
 }
 
+void EmulatedCamera::setStallAfter(double seconds) {
+  std::lock_guard lock(mutex_);
+  stallAfter_ = std::chrono::duration<double>(std::max(seconds, 0.0));
+}
+
 void EmulatedCamera::setOnlyFormat(std::uint32_t pixelFormat) {
   std::lock_guard lock(mutex_);
   onlyFormat_ = pixelFormat;
+}
+
+void EmulatedCamera::setLinePadding(std::uint32_t bytes) {
+  std::lock_guard lock(mutex_);
+  linePadding_ = bytes;
+}
+
+void EmulatedCamera::setGrantedRate(std::uint32_t framesPerSecond) {
+  std::lock_guard lock(mutex_);
+  grantedRate_ = framesPerSecond;
+}
+
+void EmulatedCamera::failControls(int error, int count) {
+  std::lock_guard lock(mutex_);
+  if (controls_) controls_->failControls(error, count);
+}
+
+void EmulatedCamera::failExtensionUnit(int error, int count) {
+  std::lock_guard lock(mutex_);
+  if (controls_) controls_->failExtensionUnit(error, count);
+}
+
+void EmulatedCamera::setAutoModeRefusal(int error) {
+  std::lock_guard lock(mutex_);
+  if (controls_) controls_->setAutoModeRefusal(error);
 }
 
 long EmulatedCamera::counter(vz_emulated_counter which) {
@@ -317,7 +386,7 @@ long EmulatedCamera::counter(vz_emulated_counter which) {
 
 platform::usb::simulated::SimulatedUsbDevice* EmulatedCamera::usbDevice() {
   std::lock_guard lock(mutex_);
-  return usb_.get();
+  return usbDevice_.get();
 }
 
 }  // namespace emulated

@@ -1,11 +1,12 @@
-// The V4L2 and uvcvideo requests on the emulated camera's nodes.
+// The V4L2 and uvcvideo requests on an emulated camera's nodes.
 #include <fcntl.h>
 #include <linux/uvcvideo.h>
-#include <sys/eventfd.h>
 #include <sys/mman.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
+#include <cstdlib>
 #include <cstring>
 
 #include "EmulatedCamera.h"
@@ -15,11 +16,6 @@ namespace {
 
 // The camera has memory for two frames: a program asking for more gets two.
 constexpr std::uint32_t kMostBuffers = 2;
-constexpr const char* kCardName = "Tarvel Glintframe 830";
-
-// uvcvideo sizes an MJPEG buffer for the camera's largest frame, which these cameras give as
-// that of a raw YUYV picture.
-std::uint32_t sizeImage(FrameSize size) { return size.width * size.height * 2; }
 
 void copyText(std::uint8_t* to, std::size_t capacity, const char* text) {
   std::memset(to, 0, capacity);
@@ -34,6 +30,18 @@ std::vector<FrameSize> EmulatedCamera::sizesOf(std::uint32_t pixelFormat) const 
   return {};
 }
 
+std::uint32_t EmulatedCamera::bytesPerLine(const Format& format) const {
+  // Compressed frames have no lines; uvcvideo packs YUYV rows, other drivers align them.
+  return format.pixelFormat == V4L2_PIX_FMT_YUYV ? format.size.width * 2 + linePadding_ : 0;
+}
+
+std::size_t EmulatedCamera::sizeImage(const Format& format) const {
+  // uvcvideo sizes an MJPEG buffer for the camera's largest frame, which these cameras give as
+  // that of a raw YUYV picture.
+  if (format.pixelFormat == V4L2_PIX_FMT_YUYV) return std::size_t{bytesPerLine(format)} * format.size.height;
+  return std::size_t{format.size.width} * format.size.height * 2;
+}
+
 void EmulatedCamera::fillFormat(v4l2_format& format) const {
   std::memset(&format.fmt, 0, sizeof format.fmt);
   auto& pix = format.fmt.pix;
@@ -41,9 +49,23 @@ void EmulatedCamera::fillFormat(v4l2_format& format) const {
   pix.height = format_.size.height;
   pix.pixelformat = format_.pixelFormat;
   pix.field = V4L2_FIELD_NONE;
-  pix.bytesperline = format_.pixelFormat == V4L2_PIX_FMT_YUYV ? format_.size.width * 2 : 0;
-  pix.sizeimage = sizeImage(format_.size);
+  pix.bytesperline = bytesPerLine(format_);
+  pix.sizeimage = static_cast<std::uint32_t>(sizeImage(format_));
   pix.colorspace = V4L2_COLORSPACE_SRGB;
+}
+
+void EmulatedCamera::describe(const Buffer& buffer, std::uint32_t index, v4l2_buffer& out) const {
+  std::memset(&out, 0, sizeof out);
+  out.index = index;
+  out.type = V4L2_BUF_TYPE_VIDEO_CAPTURE;
+  out.memory = V4L2_MEMORY_MMAP;
+  out.length = static_cast<std::uint32_t>(buffer.length);
+  out.m.offset = buffer.offset;
+  out.flags = V4L2_BUF_FLAG_TIMESTAMP_MONOTONIC;
+  // As videobuf2 says: mapped only while the program has it mapped.
+  if (buffer.mappings > 0) out.flags |= V4L2_BUF_FLAG_MAPPED;
+  if (buffer.state == BufferState::Queued) out.flags |= V4L2_BUF_FLAG_QUEUED;
+  if (buffer.state == BufferState::Done) out.flags |= V4L2_BUF_FLAG_DONE;
 }
 
 int EmulatedCamera::ioctl(int fd, unsigned long request, void* argument) {
@@ -68,21 +90,20 @@ int EmulatedCamera::ioctl(int fd, unsigned long request, void* argument) {
 int EmulatedCamera::streamIoctl(int fd, const OpenNode& node, unsigned long request, void* argument,
                                 std::unique_lock<std::mutex>& lock) {
   if (!argument) return EFAULT;
-  if (node.kind == NodeKind::SoundControl) return soundControlIoctl(request, argument);
   if (request == VIDIOC_QUERYCAP) {
     auto& capability = *static_cast<v4l2_capability*>(argument);
     std::memset(&capability, 0, sizeof capability);
     copyText(capability.driver, sizeof capability.driver, "uvcvideo");
-    copyText(capability.card, sizeof capability.card, kCardName);
-    copyText(capability.bus_info, sizeof capability.bus_info, "usb-0000:00:14.0-1");
+    copyText(capability.card, sizeof capability.card, description_.card);
+    copyText(capability.bus_info, sizeof capability.bus_info, description_.busInfo);
     capability.version = 0x060100;
     capability.capabilities = V4L2_CAP_VIDEO_CAPTURE | V4L2_CAP_META_CAPTURE | V4L2_CAP_STREAMING |
                               V4L2_CAP_EXT_PIX_FORMAT | V4L2_CAP_DEVICE_CAPS;
-    capability.device_caps = (node.kind == NodeKind::Metadata ? V4L2_CAP_META_CAPTURE : V4L2_CAP_VIDEO_CAPTURE) |
+    capability.device_caps = (node.capture ? V4L2_CAP_VIDEO_CAPTURE : V4L2_CAP_META_CAPTURE) |
                              V4L2_CAP_STREAMING | V4L2_CAP_EXT_PIX_FORMAT;
     return 0;
   }
-  if (node.kind == NodeKind::Metadata) return request == VIDIOC_QUERYCTRL || request == VIDIOC_G_CTRL ? EINVAL : ENOTTY;
+  if (!node.capture) return request == VIDIOC_QUERYCTRL || request == VIDIOC_G_CTRL ? EINVAL : ENOTTY;
 
   switch (request) {
     case VIDIOC_ENUM_FMT: {
@@ -156,6 +177,9 @@ int EmulatedCamera::streamIoctl(int fd, const OpenNode& node, unsigned long requ
         const bool half = rate_ >= 2 && std::abs(rate - rate_ / 2) < std::abs(rate - rate_);
         format_.intervalNumerator = 1;
         format_.intervalDenominator = half ? rate_ / 2 : rate_;
+        // A camera that keeps a rate of its own (slower in poor light, fixed by its firmware)
+        // says so in its answer.
+        if (grantedRate_ > 0) format_.intervalDenominator = grantedRate_;
       }
       std::memset(&parameters.parm, 0, sizeof parameters.parm);
       parameters.parm.capture.capability = V4L2_CAP_TIMEPERFRAME;
@@ -169,10 +193,11 @@ int EmulatedCamera::streamIoctl(int fd, const OpenNode& node, unsigned long requ
       if ((owner_ >= 0 && owner_ != fd) || streaming_) return EBUSY;
       freeBuffers();
       owner_ = -1;
+      ++allocation_;
       buffers.capabilities = V4L2_BUF_CAP_SUPPORTS_MMAP;
       if (buffers.count == 0) return 0;
       buffers.count = std::min(buffers.count, kMostBuffers);
-      const std::size_t length = sizeImage(format_.size);
+      const std::size_t length = sizeImage(format_);
       std::uint32_t offset = 0;
       for (std::uint32_t i = 0; i < buffers.count; ++i) {
         Buffer buffer;
@@ -180,6 +205,8 @@ int EmulatedCamera::streamIoctl(int fd, const OpenNode& node, unsigned long requ
         if (buffer.memory < 0 || ::ftruncate(buffer.memory, static_cast<off_t>(length)) != 0) return ENOMEM;
         buffer.data = ::mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_SHARED, buffer.memory, 0);
         if (buffer.data == MAP_FAILED) return ENOMEM;
+        // Memory the camera has written before: whatever a frame leaves unwritten is not blank.
+        std::memset(buffer.data, 0x5A, length);
         buffer.length = length;
         buffer.offset = offset;
         offset += static_cast<std::uint32_t>(pageAligned(length));
@@ -190,43 +217,7 @@ int EmulatedCamera::streamIoctl(int fd, const OpenNode& node, unsigned long requ
     }
     case VIDIOC_QUERYBUF:
     case VIDIOC_QBUF:
-    case VIDIOC_DQBUF: {
-      auto& buffer = *static_cast<v4l2_buffer*>(argument);
-      if (buffer.type != V4L2_BUF_TYPE_VIDEO_CAPTURE || buffer.memory != V4L2_MEMORY_MMAP) return EINVAL;
-      if (owner_ >= 0 && owner_ != fd) return EBUSY;
-      if (request == VIDIOC_DQBUF) {
-        if (!streaming_) return EINVAL;
-        if (done_.empty()) {
-          if (node.nonBlocking) return EAGAIN;
-          changed_.wait(lock, [&] { return !done_.empty() || !streaming_ || !plugged_; });
-          if (!plugged_) return ENODEV;
-          if (done_.empty()) return EINVAL;
-        }
-        const std::uint32_t index = done_.front();
-        done_.pop_front();
-        buffer = buffers_[index].last;
-        return 0;
-      }
-      if (buffer.index >= buffers_.size()) return EINVAL;
-      Buffer& slot = buffers_[buffer.index];
-      if (request == VIDIOC_QBUF) {
-        if (slot.queued) return EINVAL;
-        if (slot.done) ++counters_[VZ_COUNT_FRAMES_RETURNED];
-        slot.queued = true;
-        slot.done = false;
-        incoming_.push_back(buffer.index);
-        changed_.notify_all();
-      }
-      const std::uint32_t index = buffer.index;
-      std::memset(&buffer, 0, sizeof buffer);
-      buffer.index = index;
-      buffer.type = V4L2_BUF_TYPE_VIDEO_CAPTURE;
-      buffer.memory = V4L2_MEMORY_MMAP;
-      buffer.length = static_cast<std::uint32_t>(slot.length);
-      buffer.m.offset = slot.offset;
-      buffer.flags = V4L2_BUF_FLAG_MAPPED | V4L2_BUF_FLAG_TIMESTAMP_MONOTONIC | (slot.queued ? V4L2_BUF_FLAG_QUEUED : 0);
-      return 0;
-    }
+    case VIDIOC_DQBUF: return bufferIoctl(fd, node, request, *static_cast<v4l2_buffer*>(argument), lock);
     case VIDIOC_STREAMON:
     case VIDIOC_STREAMOFF: {
       if (*static_cast<const int*>(argument) != V4L2_BUF_TYPE_VIDEO_CAPTURE) return EINVAL;
@@ -252,6 +243,46 @@ int EmulatedCamera::streamIoctl(int fd, const OpenNode& node, unsigned long requ
     }
     default: return ENOTTY;
   }
+}
+
+int EmulatedCamera::bufferIoctl(int fd, const OpenNode& node, unsigned long request, v4l2_buffer& buffer,
+                                std::unique_lock<std::mutex>& lock) {
+  if (buffer.type != V4L2_BUF_TYPE_VIDEO_CAPTURE || buffer.memory != V4L2_MEMORY_MMAP) return EINVAL;
+  if (owner_ >= 0 && owner_ != fd) return EBUSY;
+  if (request == VIDIOC_DQBUF) {
+    if (!streaming_) return EINVAL;
+    if (done_.empty()) {
+      if (node.nonBlocking) return EAGAIN;
+      changed_.wait(lock, [&] { return !done_.empty() || !streaming_ || !plugged_; });
+      if (!plugged_) return ENODEV;
+      if (done_.empty()) return EINVAL;
+    }
+    const std::uint32_t index = done_.front();
+    done_.pop_front();
+    Buffer& slot = buffers_[index];
+    slot.state = BufferState::Dequeued;
+    buffer = slot.last;
+    buffer.flags &= ~V4L2_BUF_FLAG_DONE;
+    if (slot.mappings > 0) buffer.flags |= V4L2_BUF_FLAG_MAPPED;
+    return 0;
+  }
+  if (buffer.index >= buffers_.size()) return EINVAL;
+  Buffer& slot = buffers_[buffer.index];
+  if (request == VIDIOC_QBUF) {
+    // videobuf2 queues only a buffer the program holds: one queued already, or filled and
+    // waiting to be dequeued, is refused.
+    if (slot.state != BufferState::Dequeued) {
+      ++counters_[VZ_COUNT_REFUSED_REQUEUES];
+      return EINVAL;
+    }
+    if (slot.filled) ++counters_[VZ_COUNT_FRAMES_RETURNED];
+    slot.filled = false;
+    slot.state = BufferState::Queued;
+    incoming_.push_back(buffer.index);
+    changed_.notify_all();
+  }
+  describe(slot, buffer.index, buffer);
+  return 0;
 }
 
 }  // namespace emulated

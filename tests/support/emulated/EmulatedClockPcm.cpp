@@ -1,16 +1,27 @@
 // An alsa-lib capture PCM that takes in silence at the pace of the monotonic clock, as a sound
-// card does at its sample rate. The emulated microphone is a `file` PCM on top of it that puts
-// a recorded tone (its `infile`) in place of the silence; alsa-lib's own `null` PCM would do,
+// card does at its sample rate. The emulated microphones are `file` PCMs on top of it that put
+// a recorded tone (their `infile`) in place of the silence; alsa-lib's own `null` PCM would do,
 // but it has no pace: it hands out samples as fast as they are read.
+//
+// As a card's driver, it reports an overrun when the reader leaves more than the buffer unread
+// (what the buffer held is lost), and a disconnected stream once the card's USB device is
+// unplugged; it refuses to open a card that is not there. Its card's state comes from the
+// emulated devices' library (EmulatedSoundState.h), looked up by the card's ID.
 #include <alsa/asoundlib.h>
 #include <alsa/pcm_external.h>
+#include <dlfcn.h>
 #include <sys/timerfd.h>
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
+#include <string>
 #include <string_view>
+#include <thread>
+
+#include "EmulatedSoundState.h"
 
 namespace {
 
@@ -18,6 +29,7 @@ struct ClockPcm {
   snd_pcm_ioplug_t io{};
   int timer = -1;
   std::int64_t startNanoseconds = 0;
+  emulated::SoundCardState* card = nullptr;  // null when the emulated devices are not loaded
 };
 
 std::int64_t nowNanoseconds() {
@@ -28,9 +40,20 @@ std::int64_t nowNanoseconds() {
 
 ClockPcm& pcmOf(snd_pcm_ioplug_t* io) { return *static_cast<ClockPcm*>(io->private_data); }
 
+// Frames the card has taken in since its start, and of those the ones the reader has not read.
+std::int64_t framesTaken(const ClockPcm& pcm) {
+  return (nowNanoseconds() - pcm.startNanoseconds) * pcm.io.rate / 1'000'000'000;
+}
+std::int64_t framesUnread(const ClockPcm& pcm) {
+  return framesTaken(pcm) - static_cast<std::int64_t>(pcm.io.appl_ptr);
+}
+
+bool unplugged(const ClockPcm& pcm) { return pcm.card && !pcm.card->present; }
+
 int start(snd_pcm_ioplug_t* io) {
   ClockPcm& pcm = pcmOf(io);
   pcm.startNanoseconds = nowNanoseconds();
+  if (pcm.card) ++pcm.card->streams;
   // The timer rings once a period, as a card's interrupt does.
   const std::int64_t period = std::int64_t{1'000'000'000} * static_cast<std::int64_t>(io->period_size) / io->rate;
   itimerspec every{};
@@ -46,22 +69,61 @@ int stop(snd_pcm_ioplug_t* io) {
 
 // The position in the buffer the clock has reached since the start.
 snd_pcm_sframes_t pointer(snd_pcm_ioplug_t* io) {
-  const ClockPcm& pcm = pcmOf(io);
+  ClockPcm& pcm = pcmOf(io);
   if (io->state != SND_PCM_STATE_RUNNING) return 0;
-  const std::int64_t frames = (nowNanoseconds() - pcm.startNanoseconds) * io->rate / 1'000'000'000;
-  return static_cast<snd_pcm_sframes_t>(frames % static_cast<std::int64_t>(io->buffer_size));
+  if (unplugged(pcm)) {
+    // The stream ends as the driver ends it on a disconnect; the position stays where it was.
+    snd_pcm_ioplug_set_state(io, SND_PCM_STATE_DISCONNECTED);
+    return static_cast<snd_pcm_sframes_t>(io->hw_ptr % io->buffer_size);
+  }
+  if (framesUnread(pcm) > static_cast<std::int64_t>(io->buffer_size)) {
+    if (pcm.card) ++pcm.card->overruns;
+    return -EPIPE;
+  }
+  return static_cast<snd_pcm_sframes_t>(framesTaken(pcm) % static_cast<std::int64_t>(io->buffer_size));
+}
+
+// What the card holds that the reader has not read; as the kernel does, an error once the
+// buffer has overrun or the card is gone.
+int delay(snd_pcm_ioplug_t* io, snd_pcm_sframes_t* frames) {
+  ClockPcm& pcm = pcmOf(io);
+  if (unplugged(pcm)) {
+    snd_pcm_ioplug_set_state(io, SND_PCM_STATE_DISCONNECTED);
+    return -ENODEV;
+  }
+  const std::int64_t unread = io->state == SND_PCM_STATE_RUNNING ? framesUnread(pcm) : 0;
+  if (unread > static_cast<std::int64_t>(io->buffer_size)) {
+    if (pcm.card) ++pcm.card->overruns;
+    snd_pcm_ioplug_set_state(io, SND_PCM_STATE_XRUN);
+    return -EPIPE;
+  }
+  *frames = static_cast<snd_pcm_sframes_t>(std::max<std::int64_t>(unread, 0));
+  return 0;
 }
 
 snd_pcm_sframes_t transfer(snd_pcm_ioplug_t* io, const snd_pcm_channel_area_t* areas, snd_pcm_uframes_t offset,
                            snd_pcm_uframes_t size) {
+  ClockPcm& pcm = pcmOf(io);
+  // Held as a reader kept off the processor is: the card goes on taking in sound until its
+  // buffer (and a period more) is full, and the next look at it finds the overrun.
+  if (pcm.card && pcm.card->overrunRequested.exchange(false))
+    while (!unplugged(pcm) &&
+           framesUnread(pcm) <= static_cast<std::int64_t>(io->buffer_size + 2 * io->period_size))
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
   snd_pcm_areas_silence(areas, offset, io->channels, size, io->format);
   return static_cast<snd_pcm_sframes_t>(size);
 }
 
 int pollRevents(snd_pcm_ioplug_t* io, struct pollfd* fds, unsigned int count, unsigned short* revents) {
+  ClockPcm& pcm = pcmOf(io);
+  if (unplugged(pcm)) {
+    snd_pcm_ioplug_set_state(io, SND_PCM_STATE_DISCONNECTED);
+    *revents = POLLERR;
+    return 0;
+  }
   std::uint64_t rings = 0;
   if (count == 1 && (fds[0].revents & POLLIN)) {
-    const ssize_t read = ::read(pcmOf(io).timer, &rings, sizeof rings);
+    const ssize_t read = ::read(pcm.timer, &rings, sizeof rings);
     (void)read;
   }
   *revents = count == 1 ? fds[0].revents : 0;
@@ -82,23 +144,40 @@ const snd_pcm_ioplug_callback_t kCallbacks = {
     .transfer = transfer,
     .close = close,
     .poll_revents = pollRevents,
+    .delay = delay,
 };
+
+emulated::SoundCardState* cardState(const std::string& id) {
+  const auto lookUp = reinterpret_cast<vz_emulated_sound_card_state_function>(
+      dlsym(RTLD_DEFAULT, "vz_emulated_sound_card_state"));
+  return lookUp && !id.empty() ? lookUp(id.c_str()) : nullptr;
+}
 
 }  // namespace
 
 #pragma GCC visibility push(default)
 extern "C" SND_PCM_PLUGIN_DEFINE_FUNC(vzclock) {
   (void)root;
+  std::string card;
   for (snd_config_iterator_t i = snd_config_iterator_first(conf), next = snd_config_iterator_next(i);
        i != snd_config_iterator_end(conf); i = next, next = snd_config_iterator_next(i)) {
+    snd_config_t* entry = snd_config_iterator_entry(i);
     const char* id = nullptr;
-    if (snd_config_get_id(snd_config_iterator_entry(i), &id) < 0) continue;
+    if (snd_config_get_id(entry, &id) < 0) continue;
     if (std::string_view(id) == "comment" || std::string_view(id) == "type" || std::string_view(id) == "hint") continue;
+    const char* value = nullptr;
+    if (std::string_view(id) == "card" && snd_config_get_string(entry, &value) >= 0) {
+      card = value;
+      continue;
+    }
     SNDERR("Unknown field %s", id);
     return -EINVAL;
   }
   if (stream != SND_PCM_STREAM_CAPTURE) return -EINVAL;
+  emulated::SoundCardState* state = cardState(card);
+  if (state && !state->present) return -ENODEV;
   auto* pcm = new ClockPcm;
+  pcm->card = state;
   pcm->timer = timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
   pcm->io.version = SND_PCM_IOPLUG_VERSION;
   pcm->io.name = "Emulated sound card clock";

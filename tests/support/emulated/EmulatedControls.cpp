@@ -11,9 +11,6 @@
 namespace emulated {
 
 namespace uvc = platform::usb::uvc;
-using platform::usb::simulated::kDocumentCameraExtensionUnit;
-using platform::usb::simulated::kDocumentCameraInputTerminal;
-using platform::usb::simulated::kDocumentCameraProcessingUnit;
 
 namespace {
 
@@ -21,6 +18,7 @@ constexpr std::uint8_t kVideoControlInterface = 0;
 constexpr std::uint8_t kExtensionSelector = 5;
 
 enum class Kind { Integer, Boolean, Menu, ExposureMode };
+enum class Entity { InputTerminal, ProcessingUnit };
 
 // UVC exposure mode bits in the order of V4L2's exposure menu: auto, manual, shutter priority,
 // aperture priority.
@@ -28,12 +26,12 @@ constexpr std::int32_t kExposureBits[] = {0x02, 0x01, 0x04, 0x08};
 
 }  // namespace
 
-// What uvcvideo maps each V4L2 control to: the entity and selector, the field's size in bytes,
+// What uvcvideo maps each V4L2 control to: the kind of entity and selector, the field's size in bytes,
 // whether it is signed, and the kind of control; `master` governs it while its automatic mode is on.
 struct EmulatedControls::Mapping {
   std::uint32_t id;
   const char* name;
-  std::uint8_t entity;
+  Entity entity;
   std::uint8_t selector;
   std::uint8_t size;
   bool isSigned;
@@ -44,17 +42,28 @@ struct EmulatedControls::Mapping {
 
 namespace {
 
-constexpr std::uint8_t kCt = kDocumentCameraInputTerminal;
-constexpr std::uint8_t kPu = kDocumentCameraProcessingUnit;
+constexpr Entity kCt = Entity::InputTerminal;
+constexpr Entity kPu = Entity::ProcessingUnit;
 
 }  // namespace
 
-
-EmulatedControls::EmulatedControls(platform::usb::simulated::SimulatedUsbDevice& device) : device_(device) {
+EmulatedControls::EmulatedControls(platform::usb::simulated::SimulatedUsbDevice& device, ControlEntities entities)
+    : device_(device), entities_(entities) {
   // The driver learns the extension unit control's length once, when it binds.
   std::uint8_t length[2] = {};
-  if (request(uvc::kGetLen, kDocumentCameraExtensionUnit, kExtensionSelector, 2, length))
+  if (entities_.extensionUnit && request(uvc::kGetLen, entities_.extensionUnit, kExtensionSelector, 2, length))
     extensionUnitLength_ = static_cast<std::uint16_t>(length[0] | (length[1] << 8));
+}
+
+std::uint8_t EmulatedControls::entityOf(const Mapping& mapping) const {
+  return mapping.entity == Entity::InputTerminal ? entities_.inputTerminal : entities_.processingUnit;
+}
+
+int EmulatedControls::nextFailure(std::deque<int>& failures) {
+  if (failures.empty()) return 0;
+  const int error = failures.front();
+  failures.pop_front();
+  return error;
 }
 
 static const EmulatedControls::Mapping kMappings[] = {
@@ -112,7 +121,7 @@ bool EmulatedControls::request(std::uint8_t query, std::uint8_t entity, std::uin
 
 bool EmulatedControls::read(const Mapping& mapping, std::uint8_t query, std::int32_t& value) {
   std::uint8_t bytes[4] = {};
-  if (!request(query, mapping.entity, mapping.selector, mapping.size, bytes)) return false;
+  if (!request(query, entityOf(mapping), mapping.selector, mapping.size, bytes)) return false;
   std::uint32_t bits = 0;
   for (int i = 0; i < mapping.size; ++i) bits |= std::uint32_t{bytes[i]} << (8 * i);
   if (mapping.isSigned && mapping.size < 4 && (bits >> (8 * mapping.size - 1)) & 1) bits |= ~0u << (8 * mapping.size);
@@ -126,7 +135,7 @@ bool EmulatedControls::read(const Mapping& mapping, std::uint8_t query, std::int
 
 bool EmulatedControls::present(const Mapping& mapping) {
   std::uint8_t info = 0;
-  return request(uvc::kGetInfo, mapping.entity, mapping.selector, 1, &info) && (info & 0x01);
+  return entityOf(mapping) && request(uvc::kGetInfo, entityOf(mapping), mapping.selector, 1, &info) && (info & 0x01);
 }
 
 bool EmulatedControls::inactive(const Mapping& mapping) {
@@ -151,7 +160,7 @@ int EmulatedControls::query(v4l2_queryctrl& control) {
   control.id = mapping->id;
   std::strncpy(reinterpret_cast<char*>(control.name), mapping->name, sizeof control.name - 1);
   std::uint8_t info = 0;
-  request(uvc::kGetInfo, mapping->entity, mapping->selector, 1, &info);
+  request(uvc::kGetInfo, entityOf(*mapping), mapping->selector, 1, &info);
   if (!(info & 0x02)) control.flags |= V4L2_CTRL_FLAG_READ_ONLY;
   if (inactive(*mapping)) control.flags |= V4L2_CTRL_FLAG_INACTIVE;
   std::int32_t def = 0;
@@ -210,6 +219,7 @@ int EmulatedControls::queryMenu(v4l2_querymenu& menu) {
 int EmulatedControls::get(v4l2_control& control) {
   const Mapping* mapping = find(control.id);
   if (!mapping || !present(*mapping)) return EINVAL;
+  if (const int error = nextFailure(controlFailures_)) return error;
   std::int32_t value = 0;
   if (!read(*mapping, uvc::kGetCur, value)) return EIO;
   control.value = value;
@@ -219,9 +229,11 @@ int EmulatedControls::get(v4l2_control& control) {
 int EmulatedControls::set(const v4l2_control& control) {
   const Mapping* mapping = find(control.id);
   if (!mapping || !present(*mapping)) return EINVAL;
+  if (const int error = nextFailure(controlFailures_)) return error;
   std::uint8_t info = 0;
-  if (!request(uvc::kGetInfo, mapping->entity, mapping->selector, 1, &info)) return EIO;
+  if (!request(uvc::kGetInfo, entityOf(*mapping), mapping->selector, 1, &info)) return EIO;
   if (!(info & 0x02)) return EACCES;
+  if (inactive(*mapping)) return autoModeRefusal_;
   std::int64_t value = control.value;
   switch (mapping->kind) {
     case Kind::Boolean: value = std::clamp<std::int64_t>(value, 0, 1); break;
@@ -249,12 +261,13 @@ int EmulatedControls::set(const v4l2_control& control) {
   }
   std::uint8_t bytes[4];
   for (int i = 0; i < 4; ++i) bytes[i] = static_cast<std::uint8_t>(static_cast<std::uint64_t>(value) >> (8 * i));
-  return request(uvc::kSetCur, mapping->entity, mapping->selector, mapping->size, bytes) ? 0 : EIO;
+  return request(uvc::kSetCur, entityOf(*mapping), mapping->selector, mapping->size, bytes) ? 0 : EIO;
 }
 
 int EmulatedControls::extensionUnitQuery(std::uint8_t unit, std::uint8_t selector, std::uint8_t query,
                                          std::uint16_t size, std::uint8_t* data) {
-  if (unit != kDocumentCameraExtensionUnit || selector != kExtensionSelector || extensionUnitLength_ == 0)
+  if (!entities_.extensionUnit || unit != entities_.extensionUnit || selector != kExtensionSelector ||
+      extensionUnitLength_ == 0)
     return ENOENT;
   std::uint16_t expected = extensionUnitLength_;
   switch (query) {
@@ -271,6 +284,7 @@ int EmulatedControls::extensionUnitQuery(std::uint8_t unit, std::uint8_t selecto
   // uvcvideo refuses a query whose size is not the control's.
   if (size != expected) return ENOBUFS;
   if (!data) return EFAULT;
+  if (const int error = nextFailure(unitFailures_)) return error;
   return request(query, unit, selector, size, data) ? 0 : EIO;
 }
 

@@ -19,18 +19,16 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
-#include <mutex>
-#include <set>
 #include <string>
 #include <vector>
 
-#include "EmulatedCamera.h"
+#include "EmulatedMachine.h"
 
 #define VZ_EXPORT extern "C" __attribute__((visibility("default")))
 
 namespace {
 
-using emulated::EmulatedCamera;
+using emulated::EmulatedMachine;
 
 template <typename Function>
 Function next(const char* name) {
@@ -52,13 +50,8 @@ bool isEmulated(int fd) {
   return fd >= 0 && static_cast<std::size_t>(fd) < g_emulatedFd.size() && g_emulatedFd[fd].load();
 }
 
-// The program's mappings of camera buffers, counted for the tests. Never destroyed: libraries
-// unmap memory while the process exits, after this library's own objects would be gone.
-struct Mappings {
-  std::mutex mutex;
-  std::set<void*> addresses;  // guarded by mutex
-};
-Mappings& g_mappings = *new Mappings;
+// The program's mappings of camera buffers, so that munmap calls on other memory (most of them)
+// never wait for the emulation.
 std::atomic<int> g_mappingCount{0};
 
 // The path a call is to use: the fixture's for the sysfs folders the emulation stands in for.
@@ -67,7 +60,7 @@ struct Redirected {
   const char* path;
   explicit Redirected(const char* original) : path(original) {
     if (!isDevicePath(original)) return;
-    if (auto fixture = EmulatedCamera::instance().redirect(original)) {
+    if (auto fixture = EmulatedMachine::instance().redirect(original)) {
       storage = std::move(*fixture);
       path = storage.c_str();
     }
@@ -75,8 +68,7 @@ struct Redirected {
 };
 
 int statNode(const char* path, struct stat* out) {
-  auto& camera = EmulatedCamera::instance();
-  for (const auto& node : camera.nodePaths())
+  for (const auto& node : EmulatedMachine::instance().nodePaths())
     if (node == path) {
       std::memset(out, 0, sizeof *out);
       out->st_mode = S_IFCHR | 0660;
@@ -89,7 +81,7 @@ int statNode(const char* path, struct stat* out) {
 }
 
 int openNode(const char* path, int flags) {
-  const int fd = EmulatedCamera::instance().open(path, flags);
+  const int fd = EmulatedMachine::instance().open(path, flags);
   if (fd >= 0 && static_cast<std::size_t>(fd) < g_emulatedFd.size()) g_emulatedFd[fd] = true;
   return fd;
 }
@@ -237,7 +229,7 @@ VZ_EXPORT int glob(const char* pattern, int flags, int (*onError)(const char*, i
   if (!isNodePath(pattern) || (flags & (GLOB_APPEND | GLOB_DOOFFS | GLOB_ALTDIRFUNC)))
     return real(pattern, flags, onError, found);
   std::vector<std::string> matches;
-  for (const auto& node : EmulatedCamera::instance().nodePaths())
+  for (const auto& node : EmulatedMachine::instance().nodePaths())
     if (fnmatch(pattern, node.c_str(), FNM_PATHNAME) == 0) matches.push_back(node);
   std::memset(found, 0, sizeof *found);
   if (matches.empty()) return GLOB_NOMATCH;
@@ -250,7 +242,7 @@ VZ_EXPORT int glob(const char* pattern, int flags, int (*onError)(const char*, i
 VZ_EXPORT int close(int fd) {
   REAL(close);
   if (isEmulated(fd)) {
-    EmulatedCamera::instance().close(fd);
+    EmulatedMachine::instance().close(fd);
     g_emulatedFd[fd] = false;
   }
   return real(fd);
@@ -262,7 +254,7 @@ VZ_EXPORT int ioctl(int fd, unsigned long request, ...) {
   va_start(arguments, request);
   void* argument = va_arg(arguments, void*);
   va_end(arguments);
-  if (isEmulated(fd)) return EmulatedCamera::instance().ioctl(fd, request, argument);
+  if (isEmulated(fd)) return EmulatedMachine::instance().ioctl(fd, request, argument);
   return real(fd, request, argument);
 }
 
@@ -279,13 +271,8 @@ VZ_EXPORT ssize_t read(int fd, void* buffer, size_t size) {
 VZ_EXPORT void* mmap(void* address, size_t length, int protection, int flags, int fd, off_t offset) {
   REAL(mmap);
   if (!isEmulated(fd)) return real(address, length, protection, flags, fd, offset);
-  void* mapped = EmulatedCamera::instance().mmap(address, length, protection, flags, fd, offset);
-  if (mapped != MAP_FAILED) {
-    std::lock_guard lock(g_mappings.mutex);
-    g_mappings.addresses.insert(mapped);
-    ++g_mappingCount;
-    EmulatedCamera::instance().countMapping(1);
-  }
+  void* mapped = EmulatedMachine::instance().mmap(address, length, protection, flags, fd, offset);
+  if (mapped != MAP_FAILED) ++g_mappingCount;
   return mapped;
 }
 
@@ -295,13 +282,7 @@ VZ_EXPORT void* mmap64(void* address, size_t length, int protection, int flags, 
 
 VZ_EXPORT int munmap(void* address, size_t length) {
   REAL(munmap);
-  if (g_mappingCount > 0) {
-    std::lock_guard lock(g_mappings.mutex);
-    if (g_mappings.addresses.erase(address) > 0) {
-      --g_mappingCount;
-      EmulatedCamera::instance().countMapping(-1);
-    }
-  }
+  if (g_mappingCount > 0 && EmulatedMachine::instance().unmapped(address)) --g_mappingCount;
   return real(address, length);
 }
 
@@ -311,7 +292,7 @@ VZ_EXPORT int poll(struct pollfd* fds, nfds_t count, int timeout) {
   for (nfds_t i = 0; i < count; ++i) any = any || isEmulated(fds[i].fd);
   if (!any) return real(fds, count, timeout);
 
-  auto& camera = EmulatedCamera::instance();
+  auto& machine = EmulatedMachine::instance();
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout);
   std::vector<pollfd> others(fds, fds + count);
   for (;;) {
@@ -322,7 +303,7 @@ VZ_EXPORT int poll(struct pollfd* fds, nfds_t count, int timeout) {
       others[i] = fds[i];
       fds[i].revents = 0;
       if (!isEmulated(fds[i].fd)) continue;
-      fds[i].revents = camera.pollEvents(fds[i].fd, fds[i].events);
+      fds[i].revents = machine.pollEvents(fds[i].fd, fds[i].events);
       others[i].fd = -1;
       if (fds[i].revents) ++ready;
     }
@@ -347,27 +328,47 @@ VZ_EXPORT int poll(struct pollfd* fds, nfds_t count, int timeout) {
 }
 
 VZ_EXPORT int vz_emulated_unplug(void) {
-  EmulatedCamera::instance().unplug();
+  EmulatedMachine::instance().unplugDocumentCamera();
   return 0;
 }
 
 VZ_EXPORT int vz_emulated_replug(void) {
-  EmulatedCamera::instance().replug();
+  EmulatedMachine::instance().replugDocumentCamera();
   return 0;
 }
 
-VZ_EXPORT void vz_emulated_inject(enum vz_emulated_fault fault, int count) {
-  EmulatedCamera::instance().injectFaults(fault, count);
+namespace {
+emulated::EmulatedCamera& documentCamera() { return EmulatedMachine::instance().documentCamera(); }
+}  // namespace
+
+VZ_EXPORT void vz_emulated_inject(enum vz_emulated_fault fault, int count) { documentCamera().injectFaults(fault, count); }
+VZ_EXPORT void vz_emulated_set_stepping(int on) { documentCamera().setStepping(on != 0); }
+VZ_EXPORT void vz_emulated_step(int frames) { documentCamera().step(frames); }
+VZ_EXPORT void vz_emulated_burst(int frames) { documentCamera().burst(frames); }
+VZ_EXPORT void vz_emulated_set_stalled(int on) { documentCamera().setStalled(on != 0); }
+VZ_EXPORT void vz_emulated_set_stall_after(double seconds) { documentCamera().setStallAfter(seconds); }
+VZ_EXPORT void vz_emulated_set_only_format(unsigned int fourcc) { documentCamera().setOnlyFormat(fourcc); }
+VZ_EXPORT void vz_emulated_set_line_padding(unsigned int bytes) { documentCamera().setLinePadding(bytes); }
+VZ_EXPORT void vz_emulated_set_granted_rate(unsigned int rate) { documentCamera().setGrantedRate(rate); }
+VZ_EXPORT void vz_emulated_fail_controls(int error, int count) { documentCamera().failControls(error, count); }
+VZ_EXPORT void vz_emulated_set_auto_mode_refusal(int error) { documentCamera().setAutoModeRefusal(error); }
+VZ_EXPORT void vz_emulated_fail_extension_unit(int error, int count) { documentCamera().failExtensionUnit(error, count); }
+
+VZ_EXPORT void vz_emulated_overrun_microphone(void) {
+  EmulatedMachine::instance().cameraSoundCard().state().overrunRequested = true;
 }
 
-VZ_EXPORT void vz_emulated_set_stepping(int on) { EmulatedCamera::instance().setStepping(on != 0); }
+VZ_EXPORT long vz_emulated_count(enum vz_emulated_counter which) {
+  auto& sound = EmulatedMachine::instance().cameraSoundCard().state();
+  if (which == VZ_COUNT_SOUND_STREAMS) return sound.streams;
+  if (which == VZ_COUNT_SOUND_OVERRUNS) return sound.overruns;
+  return documentCamera().counter(which);
+}
 
-VZ_EXPORT void vz_emulated_step(int frames) { EmulatedCamera::instance().step(frames); }
+VZ_EXPORT void* vz_emulated_usb_device(void) { return documentCamera().usbDevice(); }
 
-VZ_EXPORT void vz_emulated_set_stalled(int on) { EmulatedCamera::instance().setStalled(on != 0); }
-
-VZ_EXPORT void vz_emulated_set_only_format(unsigned int fourcc) { EmulatedCamera::instance().setOnlyFormat(fourcc); }
-
-VZ_EXPORT long vz_emulated_count(enum vz_emulated_counter which) { return EmulatedCamera::instance().counter(which); }
-
-VZ_EXPORT void* vz_emulated_usb_device(void) { return EmulatedCamera::instance().usbDevice(); }
+// For the capture PCM that stands in for a sound card's stream (EmulatedClockPcm.cpp).
+VZ_EXPORT emulated::SoundCardState* vz_emulated_sound_card_state(const char* id) {
+  emulated::EmulatedSoundCard* card = EmulatedMachine::instance().soundCard(id);
+  return card ? &card->state() : nullptr;
+}

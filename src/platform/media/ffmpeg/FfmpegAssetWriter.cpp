@@ -69,7 +69,7 @@ std::string folderOf(const std::string& path) {
 int systemErrorOf(int code) { return code < 0 && code > -4096 ? -code : 0; }
 
 // What the writer object and its thread share; the thread keeps it alive while it runs.
-class WriterCore {
+class WriterCore : public std::enable_shared_from_this<WriterCore> {
  public:
   WriterCore(std::string path, AssetFileType type, MovieLayout layout, DiskSync sync)
       : path_(std::move(path)), type_(type), layout_(layout), sync_(sync) {}
@@ -192,7 +192,7 @@ bool WriterCore::start() {
     maxPendingVideo_ = std::clamp(static_cast<int>(kPendingVideoBytes / std::max<std::size_t>(pictureBytes, 1)),
                                   kMinPendingVideo, kMaxPendingVideo);
   }
-  worker_ = std::thread([this] { run(); });
+  worker_ = std::thread([self = shared_from_this()] { self->run(); });
   return true;
 }
 
@@ -236,12 +236,9 @@ void WriterCore::stop() {
 }
 
 void WriterCore::joinOrLetGo() {
-  if (!worker_.joinable()) return;
-  // The last reference can go inside the completion, on the worker itself.
-  if (worker_.get_id() == std::this_thread::get_id())
-    worker_.detach();
-  else
-    worker_.join();
+  // The writer's last reference can go inside the completion or the failure handler, on the
+  // worker itself, which then goes on with the core it holds.
+  platform::joinOrLetGo(worker_);
 }
 
 void WriterCore::run() {

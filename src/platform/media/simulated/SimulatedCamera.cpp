@@ -16,24 +16,15 @@ SimulatedCamera::~SimulatedCamera() { closeStream(); }
 
 std::optional<CaptureError> SimulatedCamera::openStream(const StreamSettings& settings) {
   if (!settings.format) return CaptureError::make(CaptureErrorCode::Unknown);
-  {
-    std::lock_guard lock(mutex_);
-    stopping_ = false;
-  }
-  producer_ = std::thread([this, settings] { produce(settings); });
+  producer_.start([this, settings](ProducerThread::StopRequest& stop) { produce(settings, stop); });
   return std::nullopt;
 }
 
-void SimulatedCamera::closeStream() {
-  {
-    std::lock_guard lock(mutex_);
-    stopping_ = true;
-  }
-  wake_.notify_all();
-  if (producer_.joinable()) producer_.join();
-}
+void SimulatedCamera::closeStream() { producer_.stop(); }
 
-void SimulatedCamera::produce(StreamSettings settings) {
+void SimulatedCamera::produce(const StreamSettings& settings, ProducerThread::StopRequest& stop) {
+  // emitSample may be the device's last use (its last owner let go inside the callback): only
+  // what this thread holds is looked at after it.
   platform::setCurrentThreadName("SimulatedCamera");
   const auto& format = *settings.format;
   SyntheticFrames frames(scene_, format.width(), format.height());
@@ -50,8 +41,7 @@ void SimulatedCamera::produce(StreamSettings settings) {
     due += frameTime;
     const auto now = std::chrono::steady_clock::now();
     if (due < now) due = now;  // running late: no burst of frames to catch up
-    std::unique_lock lock(mutex_);
-    if (wake_.wait_until(lock, due, [this] { return stopping_; })) return;
+    if (stop.waitUntil(due)) return;
   }
 }
 

@@ -1,9 +1,6 @@
 #pragma once
-#include <condition_variable>
-#include <mutex>
-#include <thread>
-
 #include "platform/media/CaptureDevice.h"
+#include "platform/media/ProducerThread.h"
 #include "platform/media/simulated/SyntheticPicture.h"
 
 namespace platform::media::simulated {
@@ -20,13 +17,10 @@ class SimulatedCamera : public CaptureDevice {
   void closeStream() override;
 
  private:
-  void produce(StreamSettings settings);
+  void produce(const StreamSettings& settings, ProducerThread::StopRequest& stop);
 
   const SyntheticPicture::Scene scene_;
-  std::mutex mutex_;
-  std::condition_variable wake_;
-  bool stopping_ = false;  // guarded by mutex_
-  std::thread producer_;
+  ProducerThread producer_;
 };
 
 }  // namespace platform::media::simulated

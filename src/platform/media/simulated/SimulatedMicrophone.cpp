@@ -13,44 +13,32 @@ SimulatedMicrophone::SimulatedMicrophone(CaptureDeviceIdentity identity)
 SimulatedMicrophone::~SimulatedMicrophone() { closeStream(); }
 
 std::optional<CaptureError> SimulatedMicrophone::openStream(const StreamSettings&) {
+  double skew = 0;
   {
     std::lock_guard lock(mutex_);
-    stopping_ = false;
+    skew = clockSkew_;
   }
-  producer_ = std::thread([this] { produce(); });
+  producer_.start([this, skew](ProducerThread::StopRequest& stop) { produce(skew, stop); });
   return std::nullopt;
 }
 
-void SimulatedMicrophone::closeStream() {
-  {
-    std::lock_guard lock(mutex_);
-    stopping_ = true;
-  }
-  wake_.notify_all();
-  if (producer_.joinable()) producer_.join();
-}
+void SimulatedMicrophone::closeStream() { producer_.stop(); }
 
 void SimulatedMicrophone::setClockSkew(double partsPerMillion) {
   std::lock_guard lock(mutex_);
   clockSkew_ = partsPerMillion;
 }
 
-void SimulatedMicrophone::produce() {
+void SimulatedMicrophone::produce(double clockSkew, ProducerThread::StopRequest& stop) {
+  // emitSample may be the device's last use (its last owner let go inside the callback): only
+  // what this thread holds is looked at after it.
   platform::setCurrentThreadName("SimulatedMicrophone");
   const MediaTime start = mediaClockNow();
   const auto startTime = std::chrono::steady_clock::now();
-  double skew = 0;
-  {
-    std::lock_guard lock(mutex_);
-    skew = clockSkew_;
-  }
-  SimulatedMicrophoneSignal signal(start, skew);
+  SimulatedMicrophoneSignal signal(start, clockSkew);
   for (;;) {
     const auto due = startTime + std::chrono::nanoseconds(signal.nextBufferComplete().value - start.value);
-    {
-      std::unique_lock lock(mutex_);
-      if (wake_.wait_until(lock, due, [this] { return stopping_; })) return;
-    }
+    if (stop.waitUntil(due)) return;
     emitSample(signal.next());
   }
 }

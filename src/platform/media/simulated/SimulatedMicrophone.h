@@ -1,9 +1,8 @@
 #pragma once
-#include <condition_variable>
 #include <mutex>
-#include <thread>
 
 #include "platform/media/CaptureDevice.h"
+#include "platform/media/ProducerThread.h"
 
 namespace platform::media::simulated {
 
@@ -23,13 +22,11 @@ class SimulatedMicrophone : public CaptureDevice {
   void closeStream() override;
 
  private:
-  void produce();
+  void produce(double clockSkew, ProducerThread::StopRequest& stop);
 
   std::mutex mutex_;
-  std::condition_variable wake_;
-  bool stopping_ = false;  // guarded by mutex_
-  double clockSkew_ = 0;   // guarded by mutex_
-  std::thread producer_;
+  double clockSkew_ = 0;  // guarded by mutex_
+  ProducerThread producer_;
 };
 
 }  // namespace platform::media::simulated

@@ -10,6 +10,9 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <chrono>
+#include <cmath>
+#include <cstdint>
 #include <numeric>
 
 #include "platform/foundation/StringFormat.h"
@@ -49,6 +52,33 @@ MediaTime stampOf(const v4l2_buffer& buffer) {
                         static_cast<std::int64_t>(buffer.timestamp.tv_usec) * 1000);
 }
 
+MediaTime intervalOf(const v4l2_fract& timePerFrame) {
+  if (timePerFrame.numerator == 0 || timePerFrame.denominator == 0 || timePerFrame.denominator > INT32_MAX) return {};
+  return MediaTime::make(timePerFrame.numerator, static_cast<std::int32_t>(timePerFrame.denominator));
+}
+
+// The frame interval the driver grants: a camera may run at another rate than the one asked for
+// (a fixed rate, or a slower one in poor light), and its frames come at that pace.
+MediaTime grantedInterval(int fd, MediaTime asked) {
+  v4l2_streamparm parameters{};
+  parameters.type = V4L2_BUF_TYPE_VIDEO_CAPTURE;
+  bool answered = false;
+  if (asked.isValid()) {
+    const auto divisor = std::gcd(asked.value, static_cast<std::int64_t>(asked.timescale));
+    parameters.parm.capture.timeperframe.numerator = static_cast<unsigned>(asked.value / divisor);
+    parameters.parm.capture.timeperframe.denominator = static_cast<unsigned>(asked.timescale / divisor);
+    answered = xioctl(fd, VIDIOC_S_PARM, &parameters) == 0;
+  }
+  if (!answered) {
+    parameters = {};
+    parameters.type = V4L2_BUF_TYPE_VIDEO_CAPTURE;
+    answered = xioctl(fd, VIDIOC_G_PARM, &parameters) == 0;
+  }
+  if (!answered || !(parameters.parm.capture.capability & V4L2_CAP_TIMEPERFRAME)) return asked;
+  const MediaTime granted = intervalOf(parameters.parm.capture.timeperframe);
+  return granted.isValid() ? granted : asked;
+}
+
 // Frames dropped during one stream, by reason; reported when the stream ends.
 struct DroppedFrames {
   std::array<std::size_t, 6> byResult{};
@@ -60,9 +90,45 @@ struct DroppedFrames {
 
 }  // namespace
 
+// What one stream holds: its open node and its mapped buffers. Whoever lets go of it last (the
+// device, or its producer) closes it.
+struct V4l2Camera::Stream {
+  std::string nodePath;
+  int fd = -1;
+  std::vector<std::pair<void*, std::size_t>> mappings;  // start and length, by buffer index
+  CaptureDeviceFormatPtr format;
+  MediaTime interval;  // as the driver granted it
+  std::size_t bytesPerLine = 0;
+
+  ~Stream() {
+    if (fd >= 0) {
+      v4l2_buf_type type = V4L2_BUF_TYPE_VIDEO_CAPTURE;
+      xioctl(fd, VIDIOC_STREAMOFF, &type);
+    }
+    for (const auto& [start, length] : mappings) ::munmap(start, length);
+    if (fd >= 0) ::close(fd);
+  }
+
+  bool nodePresent() const { return ::access(nodePath.c_str(), F_OK) == 0; }
+
+  CaptureErrorCode failureCode(int errorNumber) const {
+    // After an unplug the driver answers every request with ENODEV and the node goes away.
+    v4l2_capability capability{};
+    const bool answers = xioctl(fd, VIDIOC_QUERYCAP, &capability) == 0;
+    const int queryError = answers ? 0 : errno;
+    return streamFailureCode(queryError == ENODEV ? ENODEV : errorNumber, nodePresent());
+  }
+};
+
 CaptureErrorCode streamFailureCode(int errorNumber, bool nodeStillPresent) {
   if (!nodeStillPresent || errorNumber == ENODEV) return CaptureErrorCode::DeviceWasDisconnected;
   return CaptureErrorCode::Unknown;
+}
+
+double stalledStreamSeconds(MediaTime frameInterval) { return std::max(3.0, 10 * frameInterval.seconds()); }
+
+CaptureError stalledStreamError() {
+  return {CaptureErrorCode::DeviceWasDisconnected, "the camera stopped sending pictures"};
 }
 
 V4l2Camera::V4l2Camera(std::string nodePath, CaptureDeviceIdentity identity,
@@ -77,16 +143,19 @@ std::vector<CaptureDeviceFormatPtr> V4l2Camera::readFormats(int fd) {
 
 std::optional<CaptureError> V4l2Camera::openStream(const StreamSettings& settings) {
   if (!settings.format) return CaptureError::make(CaptureErrorCode::Unknown);
-  fd_ = ::open(nodePath_.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
-  if (fd_ < 0) {
+  auto stream = std::make_shared<Stream>();
+  stream->nodePath = nodePath_;
+  stream->format = settings.format;
+  stream->fd = ::open(nodePath_.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+  const int fd = stream->fd;
+  if (fd < 0) {
     return CaptureError::make(errno == ENOENT || errno == ENODEV
                                   ? CaptureErrorCode::DeviceNotConnected
                                   : CaptureErrorCode::DeviceInUseByAnotherApplication);
   }
-  const auto fail = [this](CaptureErrorCode code) {
-    const bool gone = errno == ENODEV;
-    release();
-    return CaptureError::make(gone ? CaptureErrorCode::DeviceNotConnected : code);
+  // The stream's destructor closes what was opened so far.
+  const auto fail = [](CaptureErrorCode code) {
+    return CaptureError::make(errno == ENODEV ? CaptureErrorCode::DeviceNotConnected : code);
   };
 
   v4l2_format format{};
@@ -96,7 +165,7 @@ std::optional<CaptureError> V4l2Camera::openStream(const StreamSettings& setting
   format.fmt.pix.pixelformat = pixelFormatOfMediaSubtype(settings.format->mediaSubtype());
   format.fmt.pix.field = V4L2_FIELD_NONE;
   const std::uint32_t asked = format.fmt.pix.pixelformat;
-  if (xioctl(fd_, VIDIOC_S_FMT, &format) < 0) return fail(CaptureErrorCode::DeviceInUseByAnotherApplication);
+  if (xioctl(fd, VIDIOC_S_FMT, &format) < 0) return fail(CaptureErrorCode::DeviceInUseByAnotherApplication);
   // The driver answers a format it cannot give with one it can (V4L2 codes keep their first
   // character in the lowest byte, hence the swaps when printing); frames read as the format asked
   // for would then all be dropped as damaged, leaving a black view and no error.
@@ -110,124 +179,113 @@ std::optional<CaptureError> V4l2Camera::openStream(const StreamSettings& setting
     errno = 0;
     return fail(CaptureErrorCode::Unknown);
   }
-
-  if (settings.frameDuration.isValid()) {
-    v4l2_streamparm parameters{};
-    parameters.type = V4L2_BUF_TYPE_VIDEO_CAPTURE;
-    const auto divisor = std::gcd(settings.frameDuration.value,
-                                  static_cast<std::int64_t>(settings.frameDuration.timescale));
-    parameters.parm.capture.timeperframe.numerator =
-        static_cast<unsigned>(settings.frameDuration.value / divisor);
-    parameters.parm.capture.timeperframe.denominator =
-        static_cast<unsigned>(settings.frameDuration.timescale / divisor);
-    xioctl(fd_, VIDIOC_S_PARM, &parameters);  // a camera with a fixed rate keeps its own
-  }
+  stream->bytesPerLine = format.fmt.pix.bytesperline;
+  stream->interval = grantedInterval(fd, settings.frameDuration);
+  if (settings.frameDuration.isValid() && stream->interval.isValid() &&
+      std::abs(stream->interval.seconds() - settings.frameDuration.seconds()) > 1e-6)
+    platform::systemLog(platform::format("<* %s: asked for %.2f frames a second, the driver gives %.2f *>",
+                                         nodePath_.c_str(), 1 / settings.frameDuration.seconds(),
+                                         1 / stream->interval.seconds()));
 
   v4l2_requestbuffers request{};
   request.count = kBufferCount;
   request.type = V4L2_BUF_TYPE_VIDEO_CAPTURE;
   request.memory = V4L2_MEMORY_MMAP;
-  if (xioctl(fd_, VIDIOC_REQBUFS, &request) < 0 || request.count == 0)
+  if (xioctl(fd, VIDIOC_REQBUFS, &request) < 0 || request.count == 0)
     return fail(CaptureErrorCode::DeviceInUseByAnotherApplication);
   for (unsigned i = 0; i < request.count; ++i) {
     v4l2_buffer buffer = emptyBuffer();
     buffer.index = i;
-    if (xioctl(fd_, VIDIOC_QUERYBUF, &buffer) < 0) return fail(CaptureErrorCode::Unknown);
-    void* start = ::mmap(nullptr, buffer.length, PROT_READ | PROT_WRITE, MAP_SHARED, fd_, buffer.m.offset);
+    if (xioctl(fd, VIDIOC_QUERYBUF, &buffer) < 0) return fail(CaptureErrorCode::Unknown);
+    void* start = ::mmap(nullptr, buffer.length, PROT_READ | PROT_WRITE, MAP_SHARED, fd, buffer.m.offset);
     if (start == MAP_FAILED) return fail(CaptureErrorCode::Unknown);
-    mappings_.push_back({start, buffer.length});
-    if (xioctl(fd_, VIDIOC_QBUF, &buffer) < 0) return fail(CaptureErrorCode::Unknown);
+    stream->mappings.emplace_back(start, buffer.length);
+    if (xioctl(fd, VIDIOC_QBUF, &buffer) < 0) return fail(CaptureErrorCode::Unknown);
   }
   v4l2_buf_type type = V4L2_BUF_TYPE_VIDEO_CAPTURE;
-  if (xioctl(fd_, VIDIOC_STREAMON, &type) < 0) return fail(CaptureErrorCode::DeviceInUseByAnotherApplication);
+  if (xioctl(fd, VIDIOC_STREAMON, &type) < 0) return fail(CaptureErrorCode::DeviceInUseByAnotherApplication);
 
-  stopping_ = false;
-  producer_ = std::thread([this, settings, bytesPerLine = std::size_t{format.fmt.pix.bytesperline}] {
-    produce(settings, bytesPerLine);
-  });
+  stream_ = stream;
+  producer_.start([this, stream](ProducerThread::StopRequest& stop) { produce(*stream, stop); });
   return std::nullopt;
 }
 
-CaptureErrorCode V4l2Camera::failureCode(int errorNumber) const {
-  // After an unplug the driver answers every request with ENODEV and the node goes away.
-  v4l2_capability capability{};
-  const bool answers = xioctl(fd_, VIDIOC_QUERYCAP, &capability) == 0;
-  const int queryError = answers ? 0 : errno;
-  const bool present = ::access(nodePath_.c_str(), F_OK) == 0;
-  return streamFailureCode(queryError == ENODEV ? ENODEV : errorNumber, present);
-}
-
-void V4l2Camera::produce(StreamSettings settings, std::size_t bytesPerLine) {
+void V4l2Camera::produce(Stream& stream, ProducerThread::StopRequest& stop) {
+  // Every use of the device itself (emitSample, streamFailed) may be its last: the device may
+  // be gone when it returns, and only `stream` and `stop` are looked at after it.
   platform::setCurrentThreadName("V4l2Camera");
-  const auto& format = *settings.format;
+  const auto& format = *stream.format;
   PixelBufferPool pool(format.width(), format.height(), kPixelFormatBGRA);
   FrameDecoder decoder;
   DroppedFrames dropped;
-  const auto dequeue = [this](v4l2_buffer& buffer) {
+  const auto dequeue = [&stream](v4l2_buffer& buffer) {
     buffer = emptyBuffer();
-    return xioctl(fd_, VIDIOC_DQBUF, &buffer) == 0;
+    return xioctl(stream.fd, VIDIOC_DQBUF, &buffer) == 0;
   };
-  while (!stopping_) {
-    pollfd wait{fd_, POLLIN, 0};
+  using Clock = std::chrono::steady_clock;
+  const auto stallLimit = std::chrono::duration<double>(stalledStreamSeconds(stream.interval));
+  auto lastFrame = Clock::now();
+  while (!stop.requested()) {
+    if (Clock::now() - lastFrame >= stallLimit) {
+      // Gone, it was unplugged; still there, it stopped sending and is treated alike.
+      if (!stream.nodePresent()) {
+        streamFailed(CaptureError::make(CaptureErrorCode::DeviceWasDisconnected));
+      } else {
+        platform::systemLog(platform::format("<* %s: no picture for %.1f s *>", stream.nodePath.c_str(),
+                                             stallLimit.count()));
+        streamFailed(stalledStreamError());
+      }
+      break;
+    }
+    pollfd wait{stream.fd, POLLIN, 0};
     // A short timeout keeps the stop request answered promptly.
     const int ready = ::poll(&wait, 1, 100);
     if (ready < 0 && errno == EINTR) continue;
     if (ready == 0) continue;
     if (ready < 0 || (wait.revents & (POLLERR | POLLHUP | POLLNVAL))) {
-      streamFailed(CaptureError::make(failureCode(ready < 0 ? errno : EIO)));
+      streamFailed(CaptureError::make(stream.failureCode(ready < 0 ? errno : EIO)));
       break;
     }
     v4l2_buffer buffer;
     if (!dequeue(buffer)) {
       if (errno == EAGAIN) continue;
-      streamFailed(CaptureError::make(failureCode(errno)));
+      streamFailed(CaptureError::make(stream.failureCode(errno)));
       break;
     }
+    lastFrame = Clock::now();
     // Only the newest frame is decoded: older ones waiting behind a slow decode would each
     // add a frame of delay to the picture.
     for (v4l2_buffer newer; dequeue(newer);) {
-      xioctl(fd_, VIDIOC_QBUF, &buffer);
+      xioctl(stream.fd, VIDIOC_QBUF, &buffer);
       buffer = newer;
     }
     auto picture = pool.take();
     FrameDecodeResult result = FrameDecodeResult::Damaged;
-    if (picture && (buffer.flags & V4L2_BUF_FLAG_ERROR) == 0 && buffer.index < mappings_.size())
-      result = decoder.decode(format.mediaSubtype(), static_cast<const std::uint8_t*>(mappings_[buffer.index].start),
-                              std::min<std::size_t>(buffer.bytesused, mappings_[buffer.index].length),
-                              bytesPerLine, *picture);
+    if (picture && (buffer.flags & V4L2_BUF_FLAG_ERROR) == 0 && buffer.index < stream.mappings.size()) {
+      const auto& [start, length] = stream.mappings[buffer.index];
+      // Only bytesused bytes are this frame's; what follows is an older frame's.
+      result = decoder.decode(format.mediaSubtype(), static_cast<const std::uint8_t*>(start),
+                              std::min<std::size_t>(buffer.bytesused, length), stream.bytesPerLine, *picture);
+    }
     const MediaTime stamp = stampOf(buffer);
-    xioctl(fd_, VIDIOC_QBUF, &buffer);
+    xioctl(stream.fd, VIDIOC_QBUF, &buffer);
     // A dropped frame is never shown; the next one comes at the usual pace.
     if (result == FrameDecodeResult::Decoded)
-      emitSample(SampleBuffer::makeVideo(std::move(picture), {settings.frameDuration, stamp, {}}));
+      emitSample(SampleBuffer::makeVideo(std::move(picture), {stream.interval, stamp, {}}));
     else
       dropped.count(result);
   }
   if (dropped.total() > 0)
     platform::systemLog(platform::format(
         "<* %s: %zu frames dropped (%zu not JPEG, %zu of another size, %zu damaged, %zu short) *>",
-        nodePath_.c_str(), dropped.total(), dropped.of(FrameDecodeResult::NotJpeg),
+        stream.nodePath.c_str(), dropped.total(), dropped.of(FrameDecodeResult::NotJpeg),
         dropped.of(FrameDecodeResult::WrongSize), dropped.of(FrameDecodeResult::Damaged),
         dropped.of(FrameDecodeResult::TooShort)));
 }
 
 void V4l2Camera::closeStream() {
-  stopping_ = true;
-  if (producer_.joinable()) producer_.join();
-  if (fd_ >= 0) {
-    v4l2_buf_type type = V4L2_BUF_TYPE_VIDEO_CAPTURE;
-    xioctl(fd_, VIDIOC_STREAMOFF, &type);
-  }
-  release();
-}
-
-void V4l2Camera::release() {
-  for (const auto& mapping : mappings_) ::munmap(mapping.start, mapping.length);
-  mappings_.clear();
-  if (fd_ >= 0) {
-    ::close(fd_);
-    fd_ = -1;
-  }
+  producer_.stop();
+  stream_.reset();
 }
 
 }  // namespace platform::media::v4l2

@@ -108,7 +108,7 @@ void SimulatedUsbDevice::clearFaults() {
 
 std::vector<ControlRequest> SimulatedUsbDevice::requestLog() const {
   std::lock_guard lock(mutex_);
-  return log_;
+  return {log_.begin(), log_.end()};
 }
 
 void SimulatedUsbDevice::clearRequestLog() {
@@ -123,6 +123,7 @@ bool SimulatedUsbDevice::transfer(ControlRequest& request) {
     std::lock_guard lock(mutex_);
     ControlRequest sent = request;
     if (sent.isDeviceToHost()) sent.data.clear();  // only what went out on the wire
+    if (log_.size() == kLoggedRequests) log_.pop_front();
     log_.push_back(std::move(sent));
     failing = failing_;
     shortened = shortened_;

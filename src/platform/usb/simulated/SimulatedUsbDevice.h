@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -41,6 +42,9 @@ class SimulatedUsbDevice : public UsbDevice, public std::enable_shared_from_this
   void shortenAnswers(RequestFilter which, std::uint16_t length);
   void clearFaults();
 
+  // The latest requests sent, oldest first: a program run on the simulated devices for hours
+  // sends thousands a minute, and what a test looks at is the last few.
+  static constexpr std::size_t kLoggedRequests = 4096;
   std::vector<ControlRequest> requestLog() const;
   void clearRequestLog();
 
@@ -63,7 +67,7 @@ class SimulatedUsbDevice : public UsbDevice, public std::enable_shared_from_this
   RequestFilter failing_;                             // by mutex_
   RequestFilter shortened_;                           // by mutex_
   std::uint16_t shortLength_ = 0;                     // by mutex_
-  std::vector<ControlRequest> log_;                   // by mutex_
+  std::deque<ControlRequest> log_;                    // by mutex_; kLoggedRequests at most
 };
 
 }  // namespace platform::usb::simulated

@@ -31,19 +31,6 @@ void pressKey(QWidget* inWindow, Qt::Key key, Qt::KeyboardModifiers modifiers = 
 
 QMessageBox* openAlert() { return qobject_cast<QMessageBox*>(QApplication::activeModalWidget()); }
 
-// Runs `then` on the first turn of the event loop at which `ready` holds, also inside another
-// loop (an alert's).
-void once(std::function<bool()> ready, std::function<void()> then) {
-  auto* poll = new QTimer(qApp);
-  QObject::connect(poll, &QTimer::timeout, poll, [poll, ready = std::move(ready), then = std::move(then)] {
-    if (!ready()) return;
-    poll->stop();
-    poll->deleteLater();
-    then();
-  });
-  poll->start(10);
-}
-
 // The main window's size each time the main view is told that a resize has ended. Made before the
 // program starts, so that it sees each report before the main view's own observer.
 class LayoutSizes {
@@ -141,7 +128,7 @@ TEST_P(QuitWhileAnAlertIsOpen, TheRequestEndsTheProgram) {
   ASSERT_NE(main, nullptr);
   bool alertShown = false;
   EXPECT_TRUE(programEndsAfter([&] {
-    once([] { return openAlert() != nullptr; }, [&] {
+    onceReady([] { return openAlert() != nullptr; }, [&] {
       alertShown = true;
       ask(GetParam(), main, openAlert());
     });

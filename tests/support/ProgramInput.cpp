@@ -22,6 +22,17 @@ void clickButton(KWZRAnswerButton* button) {
   QCoreApplication::sendEvent(button, &leave);
 }
 
+void onceReady(std::function<bool()> ready, std::function<void()> then) {
+  auto* poll = new QTimer(qApp);
+  QObject::connect(poll, &QTimer::timeout, poll, [poll, ready = std::move(ready), then = std::move(then)] {
+    if (!ready()) return;
+    poll->stop();
+    poll->deleteLater();
+    then();
+  });
+  poll->start(10);
+}
+
 bool programEndsAfter(const std::function<void()>& ask) {
   bool forced = false;
   QTimer::singleShot(0, ask);

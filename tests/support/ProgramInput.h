@@ -9,6 +9,10 @@ class QWidget;
 // A press and release with the pointer over the button, as the user clicks it.
 void clickButton(KWZRAnswerButton* button);
 
+// Runs `then` at the first turn of the event loop at which `ready` holds, also inside a loop of
+// its own (an alert's).
+void onceReady(std::function<bool()> ready, std::function<void()> then);
+
 // Runs the application's event loop after handing it `ask`, until the program has ended (the
 // loop returned) or a minute has passed; true when it ended by itself. A program that does not
 // end is then made to, so that a failing test still finishes.

@@ -8,6 +8,8 @@
 #include "camera/devices/DeviceSearchLoops.h"
 #include "camera/devices/FindMyDevice.h"
 #include "platform/foundation/MainThread.h"
+#include "platform/foundation/SystemLog.h"
+#include "platform/ui/OpenDialogs.h"
 #include "platform/ui/Storyboard.h"
 #include "state/GlobalVar.h"
 
@@ -52,10 +54,14 @@ void CaptureController::threadFunc_FindDevices() {
 }
 
 void CaptureController::func_EnterFindDevices() {
-  QWidget* searchWindow = platform::Storyboard::named("Main").performSegue("FindDevices_Segue", &m_MainView);
-  // In the middle of the main window, as a sheet of it would be.
-  if (searchWindow && m_MainView.window() && m_MainView.window()->isVisible())
-    searchWindow->move(m_MainView.window()->frameGeometry().center() - searchWindow->rect().center());
+  // Over an alert the search window would hide it and shut it out: the user answers first.
+  if (platform::isDialogOpen()) platform::systemLog("<* The device search opens once the open alert is answered *>");
+  platform::afterOpenDialogs(&m_MainView, [this] {
+    QWidget* searchWindow = platform::Storyboard::named("Main").performSegue("FindDevices_Segue", &m_MainView);
+    // In the middle of the main window, as a sheet of it would be.
+    if (searchWindow && m_MainView.window() && m_MainView.window()->isVisible())
+      searchWindow->move(m_MainView.window()->frameGeometry().center() - searchWindow->rect().center());
+  });
 }
 
 void CaptureController::tellListedCameras() {

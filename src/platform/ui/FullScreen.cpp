@@ -1,14 +1,12 @@
 #include "platform/ui/FullScreen.h"
 
-#include <xcb/xcb.h>
-
-#include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
 #include <QWindow>
-#include <QtGui/qguiapplication_platform.h>
 #include <cstdlib>
 #include <memory>
+
+#include "platform/ui/X11Connection.h"
 
 namespace platform {
 
@@ -31,16 +29,14 @@ xcb_window_t windowProperty(xcb_connection_t* connection, xcb_window_t window, x
 // window, and that window names itself; a name left behind by a manager that has gone leads
 // nowhere. Other platforms than X11 size a full-screen window themselves.
 bool windowManagerSizesWindows() {
-  auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-  if (!x11 || !x11->connection()) return true;
-  xcb_connection_t* connection = x11->connection();
-  const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
-  if (!screen) return true;
+  xcb_connection_t* connection = x11Connection();
+  const xcb_window_t root = x11RootWindow();
+  if (!connection || !root) return true;
   static const char kName[] = "_NET_SUPPORTING_WM_CHECK";
   const std::unique_ptr<xcb_intern_atom_reply_t, FreeReply> atom(xcb_intern_atom_reply(
       connection, xcb_intern_atom(connection, 1, sizeof kName - 1, kName), nullptr));
   if (!atom || atom->atom == XCB_ATOM_NONE) return false;
-  const xcb_window_t check = windowProperty(connection, screen->root, atom->atom);
+  const xcb_window_t check = windowProperty(connection, root, atom->atom);
   return check != 0 && windowProperty(connection, check, atom->atom) == check;
 }
 

@@ -1,13 +1,17 @@
 #pragma once
+#include <functional>
 
-class QWidget;
+class QObject;
 
 namespace platform {
 
-// A window that opens while the program's dialogs (alerts, questions, file panels) wait for the
-// user would cover them, and its modality would shut them out. Each open dialog becomes a
-// transient child of the new window, which keeps it above that window and answerable, and is
-// raised. Main thread, once the window is shown.
-void raiseOpenDialogsAbove(QWidget* window);
+// Whether a dialog of the program (an alert, a question, a file panel) waits for the user.
+bool isDialogOpen();
+
+// Runs the step once no dialog waits for the user: at once when none does, else when the last
+// open one has been answered. A window opened over an open dialog would cover it, and its
+// modality would shut it out. Main thread; nothing runs once the context has gone or the
+// program quits.
+void afterOpenDialogs(QObject* context, std::function<void()> step);
 
 }  // namespace platform

@@ -1,7 +1,5 @@
 #include "platform/ui/Storyboard.h"
 
-#include "platform/ui/OpenDialogs.h"
-
 namespace platform {
 
 Storyboard& Storyboard::named(const std::string& name) {
@@ -38,7 +36,6 @@ QWidget* Storyboard::performSegue(const std::string& segue, QWidget* sender) con
     window->setWindowModality(Qt::WindowModal);
   }
   window->show();
-  raiseOpenDialogsAbove(window);
   return window;
 }
 

@@ -91,14 +91,19 @@ TEST_P(AlertsOverTheSearch, TheAlertIsOnTopAndCanBeAnswered) {
   const auto unplug = [] { platform::media::simulated::setSimulatedDevicePluggedIn(SimulatedDevice::DocumentCamera, false); };
 
   LogCapture log;
+  // The search has started: its window shows, or waits for the open alert.
+  const auto searchStarted = [&] {
+    return visibleSearchWindow() != nullptr ||
+           log.contains("<* The device search opens once the open alert is answered *>");
+  };
   bool wasOnTop = false;
   bool answered = false;
   bool overTheSearchWindow = false;
-  // Checked from inside the alert's own loop: the window manager has put the alert above every
-  // window of the program (a bound only a failure reaches ends the wait), then its button is
-  // clicked.
-  const auto answerWhenOnTop = [&] {
-    onceReady([] { return openAlert() != nullptr; }, [&] {
+  // Checked from inside the alert's own loop once the search has started: the window manager has
+  // put the alert above every window of the program (a bound only a failure reaches ends the
+  // wait), then its button is clicked.
+  const auto answerOnTop = [&] {
+    onceReady([&] { return openAlert() != nullptr && searchStarted(); }, [&] {
       auto* limit = new QTimer(qApp);
       limit->setSingleShot(true);
       limit->start(std::chrono::seconds(20));
@@ -120,15 +125,14 @@ TEST_P(AlertsOverTheSearch, TheAlertIsOnTopAndCanBeAnswered) {
     case Opening::AlertFirst:
       // The search starts while the alert waits, and waits for it.
       onceReady([] { return openAlert() != nullptr; }, unplug);
-      onceReady([&] { return log.contains("<* The device search opens once the open alert is answered *>"); },
-                answerWhenOnTop);
+      answerOnTop();
       main->tellUser("A message", "Its details");
       EXPECT_FALSE(overTheSearchWindow);
       break;
     case Opening::SearchWindowFirst:
       unplug();
       ASSERT_TRUE(runEventLoopUntil([] { return visibleSearchWindow() != nullptr; }));
-      answerWhenOnTop();
+      answerOnTop();
       main->tellUser("A message", "Its details");
       EXPECT_TRUE(overTheSearchWindow);
       break;
@@ -140,8 +144,8 @@ TEST_P(AlertsOverTheSearch, TheAlertIsOnTopAndCanBeAnswered) {
         return recording && recording->offeredVideoFrames >= 30;
       }));
       // The recording's end is told in an alert of its own once the movie is saved, before or
-      // after the search window has opened.
-      answerWhenOnTop();
+      // after the search has started.
+      answerOnTop();
       unplug();
       ASSERT_TRUE(runEventLoopUntil([&] { return answered; }));
       break;

@@ -22,7 +22,7 @@ AppDelegate::AppDelegate(QApplication& app) : QObject(&app) {
   // view owns) only then, never under an alert or a dialog whose loop is still on the stack.
   connect(&app, &QCoreApplication::aboutToQuit, this, [this] {
     prepareToQuit();
-    if (MainViewController* main = GlobalVar::sharedInstance().myViewController_Main) main->window()->close();
+    if (MainViewController* main = GlobalVar::sharedInstance().myViewController_Main) delete main->window();
   });
   // A session that ends asks first: a running recording is saved while it still can be.
   connect(&app, &QGuiApplication::commitDataRequest, this, [] { finishRecordingOfMainView(); });

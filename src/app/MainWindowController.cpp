@@ -72,6 +72,9 @@ void MainWindowController::changeEvent(QEvent* event) {
 
 void MainWindowController::closeEvent(QCloseEvent* event) {
   WindowController::closeEvent(event);
+  // The window goes once every event loop has returned (the delegate deletes it then): never
+  // under an alert whose loop is still running, whose box it would take with it.
+  setAttribute(Qt::WA_DeleteOnClose, false);
   // Closing the main window quits, also while another window or an alert of the program is open.
   if (!platform::isQuitting()) platform::requestQuit();
 }

@@ -72,7 +72,8 @@ void CaptureController::goBackToFindDevicesLocked(LostDevice lost) {
     };
     m_RecordingLoss->deviceLost(lost, idOf(m_VideoDeviceInput_Visualizer), idOf(m_AudioDeviceInput_Visualizer));
   }
-  // Nothing shows the last pictures as live. Later: the main thread may be waiting for this lock.
+  // Nothing shows the last pictures as live. Posted, not waited for: the main thread may itself
+  // be waiting for this lock (a capture start that found the camera gone).
   platform::runOnMainLater([this, view = QPointer<QWidget>(&m_MainView)] {
     if (view) m_Host.display_NoCamera();
   });

@@ -13,10 +13,11 @@
 # with xdotool at their places in the window at 1600x1000.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+root=$PWD
 seconds=${1:-10}
 samples=${2:-3}
-program=$PWD/build/src/visualizer
-floor=$PWD/build/bench/floor_viewer
+program=$root/build/src/visualizer
+floor=$root/build/bench/floor_viewer
 for tool in Xvfb xdotool bc; do command -v "$tool" >/dev/null || { echo "needs $tool" >&2; exit 1; }; done
 [ -x "$program" ] && [ -x "$floor" ] || { echo "build first: scripts/build.sh" >&2; exit 1; }
 
@@ -27,6 +28,9 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
+# Whatever the programs measured here leave in their working folder goes with the run's folder,
+# never into the checkout.
+cd "$work"
 
 # Percent of one core used by every thread of a process over $seconds.
 cpu_sample() {
@@ -120,7 +124,7 @@ row "fit, 1920x1080 screen" "$fit_hd" "$floor_hd" "floor viewer, fit"
 # encoders alone (build/bench/encoder_floor: x264 on the same pictures with the movie writer's
 # options and the conversion to 4:2:0, and AAC on the microphone's sound at the writer's
 # settings). The goal is (recording - encoders alone) / fit <= 1.2. The movie must play.
-encoder=$PWD/build/bench/encoder_floor
+encoder=$root/build/bench/encoder_floor
 [ -x "$encoder" ] || { echo "build first: scripts/build.sh" >&2; exit 1; }
 start_screen 1600 1000
 start_program

@@ -7,9 +7,9 @@ packages=(
   libopencv-dev
   qt6-base-dev qt6-svg-dev qt6-qpa-plugins libqt6svg6 fonts-dejavu-core
   libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev
-  libusb-1.0-0-dev libasound2-dev libplist-dev libturbojpeg0-dev libyuv-dev
+  libusb-1.0-0-dev libasound2-dev libplist-dev libturbojpeg0-dev libyuv-dev libxcb1-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
-  ffmpeg xvfb xauth dbus-daemon
+  ffmpeg xvfb xauth dbus-daemon openbox x11-utils
   xdotool bc
 )
 

@@ -4,6 +4,7 @@
 #include "app/AppDelegate.h"
 #include "app/MainStoryboard.h"
 #include "platform/foundation/Allocator.h"
+#include "platform/foundation/MainThread.h"
 #include "platform/foundation/Thread.h"
 #include "platform/media/DeviceBackend.h"
 #include "platform/ui/Storyboard.h"
@@ -22,7 +23,8 @@ int main(int argc, char* argv[]) {
   // The start-up window is built (its view loads) but never shown.
   QWidget* startupWindow = platform::Storyboard::named("Main").instantiateInitial();
 
-  const int status = app.exec();
+  // A quit asked for while the start-up showed an alert has ended the program's work already.
+  const int status = platform::isQuitting() ? 0 : app.exec();
   platform::Thread::joinAll();
   delete startupWindow;
   return status;

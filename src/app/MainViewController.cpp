@@ -1,7 +1,5 @@
 #include "app/MainViewController.h"
 
-#include <QScreen>
-
 #include "annotation/drawing/DrawingController.h"
 #include "annotation/overlays/OverlayController.h"
 #include "app/ViewController.h"
@@ -13,6 +11,7 @@
 #include "platform/foundation/SerialQueue.h"
 #include "platform/foundation/StringFormat.h"
 #include "platform/foundation/Thread.h"
+#include "platform/ui/FullScreen.h"
 #include "state/GlobalVar.h"
 #include "state/SettingsStore.h"
 #include "workspace/KWZRAnswerButton.h"
@@ -237,14 +236,10 @@ void MainViewController::threadFunc_EnterFullScreen() {
 }
 
 void MainViewController::func_EnterFullScreen() {
+  // Entered, never toggled: however late this runs, and whatever the window manager did with the
+  // window meanwhile, the window ends in full screen.
   QWidget* frame = window();
-  if (frame->isFullScreen()) {
-    frame->showNormal();
-    return;
-  }
-  frame->showFullScreen();
-  // Without a window manager nobody resizes a full-screen window: give it the screen ourselves.
-  if (QScreen* screen = frame->screen()) frame->setGeometry(screen->geometry());
+  platform::enterFullScreen(frame);
   // A window entering full screen becomes the key window.
   frame->activateWindow();
 }

@@ -92,6 +92,7 @@ class MainViewController : public QWidget,
   void display_ProgressIndicator_Waiting() override;
   void display_LSide_DeviceConnect() override;
   void display_LSide_DeviceDisconnect() override;
+  void display_NoCamera() override;
   void enable_Button_LSide_PIP() override;
   void disable_Button_LSide_PIP() override;
   // ---- Host answers: preview and drawing ----

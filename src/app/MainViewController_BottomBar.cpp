@@ -7,6 +7,7 @@
 #include "camera/preview/PreviewController.h"
 #include "camera/recording/MovieRecorder.h"
 #include "camera/snapshot/SnapshotController.h"
+#include "platform/foundation/LocalizedStrings.h"
 #include "state/GlobalVar.h"
 #include "workspace/KWZRAnswerButton.h"
 #include "workspace/bottombar/BottomBarController.h"
@@ -80,6 +81,19 @@ void MainViewController::setUpBottomBarAndSnapshot() {
   };
 
   BottomBarController::Actions actions;
+  actions.noCameraNotice = [this]() -> std::optional<BottomBarController::NoCameraNotice> {
+    switch (m_Capture->cameraPresence.load()) {
+      case CaptureController::CameraPresence::Running:
+        return std::nullopt;
+      case CaptureController::CameraPresence::Searching:
+        return BottomBarController::NoCameraNotice{platform::localizedString("NoCamera_Message"),
+                                                   platform::localizedString("NoCamera_Searching")};
+      case CaptureController::CameraPresence::SearchEnded:
+        break;
+    }
+    return BottomBarController::NoCameraNotice{platform::localizedString("NoCamera_Message"),
+                                               platform::localizedString("NoCamera_SearchEnded")};
+  };
   actions.deselecting_ShapeObj = deselect;
   actions.startSnapshot = [this](const std::string& dateTimeText) { m_SnapshotController->startSnapshot(dateTimeText); };
   actions.startRecording = [this](CaptureNamePromise outputVideoFile) {

@@ -16,6 +16,10 @@ void MainViewController::display_ProgressIndicator_Waiting() { m_Layout->display
 void MainViewController::hidden_ProgressIndicator_Waiting() { m_Layout->hidden_ProgressIndicator_Waiting(); }
 void MainViewController::display_LSide_DeviceConnect() { m_Layout->display_LSide_DeviceConnect(); }
 void MainViewController::display_LSide_DeviceDisconnect() { m_Layout->display_LSide_DeviceDisconnect(); }
+void MainViewController::display_NoCamera() {
+  m_Preview->showNoPicture();
+  m_Layout->display_LSide_DeviceDisconnect();
+}
 void MainViewController::enable_Button_LSide_PIP() { m_Layout->enable_Button_LSide_PIP(); }
 void MainViewController::disable_Button_LSide_PIP() { m_Layout->disable_Button_LSide_PIP(); }
 

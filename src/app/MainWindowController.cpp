@@ -2,9 +2,13 @@
 
 #include <QCloseEvent>
 #include <QEvent>
+#include <QScreen>
 
 #include "app/MainViewController.h"
+#include "platform/foundation/MainThread.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/QuitRequest.h"
+#include "platform/ui/FullScreen.h"
 
 MainWindowController::MainWindowController() : content_(new MainViewController(this)) {
   setCentralWidget(content_);
@@ -12,27 +16,58 @@ MainWindowController::MainWindowController() : content_(new MainViewController(t
   resizeSettled_.setSingleShot(true);
   resizeSettled_.setInterval(kResizeSettleMs);
   connect(&resizeSettled_, &QTimer::timeout, this, &MainWindowController::windowDidEndLiveResize);
+  fullScreenWait_.setSingleShot(true);
+  fullScreenWait_.setInterval(kFullScreenWaitMs);
+  connect(&fullScreenWait_, &QTimer::timeout, this, [this] {
+    awaitingFirstFullScreen_ = false;
+    windowDidEndLiveResize();
+  });
   windowDidLoad();
   content_->viewDidLoad();
+  awaitingFirstFullScreen_ = content_->isEnterFullScreen;
 }
 
 void MainWindowController::windowDidEndLiveResize() {
   platform::NotificationCenter::defaultCenter().post("MyMainViewWindowDidEndLiveResizeNotification");
 }
 
+void MainWindowController::toggleFullScreen() {
+  if (isFullScreen())
+    platform::leaveFullScreen(this);
+  else
+    platform::enterFullScreen(this);
+}
+
+bool MainWindowController::hasFullScreenSize() const {
+  return isFullScreen() && screen() && size() == screen()->geometry().size();
+}
+
+void MainWindowController::sizeChanged() {
+  if (!isVisible()) return;
+  if (awaitingFirstFullScreen_) {
+    if (!hasFullScreenSize()) return;
+    awaitingFirstFullScreen_ = false;
+    fullScreenWait_.stop();
+    windowDidEndLiveResize();
+    return;
+  }
+  resizeSettled_.start();
+}
+
 void MainWindowController::resizeEvent(QResizeEvent* event) {
   WindowController::resizeEvent(event);
-  if (isVisible()) resizeSettled_.start();
+  sizeChanged();
 }
 
 void MainWindowController::showEvent(QShowEvent* event) {
   WindowController::showEvent(event);
-  resizeSettled_.start();
+  if (awaitingFirstFullScreen_) fullScreenWait_.start();
+  sizeChanged();
 }
 
 void MainWindowController::changeEvent(QEvent* event) {
   WindowController::changeEvent(event);
-  if (event->type() == QEvent::WindowStateChange) resizeSettled_.start();
+  if (event->type() == QEvent::WindowStateChange) sizeChanged();
 }
 
 void MainWindowController::closeEvent(QCloseEvent* event) {
@@ -41,6 +76,11 @@ void MainWindowController::closeEvent(QCloseEvent* event) {
     event->ignore();
     return;
   }
-  content_->finishRecordingBeforeQuit();
   WindowController::closeEvent(event);
+  // The window goes once every event loop has returned (the delegate deletes it then): never
+  // under an alert whose loop is still running, whose box it would take with it.
+  setAttribute(Qt::WA_DeleteOnClose, false);
+  // Closing the main window quits, also while another window or an alert of the program is open.
+  // The quit runs before the window is hidden, so it stays, saying so, while a recording is saved.
+  if (!platform::isQuitting()) platform::requestQuit();
 }

@@ -5,7 +5,7 @@
 
 class MainViewController;
 
-// The main window; its content is the main view.
+// The main window; its content is the main view. Closing it quits the program.
 class MainWindowController : public WindowController {
   Q_OBJECT
  public:
@@ -14,9 +14,15 @@ class MainWindowController : public WindowController {
 
   // A resize counts as ended once the window has kept its size this long.
   static constexpr int kResizeSettleMs = 250;
+  // How long the first layout waits for the full-screen size the view asked for at start; a
+  // window manager that declines (or never answers) then gets the view laid out at whatever
+  // size the window has.
+  static constexpr int kFullScreenWaitMs = 3000;
 
   // Posts "MyMainViewWindowDidEndLiveResizeNotification" on the main thread.
   void windowDidEndLiveResize();
+  // Leaves full screen, or enters it.
+  void toggleFullScreen();
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
@@ -26,8 +32,17 @@ class MainWindowController : public WindowController {
   void closeEvent(QCloseEvent* event) override;
 
  private:
+  // A new size or window state: the end of the resize is reported as below.
+  void sizeChanged();
+  bool hasFullScreenSize() const;
+
   MainViewController* content_;
   // Qt reports every step of a resize and no end: the end is when the steps stop. Showing the
   // window and entering full screen count as a resize too, so the view gets its first layout.
   QTimer resizeSettled_;
+  // While the view's request for full screen at start is pending, the steps towards it (the
+  // window shown at its windowed size, a window manager's first placement) are not laid out:
+  // the first layout is at the first full-screen size, reported at once.
+  bool awaitingFirstFullScreen_ = false;
+  QTimer fullScreenWait_;
 };

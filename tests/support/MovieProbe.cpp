@@ -98,3 +98,15 @@ std::vector<PacketTimes> probePackets(const std::string& moviePath, const std::s
   }
   return packets;
 }
+
+std::vector<std::int16_t> soundTrackOf(const std::string& moviePath, int sampleRate) {
+  const std::string command = "ffmpeg -nostdin -v error -i " + quoted(moviePath) + " -map 0:a:0 -ac 1 -ar " +
+                              std::to_string(sampleRate) + " -f s16le - 2>/dev/null";
+  std::vector<std::int16_t> samples;
+  std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
+  if (!pipe) return samples;
+  std::int16_t chunk[4096];
+  while (const size_t n = fread(chunk, sizeof chunk[0], std::size(chunk), pipe.get()))
+    samples.insert(samples.end(), chunk, chunk + n);
+  return samples;
+}

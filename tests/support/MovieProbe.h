@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
@@ -34,3 +35,7 @@ struct PacketTimes {
   bool key = false;
 };
 std::vector<PacketTimes> probePackets(const std::string& moviePath, const std::string& codecType);
+
+// The first sound track decoded by the ffmpeg program to mono 16-bit samples at the given rate,
+// from the track's start; empty when there is none.
+std::vector<std::int16_t> soundTrackOf(const std::string& moviePath, int sampleRate);

@@ -44,6 +44,11 @@ void applyFormat(const CaptureDevicePtr& device, const std::shared_ptr<MyVideoFo
 
 CaptureController::CaptureController(QWidget& mainView, CaptureHost& host) : m_MainView(mainView), m_Host(host) {}
 
+void CaptureController::setRecorder(MovieRecorder* recorder) {
+  m_Recorder = recorder;
+  m_RecordingLoss = recorder ? std::make_unique<RecordingDeviceLoss>(*recorder) : nullptr;
+}
+
 CaptureController::~CaptureController() {
   stopQueues();
   m_SearchThreads.joinAll();
@@ -86,6 +91,7 @@ void CaptureController::startRunning_AVFoundation_AfterFindDevices_Visualizer() 
   buildSessionContents_Visualizer();
 
   g.isAVCaptureSessionErrorKey = false;
+  cameraPresence = CameraPresence::Running;
   m_Host.requestFirstRender();
   m_Host.display_ProgressIndicator_Waiting();
 

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "camera/capture/CaptureHost.h"
+#include "camera/recording/RecordingDeviceLoss.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/SerialQueue.h"
 #include "platform/foundation/Thread.h"
@@ -33,6 +34,11 @@ class CaptureController {
 
   bool hasVideo = false;
   bool hasAudio = false;
+  // Whether the main camera runs, and when it does not, whether a device search still looks for
+  // one: none is started again once a search has ended without a camera. Written on the main
+  // thread and by the search's hand-off and the recovery; read anywhere.
+  enum class CameraPresence { Searching, Running, SearchEnded };
+  std::atomic<CameraPresence> cameraPresence{CameraPresence::Searching};
   // Written by the PIP session's start and stop tasks on its session queue, read on the main
   // thread and by the frame paths.
   std::atomic<bool> isVisualizerPIP_ON{false};
@@ -116,8 +122,9 @@ class CaptureController {
   platform::SerialQueue* previewQueue_Visualizer() const { return m_PreviewRaw2NSImageQueue_Visualizer.get(); }
   platform::SerialQueue* previewQueue_VisualizerPIP() const { return m_PreviewRaw2NSImageQueue_VisualizerPIP.get(); }
 
-  // The recorder a lost camera ends the movie of; set by the owner once, outliving this controller.
-  void setRecorder(MovieRecorder* recorder) { m_Recorder = recorder; }
+  // The recorder a lost device ends or silences the movie of; set by the owner once, outliving
+  // this controller.
+  void setRecorder(MovieRecorder* recorder);
 
   // ---- Device search: the opener and waiting threads' bodies; the opener's step on the main thread ----
   void threadFunc_FindDevices();
@@ -173,12 +180,18 @@ class CaptureController {
   // Inputs, data outputs and photo output of the stored session, from the selected devices.
   void buildSessionContents_Visualizer();
   void buildSessionContents_VisualizerPIP();
-  // The recovery of an unplugged camera; the caller holds the lock that lets only the first
+  // The recovery of an unplugged device; the caller holds the lock that lets only the first
   // report of a loss start it.
-  void goBackToFindDevicesLocked();
+  void goBackToFindDevicesLocked(LostDevice lost);
+  // Which input of the failed session went away.
+  LostDevice lostDeviceOf(const platform::Notification& notification) const;
+  // The cameras the last finished detection pass listed, told to the recording's loss while the
+  // search goes on; waiting thread.
+  void tellListedCameras();
 
   QWidget& m_MainView;
   CaptureHost& m_Host;
   MovieRecorder* m_Recorder = nullptr;
+  std::unique_ptr<RecordingDeviceLoss> m_RecordingLoss;  // made with the recorder
   platform::ThreadSet m_SearchThreads;
 };

@@ -8,6 +8,8 @@
 #include "camera/devices/DeviceSearchLoops.h"
 #include "camera/devices/FindMyDevice.h"
 #include "platform/foundation/MainThread.h"
+#include "platform/foundation/SystemLog.h"
+#include "platform/ui/OpenDialogs.h"
 #include "platform/ui/Storyboard.h"
 #include "state/GlobalVar.h"
 
@@ -26,6 +28,14 @@ bool sleepUnlessQuitting(std::chrono::milliseconds duration) {
   return false;
 }
 
+template <class Device>
+std::vector<std::string> uniqueIDs(const std::vector<std::shared_ptr<Device>>& devices) {
+  std::vector<std::string> ids;
+  for (const auto& device : devices)
+    if (device) ids.push_back(device->strUniqueID);
+  return ids;
+}
+
 constexpr auto kWindowDelay = std::chrono::milliseconds(500);
 constexpr auto kFlagPollInterval = std::chrono::milliseconds(500);
 
@@ -33,6 +43,7 @@ constexpr auto kFlagPollInterval = std::chrono::milliseconds(500);
 
 void CaptureController::startFindDevicesThreads() {
   GlobalVar::sharedInstance().isFindDevicesFinish = false;
+  cameraPresence = CameraPresence::Searching;
   m_SearchThreads.start("threadName_FindDevices", [this] { threadFunc_FindDevices(); });
   m_SearchThreads.start("threadName_WaitingFinish_FindDevices", [this] { threadFunc_WaitingFinish_FindDevices(); });
 }
@@ -43,19 +54,37 @@ void CaptureController::threadFunc_FindDevices() {
 }
 
 void CaptureController::func_EnterFindDevices() {
-  QWidget* searchWindow = platform::Storyboard::named("Main").performSegue("FindDevices_Segue");
-  // Shown over the main window, as a sheet of it would be.
-  if (searchWindow && m_MainView.window() && m_MainView.window()->isVisible())
-    searchWindow->move(m_MainView.window()->frameGeometry().center() - searchWindow->rect().center());
+  // Over an alert the search window would hide it and shut it out: the user answers first.
+  if (platform::isDialogOpen()) platform::systemLog("<* The device search opens once the open alert is answered *>");
+  platform::afterOpenDialogs(&m_MainView, [this] {
+    QWidget* searchWindow = platform::Storyboard::named("Main").performSegue("FindDevices_Segue", &m_MainView);
+    // In the middle of the main window, as a sheet of it would be.
+    if (searchWindow && m_MainView.window() && m_MainView.window()->isVisible())
+      searchWindow->move(m_MainView.window()->frameGeometry().center() - searchWindow->rect().center());
+  });
+}
+
+void CaptureController::tellListedCameras() {
+  const std::shared_ptr<FindMyDevice> devices = GlobalVar::sharedInstance().myDevices;
+  // A list is replaced whole at the end of its step: this is one pass's, before or after the loss.
+  if (m_RecordingLoss && devices) m_RecordingLoss->camerasListed(uniqueIDs(devices->arrayDetectVideoDevices.get()));
 }
 
 void CaptureController::threadFunc_WaitingFinish_FindDevices() {
   GlobalVar& g = GlobalVar::sharedInstance();
-  while (!g.isFindDevicesFinish)
+  while (!g.isFindDevicesFinish) {
     if (!sleepUnlessQuitting(kFlagPollInterval)) return;
+    tellListedCameras();
+  }
   // Close can set the flag while a pass still rebuilds the lists: read them only after it.
   if (!DeviceSearchLoops::waitUntilNoLoopRuns()) return;
-  if (g.nMainMode != 0) return;
+  // Whatever ends the hand-off before capture starts leaves the program without a camera until
+  // it starts again.
+  if (g.nMainMode != 0) {
+    cameraPresence = CameraPresence::SearchEnded;
+    if (m_RecordingLoss) m_RecordingLoss->searchEnded({}, {});
+    return;
+  }
 
   const std::shared_ptr<FindMyDevice> devices = g.myDevices;
   const auto mainCameras = devices ? devices->arrayVisualizerMain.get() : std::vector<std::shared_ptr<MyVideo>>{};
@@ -63,12 +92,17 @@ void CaptureController::threadFunc_WaitingFinish_FindDevices() {
   const auto microphones = devices ? devices->arrayDetectAudioDevices.get() : std::vector<std::shared_ptr<MyAudio>>{};
   hasVideo = !mainCameras.empty();
   hasAudio = !microphones.empty();
+  if (m_RecordingLoss) m_RecordingLoss->searchEnded(uniqueIDs(mainCameras), uniqueIDs(microphones));
   if (!hasVideo) {
+    cameraPresence = CameraPresence::SearchEnded;
     platform::runOnMainSync([this] { m_Host.display_LSide_DeviceDisconnect(); });
     return;
   }
   platform::runOnMainSync([this] { m_Host.display_LSide_DeviceConnect(); });
-  if (g.nConnectionType != 0) return;
+  if (g.nConnectionType != 0) {
+    cameraPresence = CameraPresence::SearchEnded;
+    return;
+  }
 
   g.indexOfSelectedVideo_Visualizer = 0;
   g.mySelectedVideo_Visualizer = mainCameras.front();

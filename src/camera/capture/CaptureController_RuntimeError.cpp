@@ -1,9 +1,11 @@
 // Recovery from a capture session's runtime error: an unplugged camera stops both sessions and
 // sends the main view back to the device search, whose hand-off starts capture again.
+#include <QPointer>
 #include <mutex>
 
 #include "camera/capture/CaptureController.h"
 #include "camera/recording/MovieRecorder.h"
+#include "platform/foundation/MainThread.h"
 #include "platform/foundation/StringFormat.h"
 #include "platform/foundation/SystemLog.h"
 #include "platform/media/CaptureSession.h"
@@ -40,26 +42,41 @@ void CaptureController::funcCaptureSessionRuntimeError(const platform::Notificat
   const CaptureError* error = errorOf(notification);
   if (!error || error->code != CaptureErrorCode::DeviceWasDisconnected) return;
 
-  goBackToFindDevicesLocked();
+  goBackToFindDevicesLocked(lostDeviceOf(notification));
 }
 
 void CaptureController::func_CameraGoneBeforeStart() {
   std::lock_guard lock(g_reportMutex);
   if (GlobalVar::sharedInstance().isAVCaptureSessionErrorKey) return;
-  goBackToFindDevicesLocked();
+  goBackToFindDevicesLocked(LostDevice::DocumentCamera);
 }
 
-void CaptureController::goBackToFindDevicesLocked() {
+LostDevice CaptureController::lostDeviceOf(const platform::Notification& notification) const {
+  const auto* session = std::any_cast<CaptureSession*>(&notification.object);
+  if (session && *session && *session == m_CaptureSession_VisualizerPIP.get()) return LostDevice::PipCamera;
+  // A device that reported its stream's end knows it is gone; the session stops its other inputs.
+  const auto connected = [](const CaptureDeviceInputPtr& input) {
+    return input && input->device() && input->device()->isConnected();
+  };
+  if (connected(m_VideoDeviceInput_Visualizer) && m_AudioDeviceInput_Visualizer &&
+      !connected(m_AudioDeviceInput_Visualizer))
+    return LostDevice::Microphone;
+  return LostDevice::DocumentCamera;
+}
+
+void CaptureController::goBackToFindDevicesLocked(LostDevice lost) {
   GlobalVar::sharedInstance().isAVCaptureSessionErrorKey = true;
-  // Recording: a camera that is gone ends the movie with what was recorded. Only the
-  // microphone gone: the recording goes on once capture runs again, silent where the sound was.
-  if (m_Recorder && writeState == WriteState_Recording) {
-    const auto& camera = m_VideoDeviceInput_Visualizer;
-    if (camera && camera->device() && camera->device()->isConnected())
-      m_Recorder->microphoneLost();
-    else
-      m_Recorder->finishRecording(RecordingEnd::CameraLost);
+  if (m_RecordingLoss) {
+    const auto idOf = [](const CaptureDeviceInputPtr& input) {
+      return input && input->device() ? input->device()->uniqueID() : std::string();
+    };
+    m_RecordingLoss->deviceLost(lost, idOf(m_VideoDeviceInput_Visualizer), idOf(m_AudioDeviceInput_Visualizer));
   }
+  // Nothing shows the last pictures as live. Posted, not waited for: the main thread may itself
+  // be waiting for this lock (a capture start that found the camera gone).
+  platform::runOnMainLater([this, view = QPointer<QWidget>(&m_MainView)] {
+    if (view) m_Host.display_NoCamera();
+  });
   m_CaptureSessionQueue_Visualizer->async(
       [this, session = m_CaptureSession_Visualizer] { func_StopRunning_Visualizer(session); });
   m_CaptureSessionQueue_VisualizerPIP->async(

@@ -26,9 +26,9 @@ constexpr auto kPauseBetweenPasses = std::chrono::milliseconds(100);
 }  // namespace
 
 FindDevicesViewController::FindDevicesViewController(QWidget* parent) : QWidget(parent) {
-  // A small dialog without a close box: the search ends with Close or a found camera.
+  // A small dialog without a close box: the search ends with Close or a found camera. The segue
+  // presents it as a sheet of the main window, modal to that window alone.
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-  setWindowModality(Qt::ApplicationModal);
   setWindowTitle(QString::fromStdString(platform::localizedString("App_Title", "Visualizer")));
 
   ProgressIndicator_FindDevices = new platform::SpinningIndicator(this);

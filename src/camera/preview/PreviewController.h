@@ -61,6 +61,9 @@ class PreviewController {
   void invokeDelegateCallbackAsync_Visualizer(std::function<void()> task);
   void func_RenderPreview_Visualizer();  // render task, on the preview queue
   void func_DisplayPreview_Visualizer();  // main thread
+  // The camera is gone: the view shows no picture (black) and the PIP view none, and pictures of
+  // the lost capture still on their way are not shown, until capture starts again. Main thread.
+  void showNoPicture();
   // Sizes the canvas view and centres it; the scroll view keeps its clip view at its origin.
   void func_1stRenderPreview_1by1DisplayCenter();  // main thread
 

@@ -18,6 +18,7 @@
 #include "platform/foundation/SystemLog.h"
 #include "platform/media/DataOutput.h"
 #include "platform/media/PixelBuffer.h"
+#include "platform/ui/ImageView.h"
 #include "state/GlobalVar.h"
 
 using namespace platform::media;
@@ -166,8 +167,20 @@ void PreviewController::func_RenderPreview_Visualizer() {
 }
 
 void PreviewController::func_DisplayPreview_Visualizer() {
+  // A picture rendered before its camera was lost is not shown after the loss.
+  if (GlobalVar::sharedInstance().isAVCaptureSessionErrorKey) return;
   if (m_Views.ImageView_RenderPreview_Visualizer)
     m_Views.ImageView_RenderPreview_Visualizer->setPicture(nsImage_RenderPreview_Visualizer);
+}
+
+void PreviewController::showNoPicture() {
+  if (m_Views.ImageView_RenderPreview_Visualizer) {
+    // The canvas keeps its size and place; only the picture goes.
+    PreviewPicture none;
+    none.canvas = m_Views.ImageView_RenderPreview_Visualizer->picture().canvas;
+    m_Views.ImageView_RenderPreview_Visualizer->setPicture(std::move(none));
+  }
+  if (m_Views.ImageView_VisualizerPIP) m_Views.ImageView_VisualizerPIP->setImage(platform::Image());
 }
 
 void PreviewController::func_1stRenderPreview_1by1DisplayCenter() {

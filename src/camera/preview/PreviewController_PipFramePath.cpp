@@ -69,7 +69,7 @@ void PreviewController::func_RenderPreview_VisualizerPIP() {
 }
 
 void PreviewController::func_DisplayPreview_VisualizerPIP() {
-  if (!m_Views.ImageView_VisualizerPIP) return;
+  if (!m_Views.ImageView_VisualizerPIP || GlobalVar::sharedInstance().isAVCaptureSessionErrorKey) return;
   const std::shared_ptr<const PixelBuffer> stream = ciImageVPIP_Stream;
   if (!stream) return;
   const platform::ViewRect current = platform::frameOf(m_Views.ImageView_VisualizerPIP);

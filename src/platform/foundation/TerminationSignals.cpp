@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <csignal>
 
+#include "platform/foundation/QuitRequest.h"
 #include "platform/foundation/SystemLog.h"
 
 namespace platform {
@@ -40,7 +41,7 @@ void quitOnTerminationSignals() {
     char byte = 0;
     if (::read(g_signalPipe[0], &byte, 1) == 1)
       systemLog("<* Signal " + std::to_string(static_cast<int>(byte)) + ": quitting *>");
-    QCoreApplication::quit();
+    requestQuit();
   });
   struct sigaction action {};
   action.sa_handler = writeToPipe;

@@ -1,8 +1,10 @@
 #include "platform/ui/Alert.h"
 
-#include <QPushButton>
 #include <QMessageBox>
 #include <QPointer>
+#include <QPushButton>
+
+#include "platform/foundation/SystemLog.h"
 
 namespace platform {
 
@@ -32,6 +34,8 @@ void Alert::setResponder(Responder next) { responder() = std::move(next); }
 int Alert::runModal(QWidget* parent) const {
   if (responder()) return responder()(*this);
 
+  // What the user was told stays in the log beside what led to it.
+  systemLog("<* Alert: " + messageText.toStdString() + " *>");
   QMessageBox box(parent);
   box.setIcon(iconFor(alertStyle));
   box.setText(messageText);

@@ -24,12 +24,17 @@ QWidget* Storyboard::instantiate(const std::string& identifier) const {
 
 QWidget* Storyboard::instantiateInitial() const { return instantiate(initial_); }
 
-QWidget* Storyboard::performSegue(const std::string& segue) const {
+QWidget* Storyboard::performSegue(const std::string& segue, QWidget* sender) const {
   const auto it = segues_.find(segue);
   if (it == segues_.end()) return nullptr;
   QWidget* window = instantiate(it->second);
   if (!window) return nullptr;
   window->setAttribute(Qt::WA_DeleteOnClose);
+  if (QWidget* presenting = sender ? sender->window() : nullptr) {
+    // A child window keeps its own frame and flags; the window system keeps it above its parent.
+    window->setParent(presenting, window->windowFlags());
+    window->setWindowModality(Qt::WindowModal);
+  }
   window->show();
   return window;
 }

@@ -26,7 +26,9 @@ class Storyboard {
 
   // Builds the segue's destination window and shows it. The destination's content is loaded
   // before this returns, as a storyboard segue does. The window deletes itself when closed.
-  QWidget* performSegue(const std::string& segue) const;
+  // With a sender, the destination is presented as a sheet of the sender's window: kept above
+  // that window and modal to it alone.
+  QWidget* performSegue(const std::string& segue, QWidget* sender = nullptr) const;
 
  private:
   std::map<std::string, SceneFactory> scenes_;

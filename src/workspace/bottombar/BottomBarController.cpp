@@ -160,13 +160,24 @@ void BottomBarController::enable_LSideBtn_out_Recording() {
   }
 }
 
+bool BottomBarController::toldNoCamera(const char* press) {
+  const std::optional<NoCameraNotice> notice = actions_.noCameraNotice ? actions_.noCameraNotice() : std::nullopt;
+  if (!notice) return false;
+  platform::systemLog(platform::format("<* %s: no camera is running *>", press));
+  platform::runAlert({platform::AlertStyle::Warning, notice->message, notice->informative, {platform::localizedString("OK")}},
+                     w_.View_BSide->window());
+  return true;
+}
+
 void BottomBarController::Button_Snapshot_click() {
+  if (toldNoCamera("Snapshot")) return;
   if (actions_.deselecting_ShapeObj) actions_.deselecting_ShapeObj();
   const std::string dateTime = funcGetCurrentDateTimeStringForCapture();
   if (actions_.startSnapshot) actions_.startSnapshot(dateTime);
 }
 
 void BottomBarController::Button_Record_click() {
+  if (toldNoCamera("Record")) return;
   GlobalVar& g = GlobalVar::sharedInstance();
   const int outputFormat = platform::intValue(g.strSettings_Recording_OutputFormat_Current.get());
   // No movie is written in such a format: the bar would show Stop over a recording that never

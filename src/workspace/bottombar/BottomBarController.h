@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QWidget>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -43,7 +44,15 @@ class BottomBarController {
     KWZRAnswerButton* button = nullptr;
     std::function<void()> cleanUp;
   };
+  // Why no snapshot or recording can be taken now: a message and its details.
+  struct NoCameraNotice {
+    std::string message;
+    std::string informative;
+  };
   struct Actions {
+    // What the user is told instead of a snapshot or a recording while no camera runs; nothing
+    // while one does.
+    std::function<std::optional<NoCameraNotice>()> noCameraNotice;
     std::function<void()> deselecting_ShapeObj;
     // Starts a snapshot whose temporary photos are named by the date-time text.
     std::function<void(const std::string& dateTimeText)> startSnapshot;
@@ -85,6 +94,8 @@ class BottomBarController {
  private:
   // Tells the user, and the log, why Record did not start.
   void refuseRecording(int outputFormat);
+  // Without a camera a press takes nothing: the user learns why. True when it told.
+  bool toldNoCamera(const char* press);
   // Stop's end of a recording: Record shown in its place, the label at "00:00:00".
   void showRecordButton();
 

@@ -90,9 +90,9 @@ QScrollArea* makeScrollView(QWidget* superview, ViewRect frame, QWidget* documen
     // The clip view fills the scroll view and is black wherever its document leaves it bare, so
     // nothing beneath the scroll view is painted when the picture in it changes.
     scroll->setAttribute(Qt::WA_OpaquePaintEvent);
-    QPalette black = scroll->viewport()->palette();
-    black.setColor(scroll->viewport()->backgroundRole(), Qt::black);
-    scroll->viewport()->setPalette(black);
+    // By style sheet: under the main view's style sheet a palette set here is polished away,
+    // and without a camera the document covers only the clip view's first size.
+    scroll->viewport()->setStyleSheet(QStringLiteral("#%1 { background: black; }").arg(scroll->viewport()->objectName()));
   } else {
     // No background at all, not even a transparent one: a layer is composed over every frame
     // of the picture beneath it, and a styled background would be drawn each time.

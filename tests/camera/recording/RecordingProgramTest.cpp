@@ -1,14 +1,14 @@
 // The whole program on the simulated devices, recorded with the Record and Stop buttons.
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
-#include <QEnterEvent>
+#include <QApplication>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QProcess>
 #include <QTableView>
+#include <QTest>
 #include <QTimer>
 #include <chrono>
+#include <cmath>
 #include <csignal>
 #include <filesystem>
 #include <thread>
@@ -23,6 +23,7 @@
 #include "camera/recording/MovieRecorder.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/MainThread.h"
+#include "platform/foundation/LocalizedStrings.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/StringFormat.h"
 #include "platform/media/MovieCutBack.h"
@@ -30,9 +31,10 @@
 #include "platform/ui/Alert.h"
 #include "state/GlobalVar.h"
 #include "support/EventLoop.h"
+#include "support/LogCapture.h"
 #include "support/MovieProbe.h"
 #include "support/KilledRecording.h"
-#include "support/LogCapture.h"
+#include "support/ProgramInput.h"
 #include "support/ProgramStart.h"
 #include "support/SmallDisk.h"
 #include "workspace/KWZRAnswerButton.h"
@@ -40,22 +42,48 @@
 #include "workspace/layout/LayoutController.h"
 #include "workspace/layout/WindowBusyNotice.h"
 
+using platform::media::simulated::SimulatedDevice;
+
 namespace {
 
-// A press and release with the pointer over the button, as the user clicks it. The bottom bar shows
-// the button in its Record function.
-void clickButton(KWZRAnswerButton* button) {
+// The button pressed as the user presses it; the bar shows it in its Record function.
+void press(KWZRAnswerButton* button) {
   button->show();
-  const QPointF centre(button->width() / 2.0, button->height() / 2.0);
-  const QPointF global = button->mapToGlobal(centre);
-  QEnterEvent enter(centre, centre, global);
-  QCoreApplication::sendEvent(button, &enter);
-  QMouseEvent press(QEvent::MouseButtonPress, centre, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-  QCoreApplication::sendEvent(button, &press);
-  QMouseEvent release(QEvent::MouseButtonRelease, centre, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
-  QCoreApplication::sendEvent(button, &release);
-  QEvent leave(QEvent::Leave);
-  QCoreApplication::sendEvent(button, &leave);
+  clickButton(button);
+}
+
+// A stretch of a sound track at kSoundRate samples a second: how loud it is and how often it
+// rises through zero.
+constexpr int kSoundRate = 48000;
+struct SoundStretch {
+  double rms = 0;
+  int rises = 0;
+};
+
+SoundStretch soundBetween(const std::vector<std::int16_t>& sound, double fromSeconds, double toSeconds) {
+  SoundStretch stretch;
+  const auto from = static_cast<std::size_t>(std::max(0.0, fromSeconds) * kSoundRate);
+  const auto to = std::min(sound.size(), static_cast<std::size_t>(toSeconds * kSoundRate));
+  if (to <= from + 1) return stretch;
+  double sum = 0;
+  for (std::size_t i = from; i < to; ++i) {
+    sum += static_cast<double>(sound[i]) * sound[i];
+    if (i > from) stretch.rises += sound[i - 1] < 0 && sound[i] >= 0;
+  }
+  stretch.rms = std::sqrt(sum / static_cast<double>(to - from));
+  return stretch;
+}
+
+// The simulated microphone's tone between the two times: 440 Hz, at an amplitude of 8000 (an RMS
+// of 5657) that comes back from the movie's sound at an RMS of about 4000. And silence.
+void expectTone(const std::vector<std::int16_t>& sound, double from, double to) {
+  const SoundStretch stretch = soundBetween(sound, from, to);
+  EXPECT_GT(stretch.rms, 2000) << "from " << from << " s to " << to << " s";
+  EXPECT_NEAR(stretch.rises, 440 * (to - from), 440 * (to - from) * 0.03) << "from " << from << " s to " << to << " s";
+}
+
+void expectSilence(const std::vector<std::int16_t>& sound, double from, double to) {
+  EXPECT_LT(soundBetween(sound, from, to).rms, 100) << "from " << from << " s to " << to << " s";
 }
 
 // The program runs once per process; CTest runs every test in a process of its own.
@@ -98,7 +126,7 @@ class RecordingProgram : public ::testing::Test {
   bool startRecordingFor(std::uint64_t pictures) {
     // The button acts on a later turn of the event loop.
     const auto previous = recording();
-    clickButton(main->layout().Button_Record);
+    press(main->layout().Button_Record);
     if (!runEventLoopUntil([&] {
           return recording() != previous && main->capture().writeState == CaptureController::WriteState_Recording;
         }))
@@ -109,7 +137,7 @@ class RecordingProgram : public ::testing::Test {
   // Record for that many pictures, then Stop; the path of the finished movie, "" when none came.
   std::string record(std::uint64_t pictures) {
     if (!startRecordingFor(pictures)) return "";
-    clickButton(main->layout().Button_StopRecord);
+    press(main->layout().Button_StopRecord);
     return waitForMovie();
   }
 
@@ -148,7 +176,7 @@ TEST_F(RecordingProgram, FiveSecondsWithTheButtonsGiveAMovieOfTheCameraAndTheMic
   });
   const auto before = recording()->offeredVideoFrames.load();
   ASSERT_TRUE(runEventLoopUntil([&] { return recording()->offeredVideoFrames >= before + 10; }));
-  clickButton(main->layout().Button_StopRecord);
+  press(main->layout().Button_StopRecord);
   release = true;
   const std::string path = waitForMovie();
   ASSERT_FALSE(path.empty());
@@ -228,8 +256,7 @@ TEST_F(RecordingProgram, WithMergingSetThePipPictureIsInItsCornerOfTheMovie) {
 
 TEST_F(RecordingProgram, AnUnplugEndsTheRecordingAtOnceWithAPlayableMovieAndSaysWhereItIs) {
   ASSERT_TRUE(startRecordingFor(60));
-  platform::media::simulated::setSimulatedDevicePluggedIn(platform::media::simulated::SimulatedDevice::DocumentCamera,
-                                                          false);
+  platform::media::simulated::setSimulatedDevicePluggedIn(SimulatedDevice::DocumentCamera, false);
   // The bar leaves the Record state by itself: Record shown, the label reset.
   LayoutController& l = main->layout();
   EXPECT_TRUE(runEventLoopUntil([&] {
@@ -251,23 +278,25 @@ TEST_F(RecordingProgram, AnUnplugEndsTheRecordingAtOnceWithAPlayableMovieAndSays
 
   // Plugged in again, the camera ends the device search the unplug started, and capture runs.
   GlobalVar& g = GlobalVar::sharedInstance();
-  platform::media::simulated::setSimulatedDevicePluggedIn(platform::media::simulated::SimulatedDevice::DocumentCamera,
-                                                          true);
+  platform::media::simulated::setSimulatedDevicePluggedIn(SimulatedDevice::DocumentCamera, true);
   EXPECT_TRUE(runEventLoopUntil([&] { return g.isFindDevicesFinish.load() && !g.isAVCaptureSessionErrorKey.load(); }));
   main->layout().ImageView_RenderPreview_Visualizer->setPicture({});
   EXPECT_TRUE(runEventLoopUntil([&] { return !main->layout().ImageView_RenderPreview_Visualizer->picture().image.isNull(); }));
 }
 
-TEST_F(RecordingProgram, TheMicrophoneUnpluggedLeavesTheRecordingRunningWithThePicture) {
-  ASSERT_TRUE(startRecordingFor(30));
+TEST_F(RecordingProgram, TheMicrophoneUnpluggedLeavesTheRecordingRunningWithThePictureAndSilence) {
+  ASSERT_TRUE(startRecordingFor(90));
   const auto before = recording()->offeredVideoFrames.load();
-  platform::media::simulated::setSimulatedDevicePluggedIn(platform::media::simulated::SimulatedDevice::Microphone, false);
+  const double lostAt = recording()->offeredSeconds();
+  platform::media::simulated::setSimulatedDevicePluggedIn(SimulatedDevice::Microphone, false);
   ASSERT_TRUE(runEventLoopUntil([&] { return !told.empty(); }));
+  EXPECT_EQ(told[0], platform::localizedString("Recording_MicrophoneLost") + "\n" +
+                         platform::localizedString("Recording_MicrophoneLost_Details"));
   // Capture comes back without the microphone and the same recording takes its pictures again.
-  ASSERT_TRUE(runEventLoopUntil([&] { return recording()->offeredVideoFrames >= before + 30; }));
+  ASSERT_TRUE(runEventLoopUntil([&] { return recording()->offeredVideoFrames >= before + 45; }));
   EXPECT_EQ(main->capture().writeState, CaptureController::WriteState_Recording);
   EXPECT_FALSE(main->layout().Button_StopRecord->isHidden());
-  clickButton(main->layout().Button_StopRecord);
+  press(main->layout().Button_StopRecord);
   const std::string path = waitForMovie();
   ASSERT_FALSE(path.empty());
   const auto probe = probeMovie(path);
@@ -276,7 +305,83 @@ TEST_F(RecordingProgram, TheMicrophoneUnpluggedLeavesTheRecordingRunningWithTheP
   EXPECT_NEAR(video, recording()->offeredSeconds(), kTwoFrames);
   // Silent where the sound was, to the end of the picture.
   EXPECT_NEAR(MovieProbe::number(*probe->stream("audio"), "duration"), video, 0.1);
+  const auto sound = soundTrackOf(path, kSoundRate);
+  expectTone(sound, lostAt - 1.2, lostAt - 0.3);
+  expectSilence(sound, video - 1.0, video - 0.2);
+  EXPECT_EQ(told.size(), 1u);
 }
+
+TEST_F(RecordingProgram, APipCameraLostSaysNothingOfTheMicrophoneAndLeavesTheSound) {
+  main->capture().switchVisualizerPIP(true);
+  ASSERT_TRUE(runEventLoopUntil([&] { return main->capture().isVisualizerPIP_ON.load(); }));
+  ASSERT_TRUE(startRecordingFor(60));
+  LogCapture log;
+  platform::media::simulated::setSimulatedDevicePluggedIn(SimulatedDevice::Webcam, false);
+  // The recovery stops capture and starts it again at once: the document camera is still there.
+  GlobalVar& g = GlobalVar::sharedInstance();
+  ASSERT_TRUE(runEventLoopUntil([&] { return g.isAVCaptureSessionErrorKey.load(); }));
+  ASSERT_TRUE(runEventLoopUntil([&] { return !g.isAVCaptureSessionErrorKey.load(); }));
+  const auto restarted = recording()->offeredVideoFrames.load();
+  const double restartedAt = recording()->offeredSeconds();
+  ASSERT_TRUE(runEventLoopUntil([&] { return recording()->offeredVideoFrames >= restarted + 60; }));
+  EXPECT_EQ(main->capture().writeState, CaptureController::WriteState_Recording);
+  // What becomes of the PIP picture: it stays off until PIP is switched on again.
+  EXPECT_FALSE(main->capture().isVisualizerPIP_ON);
+  press(main->layout().Button_StopRecord);
+  const std::string path = waitForMovie();
+  ASSERT_FALSE(path.empty());
+  EXPECT_TRUE(told.empty()) << told.front();
+  EXPECT_FALSE(log.contains("<* The microphone was lost while recording; the recording goes on without its sound *>"));
+  // The microphone is heard again once capture runs.
+  const auto probe = probeMovie(path);
+  ASSERT_TRUE(probe && probe->stream("video") && probe->stream("audio"));
+  const double video = MovieProbe::number(*probe->stream("video"), "duration");
+  EXPECT_GT(video, restartedAt + 1.5);
+  expectTone(soundTrackOf(path, kSoundRate), video - 1.2, video - 0.2);
+}
+
+// The document camera unplugged takes its own microphone with it; either may report first.
+enum class FirstReport { Microphone, Camera };
+
+void PrintTo(FirstReport first, std::ostream* out) { *out << (first == FirstReport::Microphone ? "Microphone" : "Camera"); }
+
+class RecordingProgramCameraAndMicrophoneLost : public RecordingProgram,
+                                                public ::testing::WithParamInterface<FirstReport> {};
+
+TEST_P(RecordingProgramCameraAndMicrophoneLost, TheRecordingEndsAsACameraLossWithTheSoundUpToTheLoss) {
+  ASSERT_TRUE(startRecordingFor(90));
+  const bool microphoneFirst = GetParam() == FirstReport::Microphone;
+  platform::media::simulated::setSimulatedDevicePluggedIn(
+      microphoneFirst ? SimulatedDevice::Microphone : SimulatedDevice::DocumentCamera, false);
+  // The first report has been heard before the other device goes.
+  GlobalVar& g = GlobalVar::sharedInstance();
+  ASSERT_TRUE(runEventLoopUntil([&] { return g.isAVCaptureSessionErrorKey.load(); }));
+  platform::media::simulated::setSimulatedDevicePluggedIn(
+      microphoneFirst ? SimulatedDevice::DocumentCamera : SimulatedDevice::Microphone, false);
+
+  const std::string path = waitForMovie();
+  ASSERT_FALSE(path.empty());
+  EXPECT_EQ(main->capture().writeState, CaptureController::WriteState_Stopped);
+  LayoutController& l = main->layout();
+  EXPECT_TRUE(runEventLoopUntil([&] { return !l.Button_Record->isHidden() && l.Button_StopRecord->isHidden(); }));
+  ASSERT_TRUE(runEventLoopUntil([&] { return !told.empty(); }));
+  ASSERT_EQ(told.size(), 1u);
+  EXPECT_NE(told[0].find(platform::localizedString("Recording_CameraLost")), std::string::npos) << told[0];
+  EXPECT_NE(told[0].find(path), std::string::npos) << told[0];
+  EXPECT_EQ(told[0].find(platform::localizedString("Recording_MicrophoneLost")), std::string::npos) << told[0];
+
+  const auto probe = probeMovie(path);
+  ASSERT_TRUE(probe && probe->stream("video") && probe->stream("audio"));
+  const double video = MovieProbe::number(*probe->stream("video"), "duration");
+  EXPECT_NEAR(video, recording()->offeredSeconds(), kTwoFrames);
+  expectTone(soundTrackOf(path, kSoundRate), video - 1.2, video - 0.3);
+}
+
+INSTANTIATE_TEST_SUITE_P(Orders, RecordingProgramCameraAndMicrophoneLost,
+                         ::testing::Values(FirstReport::Microphone, FirstReport::Camera),
+                         [](const ::testing::TestParamInfo<FirstReport>& info) {
+                           return std::string(info.param == FirstReport::Microphone ? "MicrophoneFirst" : "CameraFirst");
+                         });
 
 // The program asked to quit while it records, as a window close, a session's end or a
 // termination signal asks it: the movie is finished and copied before it goes, the window
@@ -351,6 +456,19 @@ TEST_F(RecordingProgramQuit, TheWindowStaysAndSaysTheRecordingIsBeingSavedUntilI
   expectTheMovieSaved();
 }
 
+TEST_F(RecordingProgramQuit, ASignalOrCtrlQAlsoKeepsTheWindowSayingSo) {
+  quitWhileRecording(
+      [this] {
+        holdTheWriterQueue();
+        ::raise(SIGTERM);
+        // A second request meanwhile changes nothing.
+        QTimer::singleShot(0, [this] { QTest::keyClick(main->window()->windowHandle(), Qt::Key_Q, Qt::ControlModifier); });
+      },
+      60, [this] { release = true; });
+  EXPECT_TRUE(noticeText.contains("The recording is being saved")) << noticeText.toStdString();
+  expectTheMovieSaved();
+}
+
 TEST_F(RecordingProgramQuit, AWaitThatEndsFirstLeavesTheWholeMovieInTempAndNothingInTheOutputFolder) {
   // Released only once the program has given up, from a thread of the test's own: the program
   // ends meanwhile.
@@ -397,7 +515,7 @@ TEST_F(RecordingProgram, ABurstOfRecordAndStopGivesExactSerialsAndEveryMovieWhol
   for (int i = 0; i < 12; ++i) {
     ASSERT_TRUE(startRecordingFor(6));
     named.push_back(expectedPath());
-    clickButton(main->layout().Button_StopRecord);
+    press(main->layout().Button_StopRecord);
     ASSERT_TRUE(runEventLoopUntil([&] { return recording()->finishRequested.load(); }));
   }
   release = true;
@@ -439,7 +557,7 @@ TEST_F(RecordingProgram, ASecondCopyStartedWhileRecordingTouchesNothingSaysSoAnd
   // The first goes on recording into the same movie, and saves all of it.
   const auto before = recording()->offeredVideoFrames.load();
   ASSERT_TRUE(runEventLoopUntil([&] { return recording()->offeredVideoFrames >= before + 45; }));
-  clickButton(main->layout().Button_StopRecord);
+  press(main->layout().Button_StopRecord);
   const std::string path = waitForMovie();
   ASSERT_EQ(path, expectedPath());
   const auto probe = probeMovie(path);
@@ -447,6 +565,21 @@ TEST_F(RecordingProgram, ASecondCopyStartedWhileRecordingTouchesNothingSaysSoAnd
   EXPECT_NEAR(MovieProbe::number(*probe->stream("video"), "duration"), recording()->offeredSeconds(), kTwoFrames);
   EXPECT_EQ(decodeMessages(path, "error"), "");
   EXPECT_TRUE(told.empty());
+}
+
+TEST_F(RecordingProgramQuit, CtrlQSavesTheMovie) {
+  quitWhileRecording([this] { QTest::keyClick(main->window()->windowHandle(), Qt::Key_Q, Qt::ControlModifier); });
+  expectTheMovieSaved();
+}
+
+TEST_F(RecordingProgramQuit, ATerminationSignalWhileAnAlertIsOpenSavesTheMovie) {
+  // This alert is shown, and waits for the user, as the program's own would.
+  platform::Alert::setResponder(nullptr);
+  quitWhileRecording([this] {
+    onceReady([] { return QApplication::activeModalWidget() != nullptr; }, [] { ::raise(SIGTERM); });
+    main->tellUser("A message", "Its details");
+  });
+  expectTheMovieSaved();
 }
 
 // What a killed program left: in the temporary folder, a movie cut in the middle of a fragment,

@@ -305,14 +305,7 @@ TEST(EmulatedCamera, AStreamTheDriverGivesInAnotherPixelFormatFailsToStartAndIsL
 // thread: the stream ends there and gives its buffers back, and nothing waits for itself.
 TEST(EmulatedCamera, TheLastOwnerLettingGoOnTheCamerasOwnThreadEndsItsStream) {
   ASSERT_TRUE(g_underEmulation);
-  auto held = std::make_shared<CaptureDevicePtr>(documentCamera());
-  ASSERT_TRUE(*held);
-  std::atomic<bool> letGo{false};
-  ASSERT_FALSE((*held)->startStreaming({[held, &letGo](std::shared_ptr<SampleBuffer>) {
-                                          if (!letGo.exchange(true)) held->reset();
-                                        },
-                                        [](const CaptureError&) {}}));
-  ASSERT_TRUE(runEventLoopUntil([&] { return letGo.load(); }));
+  ASSERT_TRUE(dropLastOwnerInsideItsCallback(documentCamera()));
   EXPECT_TRUE(runEventLoopUntil([] {
     return threadsNamed("V4l2Camera") == 0 && emulated_devices::count(VZ_COUNT_APP_MAPPINGS) == 0;
   }));

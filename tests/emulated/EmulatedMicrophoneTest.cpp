@@ -130,14 +130,7 @@ TEST(EmulatedMicrophone, AnUnplugEndsItsStreamAsDisconnectedAndTheReplugBringsIt
 // The microphone's last owner can let go of it inside a sample callback, on its own thread.
 TEST(EmulatedMicrophone, TheLastOwnerLettingGoOnTheMicrophonesOwnThreadEndsItsStream) {
   ASSERT_TRUE(g_underEmulation);
-  auto held = std::make_shared<CaptureDevicePtr>(cameraMicrophone());
-  ASSERT_TRUE(*held);
-  std::atomic<bool> letGo{false};
-  ASSERT_FALSE((*held)->startStreaming({[held, &letGo](std::shared_ptr<SampleBuffer>) {
-                                          if (!letGo.exchange(true)) held->reset();
-                                        },
-                                        [](const CaptureError&) {}}));
-  ASSERT_TRUE(runEventLoopUntil([&] { return letGo.load(); }));
+  ASSERT_TRUE(dropLastOwnerInsideItsCallback(cameraMicrophone()));
   EXPECT_TRUE(runEventLoopUntil([] { return threadsNamed("AlsaMicrophone") == 0; }));
   // The card can be opened and heard again.
   EmulatedStream stream(cameraMicrophone());

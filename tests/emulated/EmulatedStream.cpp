@@ -1,5 +1,7 @@
 #include "EmulatedStream.h"
 
+#include <atomic>
+
 #include <opencv2/imgproc.hpp>
 
 #include "EmulatedPage.h"
@@ -72,6 +74,19 @@ CaptureDeviceFormatPtr formatOf(const CaptureDevicePtr& camera, std::uint32_t su
   for (const auto& format : camera->formats())
     if (format->mediaSubtype() == subtype && format->width() == width && format->height() == height) return format;
   return nullptr;
+}
+
+bool dropLastOwnerInsideItsCallback(CaptureDevicePtr device) {
+  if (!device) return false;
+  // The callback holds the one owner; nothing here keeps the device.
+  auto held = std::make_shared<CaptureDevicePtr>(std::move(device));
+  auto letGo = std::make_shared<std::atomic<bool>>(false);
+  if ((*held)->startStreaming({[held, letGo](std::shared_ptr<SampleBuffer>) {
+                                 if (!letGo->exchange(true)) held->reset();
+                               },
+                               [](const CaptureError&) {}}))
+    return false;
+  return runEventLoopUntil([&] { return letGo->load(); });
 }
 
 bool selectFormat(const CaptureDevicePtr& camera, const CaptureDeviceFormatPtr& format) {

@@ -34,6 +34,10 @@ class EmulatedStream {
   std::optional<platform::media::CaptureError> failure_;                 // by mutex_
 };
 
+// Streams the device and, inside its first sample callback (on the device's own thread), lets
+// go of the device's last owner; true once that has happened.
+bool dropLastOwnerInsideItsCallback(platform::media::CaptureDevicePtr device);
+
 // The emulated machine's document camera and its microphone as discovery lists them (null when
 // absent), the camera's format of that kind and size, and a format chosen for its next stream.
 platform::media::CaptureDevicePtr documentCamera();

@@ -2,8 +2,8 @@
 
 // What capture asks of the views it cannot see: the preview's next frame redone in full, the
 // waiting spinner, the picture of a camera that is gone, and the left panel's connection
-// indicator and PIP button. The main view
-// answers; each call but requestFirstRender is made on the main thread.
+// indicator and PIP button. The main view answers; each call but requestFirstRender is made on
+// the main thread.
 class CaptureHost {
  public:
   virtual ~CaptureHost() = default;

@@ -172,15 +172,6 @@ int highestPromisedSerial(const std::string& folder, const std::string& prefix) 
   return highest;
 }
 
-// path itself for n = 1, then "<stem>_<n><ext>".
-std::string numberedName(const std::string& path, int n) {
-  if (n < 2) return path;
-  const std::size_t slash = path.rfind('/');
-  const std::size_t dot = path.rfind('.');
-  const std::size_t cut = dot != std::string::npos && (slash == std::string::npos || dot > slash + 1) ? dot : path.size();
-  return path.substr(0, cut) + platform::format("_%d", n) + path.substr(cut);
-}
-
 // The names a capture may take, in the order it tries them; g_namingMutex held while used.
 class NameCandidates {
  public:
@@ -199,7 +190,7 @@ class NameCandidates {
   }
 
   std::string at(int attempt) const {
-    if (naming_.promise) return numberedName(naming_.promise->path(), attempt + 1);
+    if (naming_.promise) return numberedCaptureName(naming_.promise->path(), attempt + 1);
     return baseName(naming_.request, prefix_, firstSerial_ + attempt, dateTime_, attempt + 1);
   }
   // A name promised to another capture is not taken; the capture's own promised name is.
@@ -215,6 +206,14 @@ class NameCandidates {
 };
 
 }  // namespace
+
+std::string numberedCaptureName(const std::string& path, int n) {
+  if (n < 2) return path;
+  const std::size_t slash = path.rfind('/');
+  const std::size_t dot = path.rfind('.');
+  const std::size_t cut = dot != std::string::npos && (slash == std::string::npos || dot > slash + 1) ? dot : path.size();
+  return path.substr(0, cut) + platform::format("_%d", n) + path.substr(cut);
+}
 
 CaptureNamePromise& CaptureNamePromise::operator=(CaptureNamePromise&& other) noexcept {
   if (this != &other) {
@@ -253,11 +252,7 @@ CaptureNamePromise promiseNextCaptureFile(const CaptureFileRequest& request) {
   return promiseCaptureFile(path);
 }
 
-std::string CaptureNaming::folder() const {
-  if (!promise) return request.folder;
-  const std::size_t slash = promise->path().rfind('/');
-  return slash == std::string::npos ? "." : promise->path().substr(0, slash);
-}
+std::string CaptureNaming::folder() const { return promise ? platform::folderOf(promise->path()) : request.folder; }
 
 std::optional<std::string> takeCaptureName(const CaptureNaming& naming,
                                            const std::function<platform::RenameResult(const std::string&)>& put) {

@@ -47,6 +47,10 @@ struct CaptureFileRequest {
   std::string extension;              // with its dot
 };
 
+// The n-th name for path when the ones before it are taken: path itself for n = 1, then
+// "<stem>_2<ext>", "<stem>_3<ext>", ...
+std::string numberedCaptureName(const std::string& path, int n);
+
 // A name in the output folder kept for a capture that is not there yet (a movie still being
 // finished when the next recording starts): while it is held, the naming counts it as taken,
 // as if its file were there. It is let go when the capture is in place or will not come, at the

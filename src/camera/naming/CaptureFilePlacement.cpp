@@ -20,31 +20,12 @@ constexpr std::string_view kPartialPrefix = ".Visualizer-partial-";
 constexpr std::size_t kPartialRandomChars = 6;  // what mkstemp puts in place of "XXXXXX"
 constexpr std::size_t kCopyPiece = 4u << 20;
 
-std::string folderOf(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
-}
-
 CapturePlacement failed(std::string step, std::string where, int error) {
   CapturePlacement result;
   result.error = error;
   result.step = std::move(step);
   result.where = std::move(where);
   return result;
-}
-
-bool writeAll(int fd, const char* bytes, std::size_t size) {
-  while (size > 0) {
-    const ssize_t n = ::write(fd, bytes, size);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      if (n == 0) errno = EIO;
-      return false;
-    }
-    bytes += n;
-    size -= static_cast<std::size_t>(n);
-  }
-  return true;
 }
 
 // A hidden file in the folder, open for writing; its path, or nothing (errno set).
@@ -113,7 +94,7 @@ CapturePlacement copyIntoPartial(const std::string& source, const std::string& f
       }
       break;
     }
-    if (!writeAll(out, piece.data(), static_cast<std::size_t>(n))) {
+    if (!platform::writeAll(out, std::string_view(piece.data(), static_cast<std::size_t>(n)))) {
       const int error = errno;
       result = failed("copying into " + folder, folder, error);
       break;
@@ -171,7 +152,7 @@ CapturePlacement moveCaptureIntoFolder(const std::string& source, const CaptureN
       CapturePlacement result;
       result.path = *named;
       if (!platform::syncFolderToDisk(folder)) result.step = "syncing " + folder;
-      platform::syncFolderToDisk(folderOf(source));
+      platform::syncFolderToDisk(platform::folderOf(source));
       return result;
     }
   }
@@ -180,7 +161,7 @@ CapturePlacement moveCaptureIntoFolder(const std::string& source, const CaptureN
   CapturePlacement result = namePartial(copied.path, naming);
   if (!result.placed()) return result;
   // The source goes only once its copy is on the disk under its name.
-  if (::unlink(source.c_str()) == 0) platform::syncFolderToDisk(folderOf(source));
+  if (::unlink(source.c_str()) == 0) platform::syncFolderToDisk(platform::folderOf(source));
   return result;
 }
 
@@ -197,7 +178,7 @@ CapturePlacement writeCaptureIntoFolder(std::string_view bytes, const CaptureNam
     return failed("writing into " + folder, folder, error);
   }
   int error = 0;
-  if (!writeAll(fd, bytes.data(), bytes.size()) || !platform::syncFileData(fd, *partial)) error = errno;
+  if (!platform::writeAll(fd, bytes) || !platform::syncFileData(fd, *partial)) error = errno;
   if (::close(fd) != 0 && error == 0) error = errno;
   if (error != 0) {
     ::unlink(partial->c_str());

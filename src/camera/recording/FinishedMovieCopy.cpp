@@ -11,12 +11,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The n-th name for path: path itself, then "<stem>_2<ext>", "<stem>_3<ext>", ...
-fs::path numberedName(const fs::path& path, int n) {
-  if (n < 2) return path;
-  return path.parent_path() / (path.stem().string() + "_" + std::to_string(n) + path.extension().string());
-}
-
 // Far more than any folder holds of one name.
 constexpr int kMaxKeptNames = 100000;
 
@@ -25,7 +19,7 @@ constexpr int kMaxKeptNames = 100000;
 std::string firstFreeMoviePath(const std::string& path, const std::function<bool(const std::string&)>& alsoTaken) {
   std::error_code error;
   for (int n = 1;; ++n) {
-    const std::string candidate = numberedName(path, n).string();
+    const std::string candidate = numberedCaptureName(path, n);
     if (!fs::exists(fs::symlink_status(candidate, error)) && !(alsoTaken && alsoTaken(candidate))) return candidate;
   }
 }
@@ -34,7 +28,7 @@ std::string keepFileIn(const std::string& path, const std::string& folder, const
   std::error_code error;
   fs::create_directories(folder, error);
   for (int n = 1; n < kMaxKeptNames; ++n) {
-    const std::string candidate = numberedName(fs::path(folder) / fileName, n).string();
+    const std::string candidate = numberedCaptureName(folder + "/" + fileName, n);
     switch (platform::renameWithoutReplacing(path, candidate)) {
       case platform::RenameResult::Renamed:
         platform::syncFolderToDisk(folder);

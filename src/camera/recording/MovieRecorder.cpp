@@ -133,7 +133,7 @@ void MovieRecorder::moveAsideUncopiedMovie(const std::string& temporaryPath) {
   }
   // A movie a quit left here is the only copy of that recording: it waits with the kept
   // captures for the next start.
-  const std::string folder = std::filesystem::path(temporaryPath).parent_path().string();
+  const std::string folder = platform::folderOf(temporaryPath);
   const std::string kept = keepFileIn(temporaryPath, keptCapturesFolder(folder),
                                       std::filesystem::path(temporaryPath).filename().string());
   logBoth(platform::format("<* An earlier movie was never copied; it is kept at %s *>", kept.c_str()));
@@ -475,7 +475,7 @@ void MovieRecorder::func_FinishRecordingCompletion(const std::shared_ptr<MovieRe
     // The copy runs without the main view's lock: the frame path would wait for a large copy.
     const FinishedMovieCopy copy =
         copyFinishedMovie(recording->temporaryPath, recording->outputName,
-                          keptCapturesFolder(std::filesystem::path(recording->temporaryPath).parent_path().string()),
+                          keptCapturesFolder(platform::folderOf(recording->temporaryPath)),
                           [recording] { return !recording->stopSaving; });
     facts.savedInOutputFolder = copy.copied;
     facts.savedPath = copy.savedPath;
@@ -496,5 +496,5 @@ void MovieRecorder::func_FinishRecordingCompletion(const std::shared_ptr<MovieRe
 std::string MovieRecorder::writerCause(const MovieRecording& recording) {
   const int number = recording.m_AssetWriter->errorNumber();
   if (number == 0) return recording.writerError;
-  return platform::causeOfSystemError(number, std::filesystem::path(recording.temporaryPath).parent_path().string());
+  return platform::causeOfSystemError(number, platform::folderOf(recording.temporaryPath));
 }

@@ -115,19 +115,24 @@ RenameResult renameWithoutReplacing(const std::string& from, const std::string& 
   return RenameResult::Renamed;
 }
 
-namespace {
+std::string folderOf(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+}
+
 bool writeAll(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
     const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      // A write that takes nothing and says no error would otherwise be asked again for ever.
+      if (n == 0) errno = EIO;
       return false;
     }
     bytes.remove_prefix(static_cast<size_t>(n));
   }
   return true;
 }
-}  // namespace
 
 namespace {
 

@@ -14,6 +14,8 @@ enum class PathKind { Missing, File, Folder, Other };
 PathKind pathKind(const std::string& path);
 
 bool isDirectory(const std::string& path);
+// The folder holding path: "." for a bare name, "/" for a name at the root.
+std::string folderOf(const std::string& path);
 bool createDirectories(const std::string& path);
 bool createEmptyFile(const std::string& path);  // leaves an existing file untouched
 bool removeFile(const std::string& path);
@@ -36,9 +38,14 @@ bool isSymbolicLink(const std::string& path);
 enum class RenameResult { Renamed, NameTaken, Failed };
 RenameResult renameWithoutReplacing(const std::string& from, const std::string& to);
 
+// Writes all the bytes to the open file, however many calls that takes; false, errno set, when
+// the file takes no more.
+bool writeAll(int fd, std::string_view bytes);
+
 // Writes a complete new file beside the old one and renames it into place, so that a reader
-// or a crash never sees a half-written file. False, errno set by the step that failed, when not. A symbolic link at the path is followed and its
-// target replaced, so the link the user made stays a link.
+// or a crash never sees a half-written file. False, errno set by the step that failed, when
+// not. A symbolic link at the path is followed and its target replaced, so the link the user
+// made stays a link.
 bool writeFileAtomically(const std::string& path, std::string_view bytes);
 
 // Appends to an existing regular file; a missing file is not created, and a folder, pipe or

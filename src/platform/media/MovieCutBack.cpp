@@ -65,22 +65,15 @@ std::optional<Box> boxIn(const std::uint8_t* bytes, std::uint64_t at, std::uint6
   return box;
 }
 
-// The box starting at `at` in the file, when the file holds all of it (the same rules).
+// The box starting at `at` in the file, when the file holds all of it (the same rules): its
+// header is read and taken as a box at the start of what is left of the file.
 std::optional<Box> boxInFile(int fd, std::uint64_t at, std::uint64_t fileSize) {
   std::uint8_t head[16];
   const std::uint64_t left = fileSize > at ? fileSize - at : 0;
   const std::size_t header = static_cast<std::size_t>(std::min<std::uint64_t>(sizeof head, left));
   if (header < 8 || !readAt(fd, at, head, header)) return std::nullopt;
-  Box box;
-  box.offset = at;
-  box.size = be32(head);
-  std::memcpy(box.type, head + 4, 4);
-  if (box.size == 1) {
-    if (header < 16) return std::nullopt;
-    box.size = be64(head + 8);
-    box.header = 16;
-  }
-  if (box.size < box.header || box.size > left) return std::nullopt;
+  std::optional<Box> box = boxIn(head, 0, left);
+  if (box) box->offset = at;
   return box;
 }
 

@@ -19,6 +19,7 @@ extern "C" {
 }
 
 #include "platform/foundation/DiskSync.h"
+#include "platform/foundation/FileManager.h"
 #include "platform/foundation/SerialQueue.h"
 #include "platform/foundation/Thread.h"
 #include "platform/media/ffmpeg/FfmpegAudioEncoder.h"
@@ -58,11 +59,6 @@ struct SyncedFile {
   // A sync is queued and has not started: a fragment written meanwhile is covered by it.
   std::atomic<bool> syncQueued{false};
 };
-
-std::string folderOf(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
-}
 
 // FFmpeg gives the system's errors as AVERROR(errno), the negated error number; its own codes
 // are tags far outside that range.
@@ -339,7 +335,7 @@ void WriterCore::startSyncing() {
   synced_ = std::make_shared<SyncedFile>(fd, path_);
   syncQueue_ = std::make_unique<platform::SerialQueue>("MovieDiskSync");
   // The file's name in its folder: without it a power cut can take the whole file.
-  syncQueue_->async([folder = folderOf(path_)] { platform::syncFolderToDisk(folder); });
+  syncQueue_->async([folder = platform::folderOf(path_)] { platform::syncFolderToDisk(folder); });
 }
 
 void WriterCore::syncInBackground() {

@@ -11,6 +11,16 @@ namespace {
 
 std::mutex g_watcherMutex;
 DiskSyncWatcher g_watcher;  // guarded by g_watcherMutex
+DiskSyncFault g_fault;      // guarded by g_watcherMutex
+
+int injectedFault(const std::string& path) {
+  DiskSyncFault fault;
+  {
+    std::lock_guard lock(g_watcherMutex);
+    fault = g_fault;
+  }
+  return fault ? fault(path) : 0;
+}
 
 void report(const std::string& path) {
   DiskSyncWatcher watcher;
@@ -33,6 +43,10 @@ bool syncAndClose(int fd, const std::string& path) {
 }  // namespace
 
 bool syncFileData(int fd, const std::string& path) {
+  if (const int fault = injectedFault(path); fault != 0) {
+    errno = fault;
+    return false;
+  }
   int result;
   do {
     result = ::fdatasync(fd);
@@ -53,6 +67,11 @@ bool syncFolderToDisk(const std::string& folder) {
 void watchDiskSyncs(DiskSyncWatcher watcher) {
   std::lock_guard lock(g_watcherMutex);
   g_watcher = std::move(watcher);
+}
+
+void failDiskSyncs(DiskSyncFault fault) {
+  std::lock_guard lock(g_watcherMutex);
+  g_fault = std::move(fault);
 }
 
 }  // namespace platform

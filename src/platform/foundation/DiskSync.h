@@ -22,4 +22,10 @@ bool syncFolderToDisk(const std::string& folder);
 using DiskSyncWatcher = std::function<void(const std::string& path)>;
 void watchDiskSyncs(DiskSyncWatcher watcher);
 
+// Asked before each sync with its path: an errno makes that sync fail with it, as a failing disk
+// or a lost network share fails it (the data never got there), 0 lets it through; empty: none
+// fail. For tests, which see through it what the program does with a sync the disk refused.
+using DiskSyncFault = std::function<int(const std::string& path)>;
+void failDiskSyncs(DiskSyncFault fault);
+
 }  // namespace platform

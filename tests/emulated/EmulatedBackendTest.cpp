@@ -1,6 +1,7 @@
 // The V4L2 camera backend on the emulated machine: discovery beside a webcam,
-// streaming in each format, damaged and short frames, padded lines, bursts of ready buffers, an
-// unplug and a re-plug, a camera that sends nothing and one that stops sending.
+// streaming in each format, the frames' stamps, damaged and short frames, padded lines, bursts of
+// ready buffers, an unplug and a re-plug, a camera that sends nothing and one that stops sending,
+// and a driver that gives another format than asked for.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -35,6 +36,20 @@ void expectStreamShowsThePage(const CaptureDevicePtr& camera) {
   EXPECT_LT(differenceFromPage(*stream.last()->imageBuffer()), 8.0);
 }
 
+// How long the stream went without a picture before it failed, on the program's own clock: from
+// the last picture's stamp, which the camera set before the program took the frame, so never
+// later than the moment the stream counts from.
+double secondsWithoutAPicture(const EmulatedStream& stream) {
+  const auto last = stream.last();
+  if (!last || !stream.failure()) return 0;
+  return static_cast<double>(stream.failedAt().value - last->presentationTimeStamp().value) / kMediaClockTimescale;
+}
+
+template <typename T>
+T median(std::vector<T> values) {
+  std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
+  return values[values.size() / 2];
+}
 
 }  // namespace
 
@@ -93,6 +108,34 @@ TEST(EmulatedCamera, EachFormatStreamsTheCamerasLivePicture) {
   // The camera granted fewer buffers than asked and no request was refused.
   EXPECT_EQ(emulated_devices::count(VZ_COUNT_BUSY_REFUSALS), 0);
   EXPECT_EQ(emulated_devices::count(VZ_COUNT_REFUSED_REQUEUES), 0);
+}
+
+// uvcvideo stamps each frame on the monotonic clock as the camera sends it, the clock the
+// microphone's sound is stamped on: consecutive pictures lie one frame interval apart, each
+// stamped before it reached the program. (Medians: a loaded machine delays single frames.)
+TEST(EmulatedCamera, PicturesAreStampedOnTheMonotonicClockOneFrameIntervalApart) {
+  ASSERT_TRUE(g_underEmulation);
+  const auto camera = documentCamera();
+  ASSERT_TRUE(camera);
+  emulated_devices::setGrantedRate(10);
+  EmulatedStream stream(camera);
+  ASSERT_FALSE(stream.start());
+  ASSERT_TRUE(stream.waitForSamples(12));
+  camera->stopStreaming();
+  emulated_devices::setGrantedRate(0);
+  const auto samples = stream.all();
+  const auto arrivals = stream.arrivals();
+  ASSERT_EQ(samples.size(), arrivals.size());
+  std::vector<double> gaps, ages;
+  for (std::size_t i = 0; i < samples.size(); ++i) {
+    const MediaTime stamp = samples[i]->presentationTimeStamp();
+    ASSERT_EQ(stamp.timescale, kMediaClockTimescale);
+    EXPECT_LE(stamp.value, arrivals[i].value) << "picture " << i;
+    ages.push_back(static_cast<double>(arrivals[i].value - stamp.value) / kMediaClockTimescale);
+    if (i > 0) gaps.push_back(stamp.seconds() - samples[i - 1]->presentationTimeStamp().seconds());
+  }
+  EXPECT_NEAR(median(gaps), 0.1, 0.02) << ::testing::PrintToString(gaps);
+  EXPECT_LT(median(ages), 1.0) << ::testing::PrintToString(ages);
 }
 
 // Drivers that align lines give YUYV rows longer than the picture's: each row starts a whole
@@ -192,9 +235,15 @@ TEST(EmulatedCamera, AnUnplugEndsTheStreamAsDisconnectedAndTheReplugGivesANewNod
   ASSERT_FALSE(stream.start());
   ASSERT_TRUE(stream.waitForSamples(2));
 
+  // uvcvideo says so at once: the node polls with POLLERR and every request fails with ENODEV.
+  // The stream ends on that, not on the stall limit after seconds of asking the gone node again.
+  LogCapture log;
+  const long goneAnswers = emulated_devices::count(VZ_COUNT_GONE_ANSWERS);
   emulated_devices::unplug();
   ASSERT_TRUE(stream.waitForFailure());
   EXPECT_EQ(stream.failure()->code, CaptureErrorCode::DeviceWasDisconnected);
+  EXPECT_FALSE(log.mentions("no picture for")) << ::testing::PrintToString(log.lines());
+  EXPECT_LT(emulated_devices::count(VZ_COUNT_GONE_ANSWERS) - goneAnswers, 5) << "the gone node was asked again and again";
   EXPECT_FALSE(documentCamera());
   EXPECT_EQ(v4l2::discoverCameras().size(), 1u);  // the webcam stays
   EXPECT_FALSE(camera->isConnected());
@@ -242,8 +291,8 @@ TEST(EmulatedCamera, AStreamThatStopsSendingEndsAsDisconnectedAfterThreeSeconds)
   ASSERT_TRUE(stream.waitForFailure());
   EXPECT_EQ(stream.failure()->code, CaptureErrorCode::DeviceWasDisconnected);
   EXPECT_EQ(stream.failure()->localizedDescription, "the camera stopped sending pictures");
-  // Not before three seconds had passed since the last picture (its decode aside).
-  EXPECT_GE(std::chrono::duration<double>(stream.failedAt() - stream.lastArrival()).count(), 2.9);
+  // Not before three seconds had passed since the last picture.
+  EXPECT_GE(secondsWithoutAPicture(stream), 3.0);
   EXPECT_TRUE(log.contains("<* /dev/video2: no picture for 3.0 s *>")) << ::testing::PrintToString(log.lines());
   // Still plugged in, it is found again as a new device that streams.
   EXPECT_FALSE(camera->isConnected());
@@ -272,33 +321,50 @@ TEST(EmulatedCamera, AGrantedRateSetsTheFrameDurationAndASlowStreamGetsTenFrames
   EXPECT_DOUBLE_EQ(v4l2::stalledStreamSeconds(stream.last()->duration()), 5.0);
   emulated_devices::setStalled(true);
   ASSERT_TRUE(stream.waitForFailure());
+  emulated_devices::setStalled(false);
+  emulated_devices::setGrantedRate(0);
   EXPECT_EQ(stream.failure()->localizedDescription, "the camera stopped sending pictures");
-  EXPECT_GE(std::chrono::duration<double>(stream.failedAt() - stream.lastArrival()).count(), 4.9);
+  EXPECT_GE(secondsWithoutAPicture(stream), 5.0);
+  EXPECT_TRUE(log.contains("<* /dev/video2: no picture for 5.0 s *>")) << ::testing::PrintToString(log.lines());
 }
 
-// A camera that lists YUYV but answers the request with MJPEG would have every frame read as
-// YUYV and dropped: the stream must refuse to start instead, and say why.
-TEST(EmulatedCamera, AStreamTheDriverGivesInAnotherPixelFormatFailsToStartAndIsLogged) {
+// A camera that lists a format but answers the request with another pixel format or size would
+// have every frame read as the format asked for and dropped: the stream must refuse to start
+// instead, and say what was asked for and what the driver gives.
+TEST(EmulatedCamera, AStreamTheDriverGivesInAnotherPixelFormatOrSizeFailsToStartAndIsLogged) {
   ASSERT_TRUE(g_underEmulation);
   const auto camera = documentCamera();
   ASSERT_TRUE(camera);
-  ASSERT_TRUE(selectFormat(camera, formatOf(camera, kMediaSubtypeYUYV, 960, 540)));
-  emulated_devices::setOnlyFormat(V4L2_PIX_FMT_MJPEG);
-  LogCapture log;
-  {
-    EmulatedStream stream(camera);
-    const auto error = stream.start();
-    emulated_devices::setOnlyFormat(0);
-    ASSERT_TRUE(error);
-    EXPECT_EQ(error->code, CaptureErrorCode::Unknown);
+  struct Case {
+    std::uint32_t subtype;
+    int width, height;
+    std::uint32_t onlyFormat;  // the one pixel format the camera gives, 0: any
+    unsigned onlyWidth, onlyHeight;  // the one size it gives, 0x0: any
+    const char* logged;
+  };
+  const Case cases[] = {
+      {kMediaSubtypeYUYV, 960, 540, V4L2_PIX_FMT_MJPEG, 0, 0, ": asked for YUYV 960x540, the driver gives MJPG 960x540 *>"},
+      {kMediaSubtypeMJPEG, 1920, 1080, 0, 960, 540, ": asked for MJPG 1920x1080, the driver gives MJPG 960x540 *>"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.logged);
+    ASSERT_TRUE(selectFormat(camera, formatOf(camera, c.subtype, c.width, c.height)));
+    emulated_devices::setOnlyFormat(c.onlyFormat);
+    emulated_devices::setOnlySize(c.onlyWidth, c.onlyHeight);
+    LogCapture log;
+    {
+      EmulatedStream stream(camera);
+      const auto error = stream.start();
+      emulated_devices::setOnlyFormat(0);
+      emulated_devices::setOnlySize(0, 0);
+      ASSERT_TRUE(error);
+      EXPECT_EQ(error->code, CaptureErrorCode::Unknown);
+    }
+    EXPECT_EQ(emulated_devices::count(VZ_COUNT_APP_MAPPINGS), 0);
+    EXPECT_TRUE(log.mentions(c.logged)) << ::testing::PrintToString(log.lines());
+    // Asked again once the camera honours it, the same format streams.
+    expectStreamShowsThePage(camera);
   }
-  EXPECT_EQ(emulated_devices::count(VZ_COUNT_APP_MAPPINGS), 0);
-  const auto lines = log.lines();
-  EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::string& line) {
-    return line.find(": asked for YUYV 960x540, the driver gives MJPG 960x540 *>") != std::string::npos;
-  })) << ::testing::PrintToString(lines);
-  // Asked again once the camera honours it, the same format streams.
-  expectStreamShowsThePage(camera);
 }
 
 // The device's last owner can let go of it inside a sample callback, on the camera's own

@@ -15,12 +15,12 @@ std::optional<CaptureError> EmulatedStream::start() {
   return device_->startStreaming({[this](std::shared_ptr<SampleBuffer> sample) {
                                     std::lock_guard lock(mutex_);
                                     samples_.push_back(std::move(sample));
-                                    lastArrival_ = Clock::now();
+                                    arrivals_.push_back(mediaClockNow());
                                   },
                                   [this](const CaptureError& error) {
                                     std::lock_guard lock(mutex_);
                                     failure_ = error;
-                                    failedAt_ = Clock::now();
+                                    failedAt_ = mediaClockNow();
                                   }});
 }
 
@@ -39,9 +39,9 @@ std::vector<std::shared_ptr<SampleBuffer>> EmulatedStream::all() const {
   return samples_;
 }
 
-EmulatedStream::Clock::time_point EmulatedStream::lastArrival() const {
+std::vector<MediaTime> EmulatedStream::arrivals() const {
   std::lock_guard lock(mutex_);
-  return lastArrival_;
+  return arrivals_;
 }
 
 std::optional<CaptureError> EmulatedStream::failure() const {
@@ -49,7 +49,7 @@ std::optional<CaptureError> EmulatedStream::failure() const {
   return failure_;
 }
 
-EmulatedStream::Clock::time_point EmulatedStream::failedAt() const {
+MediaTime EmulatedStream::failedAt() const {
   std::lock_guard lock(mutex_);
   return failedAt_;
 }

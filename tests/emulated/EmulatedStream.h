@@ -1,5 +1,4 @@
 #pragma once
-#include <chrono>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -8,11 +7,10 @@
 #include "platform/media/CaptureDevice.h"
 
 // The samples and failure of one stream of a real backend on the emulated devices, as the
-// device's thread hands them over, each with the moment it arrived.
+// device's thread hands them over, each with the moment it arrived on the media clock (the
+// program's own, which stamps the samples).
 class EmulatedStream {
  public:
-  using Clock = std::chrono::steady_clock;
-
   explicit EmulatedStream(const platform::media::CaptureDevicePtr& device) : device_(device) {}
   ~EmulatedStream() { device_->stopStreaming(); }
 
@@ -20,9 +18,9 @@ class EmulatedStream {
   std::size_t count() const;
   std::shared_ptr<platform::media::SampleBuffer> last() const;
   std::vector<std::shared_ptr<platform::media::SampleBuffer>> all() const;
-  Clock::time_point lastArrival() const;
+  std::vector<platform::media::MediaTime> arrivals() const;  // by sample
   std::optional<platform::media::CaptureError> failure() const;
-  Clock::time_point failedAt() const;
+  platform::media::MediaTime failedAt() const;
   bool waitForSamples(std::size_t n) const;
   bool waitForFailure() const;
 
@@ -30,7 +28,8 @@ class EmulatedStream {
   platform::media::CaptureDevicePtr device_;
   mutable std::mutex mutex_;
   std::vector<std::shared_ptr<platform::media::SampleBuffer>> samples_;  // by mutex_
-  Clock::time_point lastArrival_, failedAt_;                             // by mutex_
+  std::vector<platform::media::MediaTime> arrivals_;                     // by mutex_
+  platform::media::MediaTime failedAt_;                                  // by mutex_
   std::optional<platform::media::CaptureError> failure_;                 // by mutex_
 };
 

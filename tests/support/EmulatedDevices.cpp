@@ -46,6 +46,7 @@ void burst(int frames) { CALL(vz_emulated_burst, frames); }
 void setStalled(bool on) { CALL(vz_emulated_set_stalled, on ? 1 : 0); }
 void setStallAfter(double seconds) { CALL(vz_emulated_set_stall_after, seconds); }
 void setOnlyFormat(unsigned int fourcc) { CALL(vz_emulated_set_only_format, fourcc); }
+void setOnlySize(unsigned int width, unsigned int height) { CALL(vz_emulated_set_only_size, width, height); }
 void setLinePadding(unsigned int bytes) { CALL(vz_emulated_set_line_padding, bytes); }
 void setGrantedRate(unsigned int framesPerSecond) { CALL(vz_emulated_set_granted_rate, framesPerSecond); }
 void failControls(int error, int count) { CALL(vz_emulated_fail_controls, error, count); }

@@ -25,6 +25,7 @@ void burst(int frames);
 void setStalled(bool on);
 void setStallAfter(double seconds);
 void setOnlyFormat(unsigned int fourcc);
+void setOnlySize(unsigned int width, unsigned int height);
 void setLinePadding(unsigned int bytes);
 void setGrantedRate(unsigned int framesPerSecond);
 void failControls(int error, int count);

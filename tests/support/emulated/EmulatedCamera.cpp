@@ -354,6 +354,11 @@ void EmulatedCamera::setOnlyFormat(std::uint32_t pixelFormat) {
   onlyFormat_ = pixelFormat;
 }
 
+void EmulatedCamera::setOnlySize(FrameSize size) {
+  std::lock_guard lock(mutex_);
+  onlySize_ = size;
+}
+
 void EmulatedCamera::setLinePadding(std::uint32_t bytes) {
   std::lock_guard lock(mutex_);
   linePadding_ = bytes;

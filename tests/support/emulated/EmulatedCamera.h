@@ -27,8 +27,9 @@
 // firmware, and its USB device in sysfs. It follows the V4L2 API and uvcvideo strictly:
 // enumerations end with EINVAL, a format change with buffers allocated is EBUSY, an empty queue
 // on a non-blocking descriptor is EAGAIN, a buffer the program does not hold cannot be queued,
-// and after an unplug every call is ENODEV. On demand it misbehaves as cameras do: damaged and
-// short frames, padded lines, bursts, a stalled stream, another rate than asked, failing controls.
+// and after an unplug its nodes poll with POLLERR and every call is ENODEV. On demand it misbehaves as cameras do: damaged and
+// short frames, padded lines, bursts, a stalled stream, another format, size or rate than asked,
+// failing controls.
 namespace emulated {
 
 // Buffers are mapped at page-aligned offsets, as the kernel places them.
@@ -76,6 +77,7 @@ class EmulatedCamera {
   void setStalled(bool stalled);
   void setStallAfter(double seconds);
   void setOnlyFormat(std::uint32_t pixelFormat);
+  void setOnlySize(FrameSize size);
   void setLinePadding(std::uint32_t bytes);
   void setGrantedRate(std::uint32_t framesPerSecond);
   void failControls(int error, int count);
@@ -150,6 +152,7 @@ class EmulatedCamera {
   int steps_ = 0, burst_ = 0;
   std::chrono::duration<double> stallAfter_{0};  // 0: never
   std::uint32_t onlyFormat_ = 0;  // answers every format request with this one; 0: none
+  FrameSize onlySize_;            // answers every format request at the size nearest this; 0x0: none
   std::uint32_t linePadding_ = 0;
   std::uint32_t grantedRate_ = 0;  // 0: the rate asked for
   bool stopProducer_ = false;

@@ -77,6 +77,7 @@ int EmulatedCamera::ioctl(int fd, unsigned long request, void* argument) {
   }
   const OpenNode node = found->second;
   if (!plugged_ || node.generation != generation_) {
+    ++counters_[VZ_COUNT_GONE_ANSWERS];
     errno = ENODEV;
     return -1;
   }
@@ -153,9 +154,10 @@ int EmulatedCamera::streamIoctl(int fd, const OpenNode& node, unsigned long requ
       chosen.pixelFormat = sizesOf(format.fmt.pix.pixelformat).empty() ? V4L2_PIX_FMT_MJPEG : format.fmt.pix.pixelformat;
       if (onlyFormat_ != 0) chosen.pixelFormat = onlyFormat_;
       const auto sizes = sizesOf(chosen.pixelFormat);
+      const FrameSize wanted = onlySize_ == FrameSize{} ? FrameSize{format.fmt.pix.width, format.fmt.pix.height} : onlySize_;
       const auto distance = [&](const FrameSize& size) {
-        return std::abs(static_cast<long>(size.width) - static_cast<long>(format.fmt.pix.width)) +
-               std::abs(static_cast<long>(size.height) - static_cast<long>(format.fmt.pix.height));
+        return std::abs(static_cast<long>(size.width) - static_cast<long>(wanted.width)) +
+               std::abs(static_cast<long>(size.height) - static_cast<long>(wanted.height));
       };
       chosen.size = *std::min_element(sizes.begin(), sizes.end(),
                                       [&](const auto& a, const auto& b) { return distance(a) < distance(b); });

@@ -26,6 +26,7 @@ enum vz_emulated_counter {
   VZ_COUNT_REFUSED_REQUEUES,  // buffers the program queued while it did not hold them (refused)
   VZ_COUNT_SOUND_STREAMS,     // capture streams started on the camera's microphone
   VZ_COUNT_SOUND_OVERRUNS,    // overruns its microphone reported to the program
+  VZ_COUNT_GONE_ANSWERS,      // requests on the camera's nodes answered ENODEV because it was unplugged
 };
 
 // The camera and its microphone go away together, as one USB device; the re-plug brings both.
@@ -48,6 +49,9 @@ void vz_emulated_set_stall_after(double seconds);
 // A firmware stuck in one pixel format: every format request is answered with `fourcc` (0: the
 // camera honours requests again). Some cameras list formats they then refuse this way.
 void vz_emulated_set_only_format(unsigned int fourcc);
+// A firmware stuck at one frame size: every format request is answered at the size the camera
+// lists nearest to this one, whatever size was asked for (0x0: the size asked for).
+void vz_emulated_set_only_size(unsigned int width, unsigned int height);
 // YUYV lines this many bytes longer than the picture's rows, as drivers that align lines give
 // them (bytesperline says so); set before the format.
 void vz_emulated_set_line_padding(unsigned int bytes);

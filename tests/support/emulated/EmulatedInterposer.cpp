@@ -348,6 +348,9 @@ VZ_EXPORT void vz_emulated_burst(int frames) { documentCamera().burst(frames); }
 VZ_EXPORT void vz_emulated_set_stalled(int on) { documentCamera().setStalled(on != 0); }
 VZ_EXPORT void vz_emulated_set_stall_after(double seconds) { documentCamera().setStallAfter(seconds); }
 VZ_EXPORT void vz_emulated_set_only_format(unsigned int fourcc) { documentCamera().setOnlyFormat(fourcc); }
+VZ_EXPORT void vz_emulated_set_only_size(unsigned int width, unsigned int height) {
+  documentCamera().setOnlySize({width, height});
+}
 VZ_EXPORT void vz_emulated_set_line_padding(unsigned int bytes) { documentCamera().setLinePadding(bytes); }
 VZ_EXPORT void vz_emulated_set_granted_rate(unsigned int rate) { documentCamera().setGrantedRate(rate); }
 VZ_EXPORT void vz_emulated_fail_controls(int error, int count) { documentCamera().failControls(error, count); }

@@ -227,14 +227,12 @@ void V4l2Camera::produce(Stream& stream, ProducerThread::StopRequest& stop) {
   auto lastFrame = Clock::now();
   while (!stop.requested()) {
     if (Clock::now() - lastFrame >= stallLimit) {
+      // Logged whatever the cause: an unplug that ends here is one the driver never reported.
       // Gone, it was unplugged; still there, it stopped sending and is treated alike.
-      if (!stream.nodePresent()) {
-        streamFailed(CaptureError::make(CaptureErrorCode::DeviceWasDisconnected));
-      } else {
-        platform::systemLog(platform::format("<* %s: no picture for %.1f s *>", stream.nodePath.c_str(),
-                                             stallLimit.count()));
-        streamFailed(stalledStreamError());
-      }
+      platform::systemLog(platform::format("<* %s: no picture for %.1f s *>", stream.nodePath.c_str(),
+                                           stallLimit.count()));
+      streamFailed(stream.nodePresent() ? stalledStreamError()
+                                        : CaptureError::make(CaptureErrorCode::DeviceWasDisconnected));
       break;
     }
     pollfd wait{stream.fd, POLLIN, 0};
@@ -252,13 +250,14 @@ void V4l2Camera::produce(Stream& stream, ProducerThread::StopRequest& stop) {
       streamFailed(CaptureError::make(stream.failureCode(errno)));
       break;
     }
-    lastFrame = Clock::now();
     // Only the newest frame is decoded: older ones waiting behind a slow decode would each
     // add a frame of delay to the picture.
     for (v4l2_buffer newer; dequeue(newer);) {
       xioctl(stream.fd, VIDIOC_QBUF, &buffer);
       buffer = newer;
     }
+    // The stall is counted from the last dequeue, which no frame handed on was stamped after.
+    lastFrame = Clock::now();
     auto picture = pool.take();
     FrameDecodeResult result = FrameDecodeResult::Damaged;
     if (picture && (buffer.flags & V4L2_BUF_FLAG_ERROR) == 0 && buffer.index < stream.mappings.size()) {

@@ -1,5 +1,5 @@
 // The ALSA microphone backend on the emulated machine: the camera's microphone listed beside the
-// machine's own sound card, its tone, an overrun, and its going away with the camera.
+// machine's own sound card, its tone, an overrun, a suspend, and its going away with the camera.
 #include <gtest/gtest.h>
 
 #include "EmulatedStream.h"
@@ -97,6 +97,25 @@ TEST(EmulatedMicrophone, AnOverrunIsRecoveredLoggedOnceAndLeavesItsGapInTheTimes
       EXPECT_NEAR(std::stod(line.substr(line.find("overrun, ") + 9)), gap * 1000, 2) << line;
     }
   EXPECT_EQ(logged, 1) << ::testing::PrintToString(log.lines());
+}
+
+// The machine slept while the microphone was heard: its card, resumed by itself, runs its stream
+// on at once, and the microphone goes on with it.
+TEST(EmulatedMicrophone, AStreamItsCardResumedAfterASuspendGoesOn) {
+  ASSERT_TRUE(g_underEmulation);
+  const auto microphone = cameraMicrophone();
+  ASSERT_TRUE(microphone);
+  EmulatedStream stream(microphone);
+  ASSERT_FALSE(stream.start());
+  ASSERT_TRUE(stream.waitForSamples(4));
+  emulated_devices::suspendMicrophone();
+  ASSERT_TRUE(runEventLoopUntil([] { return emulated_devices::count(VZ_COUNT_SOUND_SUSPENDS) >= 1; }));
+  // Half a second heard after it, or the stream's end.
+  const std::size_t heard = soundOf(stream).size();
+  ASSERT_TRUE(runEventLoopUntil([&] { return soundOf(stream).size() >= heard + 48000 / 2 || stream.failure(); }));
+  ASSERT_FALSE(stream.failure()) << stream.failure()->localizedDescription;
+  EXPECT_EQ(emulated_devices::count(VZ_COUNT_SOUND_SUSPENDS), 1);
+  EXPECT_NEAR(risesPerSecond(soundOf(stream), heard), 1000, 6);
 }
 
 // The camera's microphone is a function of the camera's USB device: it goes with the camera.

@@ -53,6 +53,7 @@ void failControls(int error, int count) { CALL(vz_emulated_fail_controls, error,
 void setAutoModeRefusal(int error) { CALL(vz_emulated_set_auto_mode_refusal, error); }
 void failExtensionUnit(int error, int count) { CALL(vz_emulated_fail_extension_unit, error, count); }
 void overrunMicrophone() { CALL(vz_emulated_overrun_microphone); }
+void suspendMicrophone() { CALL(vz_emulated_suspend_microphone); }
 long count(vz_emulated_counter which) { return CALL(vz_emulated_count, which); }
 
 platform::usb::simulated::SimulatedUsbDevice& usbDevice() {

@@ -32,6 +32,7 @@ void failControls(int error, int count);
 void setAutoModeRefusal(int error);
 void failExtensionUnit(int error, int count);
 void overrunMicrophone();
+void suspendMicrophone();
 long count(vz_emulated_counter which);
 // The camera's USB device as its firmware sees it: its request log and control values.
 platform::usb::simulated::SimulatedUsbDevice& usbDevice();

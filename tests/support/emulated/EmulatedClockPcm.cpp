@@ -4,8 +4,9 @@
 // but it has no pace: it hands out samples as fast as they are read.
 //
 // As a card's driver, it reports an overrun when the reader leaves more than the buffer unread
-// (what the buffer held is lost), and a disconnected stream once the card's USB device is
-// unplugged; it refuses to open a card that is not there. Its card's state comes from the
+// (what the buffer held is lost), a suspended stream when the machine sleeps, which resumes by
+// itself when asked to (as a card whose driver can resume), and a disconnected stream once the
+// card's USB device is unplugged; it refuses to open a card that is not there. Its card's state comes from the
 // emulated devices' library (EmulatedSoundState.h), looked up by the card's ID.
 #include <alsa/asoundlib.h>
 #include <alsa/pcm_external.h>
@@ -50,6 +51,16 @@ std::int64_t framesUnread(const ClockPcm& pcm) {
 
 bool unplugged(const ClockPcm& pcm) { return pcm.card && !pcm.card->present; }
 
+// A running stream the machine's sleep caught: suspended, until resumed, where it stood.
+bool suspendedNow(snd_pcm_ioplug_t* io) {
+  ClockPcm& pcm = pcmOf(io);
+  if (io->state == SND_PCM_STATE_RUNNING && pcm.card && pcm.card->suspendRequested.exchange(false)) {
+    ++pcm.card->suspends;
+    snd_pcm_ioplug_set_state(io, SND_PCM_STATE_SUSPENDED);
+  }
+  return io->state == SND_PCM_STATE_SUSPENDED;
+}
+
 int start(snd_pcm_ioplug_t* io) {
   ClockPcm& pcm = pcmOf(io);
   pcm.startNanoseconds = nowNanoseconds();
@@ -70,11 +81,13 @@ int stop(snd_pcm_ioplug_t* io) {
 // The position in the buffer the clock has reached since the start.
 snd_pcm_sframes_t pointer(snd_pcm_ioplug_t* io) {
   ClockPcm& pcm = pcmOf(io);
+  const auto where = static_cast<snd_pcm_sframes_t>(io->hw_ptr % io->buffer_size);
+  if (suspendedNow(io)) return where;
   if (io->state != SND_PCM_STATE_RUNNING) return 0;
   if (unplugged(pcm)) {
     // The stream ends as the driver ends it on a disconnect; the position stays where it was.
     snd_pcm_ioplug_set_state(io, SND_PCM_STATE_DISCONNECTED);
-    return static_cast<snd_pcm_sframes_t>(io->hw_ptr % io->buffer_size);
+    return where;
   }
   if (framesUnread(pcm) > static_cast<std::int64_t>(io->buffer_size)) {
     if (pcm.card) ++pcm.card->overruns;
@@ -84,13 +97,14 @@ snd_pcm_sframes_t pointer(snd_pcm_ioplug_t* io) {
 }
 
 // What the card holds that the reader has not read; as the kernel does, an error once the
-// buffer has overrun or the card is gone.
+// buffer has overrun, the stream is suspended or the card is gone.
 int delay(snd_pcm_ioplug_t* io, snd_pcm_sframes_t* frames) {
   ClockPcm& pcm = pcmOf(io);
   if (unplugged(pcm)) {
     snd_pcm_ioplug_set_state(io, SND_PCM_STATE_DISCONNECTED);
     return -ENODEV;
   }
+  if (suspendedNow(io)) return -ESTRPIPE;
   const std::int64_t unread = io->state == SND_PCM_STATE_RUNNING ? framesUnread(pcm) : 0;
   if (unread > static_cast<std::int64_t>(io->buffer_size)) {
     if (pcm.card) ++pcm.card->overruns;
@@ -121,12 +135,22 @@ int pollRevents(snd_pcm_ioplug_t* io, struct pollfd* fds, unsigned int count, un
     *revents = POLLERR;
     return 0;
   }
+  if (suspendedNow(io)) {
+    *revents = POLLERR;
+    return 0;
+  }
   std::uint64_t rings = 0;
   if (count == 1 && (fds[0].revents & POLLIN)) {
     const ssize_t read = ::read(pcm.timer, &rings, sizeof rings);
     (void)read;
   }
   *revents = count == 1 ? fds[0].revents : 0;
+  return 0;
+}
+
+// The card's driver resumes it as it was: a stream that ran runs on, with no start.
+int resume(snd_pcm_ioplug_t* io) {
+  if (io->state == SND_PCM_STATE_SUSPENDED) snd_pcm_ioplug_set_state(io, SND_PCM_STATE_RUNNING);
   return 0;
 }
 
@@ -143,6 +167,7 @@ const snd_pcm_ioplug_callback_t kCallbacks = {
     .pointer = pointer,
     .transfer = transfer,
     .close = close,
+    .resume = resume,
     .poll_revents = pollRevents,
     .delay = delay,
 };

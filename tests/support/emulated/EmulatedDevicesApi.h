@@ -26,6 +26,7 @@ enum vz_emulated_counter {
   VZ_COUNT_REFUSED_REQUEUES,  // buffers the program queued while it did not hold them (refused)
   VZ_COUNT_SOUND_STREAMS,     // capture streams started on the camera's microphone
   VZ_COUNT_SOUND_OVERRUNS,    // overruns its microphone reported to the program
+  VZ_COUNT_SOUND_SUSPENDS,    // suspends its microphone reported to the program
   VZ_COUNT_GONE_ANSWERS,      // requests on the camera's nodes answered ENODEV because it was unplugged
 };
 
@@ -69,6 +70,10 @@ void vz_emulated_fail_extension_unit(int error, int count);
 // The microphone's next read is held until its sound card's buffer has overrun, as when the
 // program's reading thread is kept off the processor; the read after it reports the overrun.
 void vz_emulated_overrun_microphone(void);
+// The microphone's sound card is suspended (the machine went to sleep) while its stream runs:
+// the next look at the stream finds it suspended; the card resumes by itself once asked to, its
+// stream running again.
+void vz_emulated_suspend_microphone(void);
 long vz_emulated_count(enum vz_emulated_counter which);
 // The SimulatedUsbDevice behind the camera, whose request log holds every control request sent.
 void* vz_emulated_usb_device(void);

@@ -361,10 +361,15 @@ VZ_EXPORT void vz_emulated_overrun_microphone(void) {
   EmulatedMachine::instance().cameraSoundCard().state().overrunRequested = true;
 }
 
+VZ_EXPORT void vz_emulated_suspend_microphone(void) {
+  EmulatedMachine::instance().cameraSoundCard().state().suspendRequested = true;
+}
+
 VZ_EXPORT long vz_emulated_count(enum vz_emulated_counter which) {
   auto& sound = EmulatedMachine::instance().cameraSoundCard().state();
   if (which == VZ_COUNT_SOUND_STREAMS) return sound.streams;
   if (which == VZ_COUNT_SOUND_OVERRUNS) return sound.overruns;
+  if (which == VZ_COUNT_SOUND_SUSPENDS) return sound.suspends;
   return documentCamera().counter(which);
 }
 

@@ -9,7 +9,9 @@ namespace emulated {
 struct SoundCardState {
   std::atomic<bool> present{true};            // false once its USB device was unplugged
   std::atomic<bool> overrunRequested{false};  // the next read is held until the buffer overran
+  std::atomic<bool> suspendRequested{false};  // the running stream is suspended at the next look
   std::atomic<long> overruns{0};              // overruns reported to a reader
+  std::atomic<long> suspends{0};              // suspends reported to a reader
   std::atomic<long> streams{0};               // capture streams started
 };
 

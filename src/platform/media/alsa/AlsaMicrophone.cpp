@@ -94,8 +94,11 @@ void AlsaMicrophone::produce(Stream& stream, ProducerThread::StopRequest& stop) 
     if (read == 0 || read == -EAGAIN) continue;  // nothing heard: no sample to hand on
     if (read == -EPIPE || read == -ESTRPIPE) {
       // Overrun (the card's buffer filled while nobody read: what it held is lost) or a suspend:
-      // the stream starts over, and the time lost is left out of the sound.
-      if (snd_pcm_recover(pcm, static_cast<int>(read), 1) < 0 || snd_pcm_start(pcm) < 0) {
+      // the stream starts over, and the time lost is left out of the sound. A card that resumes
+      // by itself is running again already (starting it then fails); one prepared anew waits to
+      // be started.
+      if (snd_pcm_recover(pcm, static_cast<int>(read), 1) < 0 ||
+          (snd_pcm_state(pcm) == SND_PCM_STATE_PREPARED && snd_pcm_start(pcm) < 0)) {
         streamFailed(stream.failure(static_cast<int>(read)));
         return;
       }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <QDeadlineTimer>
 #include <QProcess>
 #include <ostream>
 #include <string>
@@ -21,11 +22,12 @@ void PrintTo(const Signal& signal, std::ostream* out) { *out << signal.name; }
 
 class QuitBeforeTheMainWindow : public ::testing::TestWithParam<Signal> {};
 
-// Reads what the program writes until the text appears; false when it ends or falls silent first.
+// Reads what the program writes until the text appears; false when it ends, or the minute that
+// only a failure reaches passes, first.
 bool readUntil(QProcess& program, std::string& output, const std::string& text) {
+  const QDeadlineTimer limit(60000);
   while (output.find(text) == std::string::npos) {
-    // Only a failure reaches this bound.
-    if (!program.waitForReadyRead(60000)) return false;
+    if (limit.hasExpired() || !program.waitForReadyRead(static_cast<int>(limit.remainingTime()))) return false;
     output += program.readAll().toStdString();
   }
   return true;

@@ -188,6 +188,8 @@ TEST(Startup, ASecondCopyTouchesNothingSaysInOneAlertThatVisualizerIsRunningAndE
     [[maybe_unused]] const ssize_t n = ::write(ready[1], &answer, 1);
     for (;;) ::pause();
   }
+  // Only the child's end left open: a child that dies before answering ends the read.
+  ::close(ready[1]);
   char answer = 0;
   ASSERT_EQ(::read(ready[0], &answer, 1), 1);
   ASSERT_EQ(answer, 1);

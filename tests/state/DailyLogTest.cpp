@@ -14,6 +14,7 @@
 #include "platform/foundation/Paths.h"
 #include "state/DailyLog.h"
 #include "state/GlobalVar.h"
+#include "support/Gate.h"
 
 using namespace platform;
 
@@ -71,9 +72,10 @@ TEST_F(DailyLogFixture, TextsOfTwoThreadsNeverInterleave) {
   constexpr int kTextsEach = 20;
   // Both writers start together, so that their appends overlap.
   std::atomic<int> ready{0};
+  Gate bothReady;
   const auto writer = [&](const std::string& line) {
-    ++ready;
-    while (ready < 2) std::this_thread::yield();
+    if (++ready == 2) bothReady.open();
+    EXPECT_TRUE(bothReady.wait()) << "the other writer never started";
     for (int i = 0; i < kTextsEach; ++i) WriteLogFile(line + "\n");
   };
   std::thread first(writer, std::cref(a));

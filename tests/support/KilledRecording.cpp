@@ -14,6 +14,7 @@
 #include "platform/media/FourCC.h"
 #include "platform/media/PixelBuffer.h"
 #include "platform/media/SampleBuffer.h"
+#include "support/AppendWhenReady.h"
 
 using namespace platform::media;
 
@@ -23,14 +24,6 @@ constexpr double kBase = 500.0;  // the session's start on the media clock
 
 MediaTime at(double seconds) {
   return MediaTime::make(static_cast<std::int64_t>(std::llround(seconds * 1e9)), kMediaClockTimescale);
-}
-
-bool appendWhenReady(AssetWriter& writer, AssetWriterInput& input, const std::shared_ptr<SampleBuffer>& sample) {
-  while (!input.isReadyForMoreMediaData()) {
-    if (writer.status() != AssetWriterStatus::Writing) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  return input.appendSampleBuffer(sample);
 }
 
 // The child: writes, waits until the file holds what was asked, and dies as a crash takes it.

@@ -8,6 +8,7 @@ LogCapture::LogCapture() {
   platform::setSystemLogTap([this](std::string_view line) {
     std::lock_guard lock(mutex_);
     lines_.emplace_back(line);
+    added_.notify_all();
   });
 }
 
@@ -25,5 +26,14 @@ bool LogCapture::contains(const std::string& line) const {
 
 bool LogCapture::mentions(const std::string& text) const {
   std::lock_guard lock(mutex_);
+  return mentionedLocked(text);
+}
+
+bool LogCapture::waitForMention(const std::string& text, std::chrono::milliseconds limit) const {
+  std::unique_lock lock(mutex_);
+  return added_.wait_for(lock, limit, [&] { return mentionedLocked(text); });
+}
+
+bool LogCapture::mentionedLocked(const std::string& text) const {
   return std::any_of(lines_.begin(), lines_.end(), [&](const std::string& line) { return line.find(text) != std::string::npos; });
 }

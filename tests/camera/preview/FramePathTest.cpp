@@ -23,6 +23,7 @@
 #include "platform/ui/ImageView.h"
 #include "state/GlobalVar.h"
 #include "support/EventLoop.h"
+#include "support/Gate.h"
 #include "support/LogCapture.h"
 #include "workspace/layout/LayoutController.h"
 
@@ -112,23 +113,18 @@ TEST_F(FramePath, FramesAreSortedByTheQueueTheirOutputDeliversOn) {
 
 TEST_F(FramePath, FramesWaitingBehindABusyRenderLeaveOnlyTheNewest) {
   configure(1001, 601, 640, 480);
-  std::atomic<bool> release{false};
-  view->capture().m_PreviewRaw2NSImageQueue_Visualizer->async([&] {
-    while (!release) std::this_thread::yield();
-  });
+  Gate render;
+  render.hold(*view->capture().m_PreviewRaw2NSImageQueue_Visualizer);
   for (const cv::Scalar& colour : {kRed, kGreen, kBlue}) {
     const auto sample = frame(640, 480, colour);
     view->capture().m_VideoDataOutputQueue_Visualizer->sync(
         [&] { view->preview().captureOutput(*view->capture().m_VideoDataOutput_Visualizer, sample); });
   }
-  release = true;
+  render.open();
   // The first frame rendered waits for the main thread to show it, which does not turn here
   // until the frame is seen: it must already be the newest.
   std::shared_ptr<const platform::media::PixelBuffer> first;
-  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  while (!(first = view->preview().ciImageV_Stream.get()) && std::chrono::steady_clock::now() < limit)
-    std::this_thread::yield();
-  ASSERT_TRUE(first);
+  ASSERT_TRUE(waitOffTheEventLoopUntil([&] { return (first = view->preview().ciImageV_Stream.get()) != nullptr; }));
   const std::uint8_t* pixel = first->baseAddress();
   EXPECT_EQ(cv::Scalar(pixel[0], pixel[1], pixel[2]), kBlue);
   deliver(frame(640, 480, kGreen));

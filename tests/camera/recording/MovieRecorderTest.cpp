@@ -18,6 +18,7 @@
 #include "platform/media/FourCC.h"
 #include "state/GlobalVar.h"
 #include "support/EventLoop.h"
+#include "support/Gate.h"
 #include "support/LogCapture.h"
 #include "support/MovieProbe.h"
 
@@ -185,13 +186,11 @@ TEST_F(RecorderTest, EveryPictureHandedOverBeforeStopIsWrittenAlsoWhenTheWriterQ
   const auto writtenBefore = recording->offeredVideoFrames - recording->droppedVideoFrames;
   // The writer queue is held, as a busy machine holds it: of 15 more pictures three wait on
   // the queue and the rest are dropped at the hand-over, the last of them included.
-  std::atomic<bool> release{false};
-  queue->async([&] {
-    while (!release) std::this_thread::yield();
-  });
+  Gate writer;
+  writer.hold(*queue);
   for (int i = 0; i < 15; ++i) ASSERT_TRUE(handOverPicture(picture, 11.0 + i / 30.0));
   recorder->Button_StopRecord_click();
-  release = true;
+  writer.open();
   ASSERT_TRUE(waitForRefresh());
   const auto probe = probeMovie(home + "/Rec.mp4");
   ASSERT_TRUE(probe && probe->stream("video"));

@@ -22,7 +22,6 @@
 #include "camera/preview/PreviewController.h"
 #include "camera/recording/MovieRecorder.h"
 #include "platform/foundation/FileManager.h"
-#include "platform/foundation/MainThread.h"
 #include "platform/foundation/LocalizedStrings.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/StringFormat.h"
@@ -31,6 +30,7 @@
 #include "platform/ui/Alert.h"
 #include "state/GlobalVar.h"
 #include "support/EventLoop.h"
+#include "support/Gate.h"
 #include "support/LogCapture.h"
 #include "support/MovieProbe.h"
 #include "support/KilledRecording.h"
@@ -170,14 +170,12 @@ TEST_F(RecordingProgram, FiveSecondsWithTheButtonsGiveAMovieOfTheCameraAndTheMic
   ASSERT_TRUE(startRecordingFor(150));
   // The writer's queue falls behind at the end, as on a busy machine: the last pictures before
   // Stop are still waiting when it is clicked.
-  std::atomic<bool> release{false};
-  main->capture().m_WritingQueue->async([&] {
-    while (!release) std::this_thread::yield();
-  });
+  Gate writer;
+  writer.hold(*main->capture().m_WritingQueue);
   const auto before = recording()->offeredVideoFrames.load();
   ASSERT_TRUE(runEventLoopUntil([&] { return recording()->offeredVideoFrames >= before + 10; }));
   press(main->layout().Button_StopRecord);
-  release = true;
+  writer.open();
   const std::string path = waitForMovie();
   ASSERT_FALSE(path.empty());
   EXPECT_EQ(path, expectedPath());
@@ -388,13 +386,8 @@ INSTANTIATE_TEST_SUITE_P(Orders, RecordingProgramCameraAndMicrophoneLost,
 // saying so meanwhile.
 class RecordingProgramQuit : public RecordingProgram {
  protected:
-  // Holds the writer's queue, as a slow disk or a busy machine holds it, until released or
-  // until the program ends without having released it.
-  void holdTheWriterQueue() {
-    main->capture().m_WritingQueue->async([this] {
-      while (!release && !platform::isQuitting()) std::this_thread::yield();
-    });
-  }
+  // Holds the writer's queue, as a slow disk or a busy machine holds it, until `writer` opens.
+  void holdTheWriterQueue() { writer.hold(*main->capture().m_WritingQueue); }
 
   // Asks to quit while recording and runs the program to its end. Meanwhile, once the window
   // says the recording is being saved, `whileSaying` runs (on the main thread).
@@ -427,7 +420,7 @@ class RecordingProgramQuit : public RecordingProgram {
     EXPECT_NEAR(MovieProbe::number(*probe->stream("video"), "duration"), last->offeredSeconds(), kTwoFrames);
   }
 
-  std::atomic<bool> release{false};
+  Gate writer;
   std::shared_ptr<MovieRecording> last;
   std::string named;
   QString noticeText;
@@ -451,7 +444,7 @@ TEST_F(RecordingProgramQuit, TheWindowStaysAndSaysTheRecordingIsBeingSavedUntilI
         // A second request meanwhile changes nothing.
         QTimer::singleShot(0, [] { ::raise(SIGTERM); });
       },
-      60, [this] { release = true; });
+      60, [this] { writer.open(); });
   EXPECT_TRUE(noticeText.contains("The recording is being saved")) << noticeText.toStdString();
   expectTheMovieSaved();
 }
@@ -464,7 +457,7 @@ TEST_F(RecordingProgramQuit, ASignalOrCtrlQAlsoKeepsTheWindowSayingSo) {
         // A second request meanwhile changes nothing.
         QTimer::singleShot(0, [this] { QTest::keyClick(main->window()->windowHandle(), Qt::Key_Q, Qt::ControlModifier); });
       },
-      60, [this] { release = true; });
+      60, [this] { writer.open(); });
   EXPECT_TRUE(noticeText.contains("The recording is being saved")) << noticeText.toStdString();
   expectTheMovieSaved();
 }
@@ -481,11 +474,11 @@ TEST_F(RecordingProgramQuit, AWaitThatEndsFirstLeavesTheWholeMovieInTempAndNothi
       },
       75, [&] {
         releaser = std::thread([this, &log] {
-          while (!log.mentions("was not saved in time")) std::this_thread::sleep_for(std::chrono::milliseconds(20));
-          release = true;
+          EXPECT_TRUE(log.waitForMention("was not saved in time")) << "the program never gave up the movie";
+          writer.open();
         });
       });
-  releaser.join();
+  if (releaser.joinable()) releaser.join();
   EXPECT_TRUE(noticeText.contains("The recording is being saved")) << noticeText.toStdString();
   // The program has ended: the main view, its queues and the recorder are gone, and the movie's
   // writer goes with the last of the recording, closing the file.
@@ -507,10 +500,8 @@ TEST_F(RecordingProgramQuit, AWaitThatEndsFirstLeavesTheWholeMovieInTempAndNothi
 TEST_F(RecordingProgram, ABurstOfRecordAndStopGivesExactSerialsAndEveryMovieWhole) {
   // Each Record comes while the movies before are still being finished: the writer's queue is
   // held, as a busy machine holds it, until the last Stop.
-  std::atomic<bool> release{false};
-  main->capture().m_WritingQueue->async([&] {
-    while (!release) std::this_thread::yield();
-  });
+  Gate writer;
+  writer.hold(*main->capture().m_WritingQueue);
   std::vector<std::string> named;
   for (int i = 0; i < 12; ++i) {
     ASSERT_TRUE(startRecordingFor(6));
@@ -518,7 +509,7 @@ TEST_F(RecordingProgram, ABurstOfRecordAndStopGivesExactSerialsAndEveryMovieWhol
     press(main->layout().Button_StopRecord);
     ASSERT_TRUE(runEventLoopUntil([&] { return recording()->finishRequested.load(); }));
   }
-  release = true;
+  writer.open();
   ASSERT_TRUE(runEventLoopUntil([&] { return !main->recorder().hasMovieToSave(); }));
   const std::string extension = std::filesystem::path(named[0]).extension().string();
   std::vector<std::string> expected;

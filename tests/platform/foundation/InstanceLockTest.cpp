@@ -26,10 +26,11 @@ class OtherHolder {
       [[maybe_unused]] const ssize_t n = ::write(ready[1], &answer, 1);
       for (;;) ::pause();
     }
+    // Only the child's end left open: a child that dies before answering ends the read.
+    ::close(ready[1]);
     char answer = 0;
     holds_ = pid_ > 0 && ::read(ready[0], &answer, 1) == 1 && answer == 1;
     ::close(ready[0]);
-    ::close(ready[1]);
   }
   ~OtherHolder() { kill(); }
   bool holds() const { return holds_; }

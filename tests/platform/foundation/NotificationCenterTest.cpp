@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/foundation/NotificationCenter.h"
+#include "support/Gate.h"
 
 using platform::Notification;
 using platform::NotificationCenter;
@@ -47,14 +48,15 @@ TEST(NotificationCenter, AnObserverGoesWithItsOwner) {
 
 TEST(NotificationCenter, RemovalWaitsForADeliveryRunningOnAnotherThread) {
   NotificationCenter center;
-  std::atomic<bool> inHandler{false}, handlerDone{false};
+  Gate inHandler;
+  std::atomic<bool> handlerDone{false};
   std::optional<ObserverToken> token = center.addObserver("n", [&](const Notification&) {
-    inHandler = true;
+    inHandler.open();
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     handlerDone = true;
   });
   std::thread poster([&] { center.post("n"); });
-  while (!inHandler) std::this_thread::yield();
+  EXPECT_TRUE(inHandler.wait()) << "the delivery never began";
   token.reset();
   EXPECT_TRUE(handlerDone);  // the owner could now be freed safely
   poster.join();

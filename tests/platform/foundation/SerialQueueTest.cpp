@@ -7,6 +7,7 @@
 #include "platform/foundation/SerialQueue.h"
 #include "platform/foundation/Thread.h"
 #include "support/EventLoop.h"
+#include "support/Gate.h"
 #include "support/ProcessThreads.h"
 
 using platform::SerialQueue;
@@ -38,29 +39,29 @@ TEST(SerialQueue, SyncFromItsOwnTaskRunsInlineInsteadOfDeadlocking) {
 }
 
 TEST(SerialQueue, StopLetsTheRunningTaskFinishDropsTheRestAndReleasesWaiters) {
+  Gate started, release, waiting;
   auto queue = std::make_unique<SerialQueue>("q");
-  std::atomic<bool> started{false}, release{false}, firstDone{false}, droppedRan{false};
+  std::atomic<bool> firstDone{false}, droppedRan{false};
   queue->async([&] {
-    started = true;
-    while (!release) std::this_thread::yield();
+    started.open();
+    EXPECT_TRUE(release.wait()) << "the first task was never let go";
     firstDone = true;
   });
-  while (!started) std::this_thread::yield();
+  ASSERT_TRUE(started.wait()) << "the first task never started";
   queue->async([&] { droppedRan = true; });
-  std::atomic<bool> waiting{false};
   std::atomic<int> syncResult{-1};
   std::thread waiter([&] {
-    waiting = true;
+    waiting.open();
     syncResult = queue->sync([&] { droppedRan = true; }) ? 1 : 0;
   });
-  while (!waiting) std::this_thread::yield();
+  EXPECT_TRUE(waiting.wait()) << "the waiter never started";
   std::thread stopper([&] { queue->stop(); });
   // The waiter is let go once the stop has dropped the queued tasks (or refused its own), while
   // the first task still runs: only then may that task finish.
   EXPECT_TRUE(runEventLoopUntil([&] { return syncResult != -1; }));
   EXPECT_EQ(syncResult, 0);
   EXPECT_FALSE(firstDone);
-  release = true;
+  release.open();
   stopper.join();
   waiter.join();
   EXPECT_TRUE(firstDone);
@@ -74,18 +75,18 @@ TEST(SerialQueue, StopLetsTheRunningTaskFinishDropsTheRestAndReleasesWaiters) {
 // held by a task, say): the queue cannot wait for its own worker, and the worker must end after
 // that task without touching the queue it no longer has.
 TEST(SerialQueue, ATaskThatDestroysItsOwnQueueLetsTheWorkerEndAfterIt) {
+  Gate release;
   auto queue = std::make_unique<SerialQueue>("SelfDestroyedQ");
   std::atomic<bool> after{false}, droppedRan{false};
   ASSERT_TRUE(queue->sync([] {}));
   ASSERT_EQ(threadsNamed("SelfDestroyedQ"), 1);
-  std::atomic<bool> release{false};
   queue->async([&] {
-    while (!release) std::this_thread::yield();
+    EXPECT_TRUE(release.wait()) << "the task was never let go";
     queue.reset();
     after = true;
   });
   queue->async([&] { droppedRan = true; });
-  release = true;
+  release.open();
   EXPECT_TRUE(runEventLoopUntil([&] { return after && threadsNamed("SelfDestroyedQ") == 0; }));
   EXPECT_FALSE(droppedRan);
 }

@@ -129,9 +129,11 @@ TEST(AssetWriterFailure, TheLastOwnerLettingGoInTheFailureHandlerLeavesTheWriter
   (*held)->startSessionAtSourceTime(at(100));
   const auto pictures = noisePictures(640, 480);
   auto future = failed.get_future();
+  const auto feedLimit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
   for (int i = 0; i < 300 && future.wait_for(std::chrono::seconds(0)) != std::future_status::ready; ++i) {
     // After the failure the input is let go of with the writer; nothing else is touched.
     if (!w.video->isReadyForMoreMediaData()) {
+      if (std::chrono::steady_clock::now() > feedLimit) break;
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
       --i;
       continue;

@@ -11,6 +11,7 @@
 
 #include "platform/media/AssetWriter.h"
 #include "platform/media/FourCC.h"
+#include "support/AppendWhenReady.h"
 
 // Pictures, sound and waits shared by the movie writer's tests.
 namespace writer_test {
@@ -35,17 +36,6 @@ inline std::shared_ptr<SampleBuffer> tone(int frames, MediaTime time) {
   std::vector<std::int16_t> samples(static_cast<std::size_t>(frames));
   for (int i = 0; i < frames; ++i) samples[i] = static_cast<std::int16_t>(6000 * std::sin(i * 0.0575));
   return SampleBuffer::makeAudio({48000, 1}, std::move(samples), time);
-}
-
-// Waits until the input takes more, as a caller that must not drop anything would; false when
-// the writer stops writing or the wait runs far past any encoder's pace.
-inline bool appendWhenReady(AssetWriter& writer, AssetWriterInput& input, const std::shared_ptr<SampleBuffer>& sample) {
-  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  while (!input.isReadyForMoreMediaData()) {
-    if (writer.status() != AssetWriterStatus::Writing || std::chrono::steady_clock::now() > limit) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  return input.appendSampleBuffer(sample);
 }
 
 inline bool finish(AssetWriter& writer) {

@@ -28,7 +28,7 @@ class Collector : public SampleBufferDelegate {
     samples_.push_back(sample);
     if (!queue_->isCurrent()) offQueue_ = true;
     changed_.notify_all();
-    changed_.wait(lock, [this] { return !holding_; });
+    if (!waitFor(changed_, lock, [this] { return !holding_; })) ADD_FAILURE() << "a delegate held busy was never let go";
   }
 
   bool waitForCount(std::size_t count) {

@@ -140,7 +140,7 @@ TEST(MovieCutBack, WholeMoviesAndFilesThatAreNoMoviesAreLeftAsTheyAre) {
   ASSERT_TRUE(w.writer->startWriting());
   w.writer->startSessionAtSourceTime(writer_test::at(1));
   for (int i = 0; i < 45; ++i)
-    ASSERT_TRUE(writer_test::appendWhenReady(*w.writer, *w.video,
+    ASSERT_TRUE(appendWhenReady(*w.writer, *w.video,
                                              writer_test::picture(160, 120, cv::Scalar(20, 40, 60 + i), writer_test::at(1 + i / 30.0),
                                                                   MediaTime::make(1, 30))));
   ASSERT_TRUE(writer_test::finish(*w.writer));

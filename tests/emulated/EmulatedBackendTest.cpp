@@ -45,12 +45,6 @@ double secondsWithoutAPicture(const EmulatedStream& stream) {
   return static_cast<double>(stream.failedAt().value - last->presentationTimeStamp().value) / kMediaClockTimescale;
 }
 
-template <typename T>
-T median(std::vector<T> values) {
-  std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
-  return values[values.size() / 2];
-}
-
 }  // namespace
 
 TEST(EmulatedCamera, DiscoveryListsTheWebcamAndTheDocumentCameraWithTheFormatsTheirDriverGives) {
@@ -111,31 +105,32 @@ TEST(EmulatedCamera, EachFormatStreamsTheCamerasLivePicture) {
 }
 
 // uvcvideo stamps each frame on the monotonic clock as the camera sends it, the clock the
-// microphone's sound is stamped on: consecutive pictures lie one frame interval apart, each
-// stamped before it reached the program. (Medians: a loaded machine delays single frames.)
-TEST(EmulatedCamera, PicturesAreStampedOnTheMonotonicClockOneFrameIntervalApart) {
+// microphone's sound is stamped on: each picture's stamp lies between the moment its frame was
+// let go and the moment the picture reached the program, whatever the load on the machine.
+TEST(EmulatedCamera, PicturesAreStampedOnTheMonotonicClockAsTheCameraSentThem) {
   ASSERT_TRUE(g_underEmulation);
   const auto camera = documentCamera();
   ASSERT_TRUE(camera);
-  emulated_devices::setGrantedRate(10);
+  emulated_devices::setStepping(true);
   EmulatedStream stream(camera);
   ASSERT_FALSE(stream.start());
-  ASSERT_TRUE(stream.waitForSamples(12));
+  std::vector<MediaTime> letGo;
+  for (std::size_t i = 0; i < 5; ++i) {
+    letGo.push_back(mediaClockNow());
+    emulated_devices::step(1);
+    ASSERT_TRUE(stream.waitForSamples(i + 1)) << "picture " << i;
+  }
   camera->stopStreaming();
-  emulated_devices::setGrantedRate(0);
+  emulated_devices::setStepping(false);
   const auto samples = stream.all();
   const auto arrivals = stream.arrivals();
-  ASSERT_EQ(samples.size(), arrivals.size());
-  std::vector<double> gaps, ages;
+  ASSERT_EQ(samples.size(), letGo.size());
   for (std::size_t i = 0; i < samples.size(); ++i) {
     const MediaTime stamp = samples[i]->presentationTimeStamp();
     ASSERT_EQ(stamp.timescale, kMediaClockTimescale);
+    EXPECT_GE(stamp.value, letGo[i].value) << "picture " << i;
     EXPECT_LE(stamp.value, arrivals[i].value) << "picture " << i;
-    ages.push_back(static_cast<double>(arrivals[i].value - stamp.value) / kMediaClockTimescale);
-    if (i > 0) gaps.push_back(stamp.seconds() - samples[i - 1]->presentationTimeStamp().seconds());
   }
-  EXPECT_NEAR(median(gaps), 0.1, 0.02) << ::testing::PrintToString(gaps);
-  EXPECT_LT(median(ages), 1.0) << ::testing::PrintToString(ages);
 }
 
 // Drivers that align lines give YUYV rows longer than the picture's: each row starts a whole

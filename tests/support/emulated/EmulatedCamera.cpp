@@ -250,12 +250,6 @@ bool EmulatedCamera::stalledNow(std::chrono::steady_clock::time_point streamStar
 
 void EmulatedCamera::produce() {
   std::unique_lock lock(mutex_);
-  // Made before the first frame, outside the lock, so that no call waits for the making.
-  const Format format = format_;
-  lock.unlock();
-  frames_->frames(format.pixelFormat, format.size);
-  frames_->frames(V4L2_PIX_FMT_MJPEG, format.size == frames_->nativeSize() ? frames_->halfSize() : frames_->nativeSize());
-  lock.lock();
   const auto streamStart = std::chrono::steady_clock::now();
   auto next = streamStart;
   while (!stopProducer_) {

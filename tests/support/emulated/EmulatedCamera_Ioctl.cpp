@@ -230,6 +230,17 @@ int EmulatedCamera::streamIoctl(int fd, const OpenNode& node, unsigned long requ
       }
       if (streaming_) return 0;
       if (buffers_.empty()) return EINVAL;
+      // A camera sends its first frame within moments of its start: the frames of the stream's
+      // format (and those of the other size, for a fault) are made first, outside the lock, as
+      // the making may take seconds on a loaded machine.
+      const Format format = format_;
+      lock.unlock();
+      frames_->frames(format.pixelFormat, format.size);
+      frames_->frames(V4L2_PIX_FMT_MJPEG, format.size == frames_->nativeSize() ? frames_->halfSize() : frames_->nativeSize());
+      lock.lock();
+      if (!plugged_ || node.generation != generation_) return ENODEV;
+      if (owner_ != fd || buffers_.empty()) return EINVAL;
+      if (streaming_) return 0;
       streaming_ = true;
       ++counters_[VZ_COUNT_STREAMS_STARTED];
       producer_ = std::thread([this] { produce(); });

@@ -469,10 +469,14 @@ TEST_F(RecordingProgramQuit, AWaitThatEndsFirstLeavesTheWholeMovieInTempAndNothi
   LogCapture log;
   quitWhileRecording(
       [this] {
+        // Two whole seconds in the file, however many pictures a loaded machine's encoder
+        // dropped: their fragments are followed by a third.
+        EXPECT_TRUE(runEventLoopUntil([&] { return countMovieBoxes(recording()->temporaryPath, "moof") >= 3; }))
+            << "the movie never held two whole seconds";
         holdTheWriterQueue();
         main->window()->close();
       },
-      75, [&] {
+      60, [&] {
         releaser = std::thread([this, &log] {
           EXPECT_TRUE(log.waitForMention("was not saved in time")) << "the program never gave up the movie";
           writer.open();
@@ -490,7 +494,9 @@ TEST_F(RecordingProgramQuit, AWaitThatEndsFirstLeavesTheWholeMovieInTempAndNothi
   // The movie waits in Temp, every whole second of it, for the next start.
   EXPECT_NE(platform::media::cutBackToWholeFragments(temporary).outcome, platform::media::MovieCutBackOutcome::NoWholeFragment);
   EXPECT_EQ(decodeMessages(temporary, "error"), "");
-  EXPECT_GE(decodedPictureCount(temporary), 60);
+  const auto probe = probeMovie(temporary);
+  ASSERT_TRUE(probe && probe->stream("video"));
+  EXPECT_GE(MovieProbe::number(*probe->stream("video"), "duration"), 2.0 - kTwoFrames);
   const auto dailyLog = platform::readFile(GlobalVar::sharedInstance().stringOfPath_LogFile.get());
   ASSERT_TRUE(dailyLog);
   EXPECT_NE(dailyLog->find("Quit: the movie " + named + " was not saved in time; it stays at " + temporary),

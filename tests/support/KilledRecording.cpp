@@ -54,9 +54,10 @@ MediaTime at(double seconds) {
         _exit(3);
     }
   }
+  // A fragment is whole once its media box is: its index reaches the file first.
   const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
   while (std::chrono::steady_clock::now() < limit) {
-    if (wholeFragments == 0 ? countMovieBoxes(path, "moov") == 1 : countMovieBoxes(path, "moof") >= wholeFragments) break;
+    if (wholeFragments == 0 ? countMovieBoxes(path, "moov") == 1 : countMovieBoxes(path, "mdat") >= wholeFragments) break;
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
   raise(SIGKILL);

@@ -470,8 +470,8 @@ TEST_F(RecordingProgramQuit, AWaitThatEndsFirstLeavesTheWholeMovieInTempAndNothi
   quitWhileRecording(
       [this] {
         // Two whole seconds in the file, however many pictures a loaded machine's encoder
-        // dropped: their fragments are followed by a third.
-        EXPECT_TRUE(runEventLoopUntil([&] { return countMovieBoxes(recording()->temporaryPath, "moof") >= 3; }))
+        // dropped: two fragments whose media boxes are whole.
+        EXPECT_TRUE(runEventLoopUntil([&] { return countMovieBoxes(recording()->temporaryPath, "mdat") >= 2; }))
             << "the movie never held two whole seconds";
         holdTheWriterQueue();
         main->window()->close();

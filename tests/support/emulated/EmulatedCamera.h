@@ -27,9 +27,9 @@
 // firmware, and its USB device in sysfs. It follows the V4L2 API and uvcvideo strictly:
 // enumerations end with EINVAL, a format change with buffers allocated is EBUSY, an empty queue
 // on a non-blocking descriptor is EAGAIN, a buffer the program does not hold cannot be queued,
-// and after an unplug its nodes poll with POLLERR and every call is ENODEV. On demand it misbehaves as cameras do: damaged and
-// short frames, padded lines, bursts, a stalled stream, another format, size or rate than asked,
-// failing controls.
+// and after an unplug its nodes poll with POLLERR and every call is ENODEV. On demand it
+// misbehaves as cameras do: damaged and short frames, padded lines, bursts, a stalled stream,
+// another format, size or rate than asked, failing controls.
 namespace emulated {
 
 // Buffers are mapped at page-aligned offsets, as the kernel places them.

@@ -6,8 +6,8 @@
 // As a card's driver, it reports an overrun when the reader leaves more than the buffer unread
 // (what the buffer held is lost), a suspended stream when the machine sleeps, which resumes by
 // itself when asked to (as a card whose driver can resume), and a disconnected stream once the
-// card's USB device is unplugged; it refuses to open a card that is not there. Its card's state comes from the
-// emulated devices' library (EmulatedSoundState.h), looked up by the card's ID.
+// card's USB device is unplugged; it refuses to open a card that is not there. Its card's state
+// comes from the emulated devices' library (EmulatedSoundState.h), looked up by the card's ID.
 #include <alsa/asoundlib.h>
 #include <alsa/pcm_external.h>
 #include <dlfcn.h>

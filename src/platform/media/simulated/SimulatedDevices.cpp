@@ -16,6 +16,7 @@ struct Registry {
   std::mutex mutex;
   std::array<CaptureDevicePtr, kDiscoveryOrder.size()> plugged;  // by enum value; guarded by mutex
   bool initialised = false;                                     // guarded by mutex
+  SimulatedDiscoveryWatcher watcher;                            // guarded by mutex
 };
 
 Registry& registry() {
@@ -76,8 +77,21 @@ void resetSimulatedDevices() {
     setSimulatedDevicePluggedIn(device, true);
 }
 
-std::vector<CaptureDevicePtr> pluggedInSimulatedDevices() {
+void watchSimulatedDiscoveries(SimulatedDiscoveryWatcher watcher) {
   auto& reg = registry();
+  std::lock_guard lock(reg.mutex);
+  reg.watcher = std::move(watcher);
+}
+
+std::vector<CaptureDevicePtr> discoverSimulatedDevices(MediaType mediaType) {
+  auto& reg = registry();
+  SimulatedDiscoveryWatcher watcher;
+  {
+    std::lock_guard lock(reg.mutex);
+    watcher = reg.watcher;
+  }
+  // Unlocked: a watcher may plug devices in or out while it holds the discovery.
+  if (watcher) watcher(mediaType);
   std::lock_guard lock(reg.mutex);
   initialiseLocked(reg);
   std::vector<CaptureDevicePtr> devices;

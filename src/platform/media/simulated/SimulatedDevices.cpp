@@ -3,6 +3,7 @@
 #include <array>
 #include <mutex>
 
+#include "platform/media/simulated/SimulatedCamera.h"
 #include "platform/media/simulated/SimulatedDeviceSet.h"
 
 namespace platform::media::simulated {
@@ -64,6 +65,20 @@ void setSimulatedDevicePluggedIn(SimulatedDevice device, bool pluggedIn) {
   }
   // Outside the lock: the device's running session hears of it at once.
   if (removed) removed->markDisconnected();
+}
+
+void stallSimulatedCamera(SimulatedDevice device) {
+  auto& reg = registry();
+  std::shared_ptr<SimulatedCamera> stalled;
+  {
+    std::lock_guard lock(reg.mutex);
+    initialiseLocked(reg);
+    auto& held = reg.plugged[slot(device)];
+    stalled = std::dynamic_pointer_cast<SimulatedCamera>(held);
+    if (!stalled) return;
+    held = make(device);
+  }
+  stalled->stall();
 }
 
 void unplugAllSimulatedDevices() {

@@ -27,6 +27,11 @@ void resetSimulatedDevices();
 void setSimulatedDevicePluggedIn(SimulatedDevice device, bool pluggedIn);
 void unplugAllSimulatedDevices();
 
+// The camera stays plugged in but stops sending pictures: its running stream ends with the error
+// of a stalled stream, and discovery finds the camera again as a new device object, as it finds a
+// real one again. Changes nothing for a device that is not plugged in or is no camera.
+void stallSimulatedCamera(SimulatedDevice device);
+
 // Plugged-in devices in discovery order (cameras by USB port, then the laptop's microphone,
 // then the document camera's), for a discovery looking for devices of the media type; the
 // discovery watcher hears of it first.

@@ -25,6 +25,8 @@ MainWindowController::MainWindowController() : content_(new MainViewController(t
   windowDidLoad();
   content_->viewDidLoad();
   awaitingFirstFullScreen_ = content_->isEnterFullScreen;
+  // Shown at any other size first, the window would flash there before full screen.
+  if (awaitingFirstFullScreen_) platform::openInFullScreen(this);
 }
 
 void MainWindowController::windowDidEndLiveResize() {

@@ -46,6 +46,7 @@ bool MainWindowController::hasFullScreenSize() const {
 
 void MainWindowController::sizeChanged() {
   if (!isVisible()) return;
+  if (hasFullScreenSize()) hasBeenFullScreen_ = true;
   if (awaitingFirstFullScreen_) {
     if (!hasFullScreenSize()) return;
     awaitingFirstFullScreen_ = false;

@@ -1,8 +1,8 @@
 #include "WindowStacking.h"
 
 #include <QApplication>
+#include <QAbstractButton>
 #include <QMessageBox>
-#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
@@ -57,7 +57,13 @@ void answerAlertOnTop(std::function<bool()> ready, std::function<void()> atTop, 
               auto* limit = new QTimer(qApp);
               limit->setSingleShot(true);
               limit->start(std::chrono::seconds(20));
-              onceReady([limit] { return isOnTop(openAlert()) || !limit->isActive(); }, [atTop, &answer, limit] {
+              // Also until the alert has laid out its buttons, which on a busy machine can come
+              // after the window manager has stacked it: a click on a button of no size is lost.
+              const auto clickable = [] {
+                QMessageBox* alert = openAlert();
+                return alert && isOnTop(alert) && !alert->buttons().front()->size().isEmpty();
+              };
+              onceReady([limit, clickable] { return clickable() || !limit->isActive(); }, [atTop, &answer, limit] {
                 limit->deleteLater();
                 QMessageBox* alert = openAlert();
                 answer.wasOnTop = isOnTop(alert);

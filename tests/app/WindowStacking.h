@@ -28,6 +28,6 @@ struct AlertAnswer {
 };
 
 // Once an alert shows and `ready` holds, waits from inside the alert's own loop until the
-// window manager has put it above every window of the program (a bound only a failure reaches
-// ends the wait), runs `atTop`, then clicks its first button.
+// window manager has put it above every window of the program and it can take a click (a bound
+// only a failure reaches ends the wait), runs `atTop`, then clicks its first button.
 void answerAlertOnTop(std::function<bool()> ready, std::function<void()> atTop, AlertAnswer& answer);

@@ -2,6 +2,7 @@
 
 #include "annotation/drawing/DrawingController.h"
 #include "annotation/overlays/OverlayController.h"
+#include "app/MainWindowController.h"
 #include "app/ViewController.h"
 #include "camera/capture/CaptureController.h"
 #include "camera/preview/PreviewController.h"
@@ -237,9 +238,11 @@ void MainViewController::threadFunc_EnterFullScreen() {
 
 void MainViewController::func_EnterFullScreen() {
   // Entered, never toggled: however late this runs, and whatever the window manager did with the
-  // window meanwhile, the window ends in full screen.
+  // window meanwhile, the window ends in full screen. The window opens in full screen, though, and
+  // once it has been there, a late run would undo an F11 that came before it.
   QWidget* frame = window();
-  platform::enterFullScreen(frame);
+  const auto* mainWindow = qobject_cast<MainWindowController*>(frame);
+  if (!mainWindow || !mainWindow->hasBeenFullScreen()) platform::enterFullScreen(frame);
   // A window entering full screen becomes the key window.
   frame->activateWindow();
 }

@@ -25,6 +25,8 @@ MainWindowController::MainWindowController() : content_(new MainViewController(t
   windowDidLoad();
   content_->viewDidLoad();
   awaitingFirstFullScreen_ = content_->isEnterFullScreen;
+  // Shown at any other size first, the window would flash there before full screen.
+  if (awaitingFirstFullScreen_) platform::openInFullScreen(this);
 }
 
 void MainWindowController::windowDidEndLiveResize() {
@@ -44,6 +46,7 @@ bool MainWindowController::hasFullScreenSize() const {
 
 void MainWindowController::sizeChanged() {
   if (!isVisible()) return;
+  if (hasFullScreenSize()) hasBeenFullScreen_ = true;
   if (awaitingFirstFullScreen_) {
     if (!hasFullScreenSize()) return;
     awaitingFirstFullScreen_ = false;

@@ -23,6 +23,9 @@ class MainWindowController : public WindowController {
   void windowDidEndLiveResize();
   // Leaves full screen, or enters it.
   void toggleFullScreen();
+  // The window has been in full screen at its screen's size since it opened; from then on full
+  // screen is the user's to leave.
+  bool hasBeenFullScreen() const { return hasBeenFullScreen_; }
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
@@ -45,4 +48,5 @@ class MainWindowController : public WindowController {
   // the first layout is at the first full-screen size, reported at once.
   bool awaitingFirstFullScreen_ = false;
   QTimer fullScreenWait_;
+  bool hasBeenFullScreen_ = false;
 };

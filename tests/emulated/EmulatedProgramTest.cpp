@@ -255,7 +255,8 @@ TEST_F(EmulatedProgram, AMicrophoneOverrunDuringRecordingLeavesSilenceAsLongAsTh
 }
 
 // A camera that stays plugged in but stops sending is recovered as an unplugged one: the
-// recording ends and is saved, the search runs, finds the camera at once and starts it again.
+// recording ends and is saved, the search runs, finds the camera at once and starts it again;
+// only the words the user reads differ.
 TEST_F(EmulatedProgram, AStreamThatStopsSendingDuringRecordingEndsItAsAnUnplugAndThePictureComesBack) {
   const std::string path = startRecording();
   ASSERT_FALSE(path.empty());
@@ -267,7 +268,9 @@ TEST_F(EmulatedProgram, AStreamThatStopsSendingDuringRecordingEndsItAsAnUnplugAn
   const auto probe = probeMovie(path);
   ASSERT_TRUE(probe && probe->stream("video") && probe->stream("audio"));
   ASSERT_TRUE(runEventLoopUntil([&] { return !told.empty(); }));
-  EXPECT_NE(told[0].find(path), std::string::npos) << told[0];
+  // The user hears what the camera did, not that it was unplugged.
+  EXPECT_EQ(told[0], "The recording ended because the document camera stopped sending pictures.\nThe movie is saved as " +
+                         path + ".");
 
   // The search finds the camera still there and starts it again.
   emulated_devices::setStalled(false);
@@ -289,7 +292,8 @@ TEST_F(EmulatedProgram, AnUnplugDuringRecordingLeavesAPlayableMovieAndTheReplugR
   ASSERT_TRUE(probe && probe->stream("video") && probe->stream("audio"));
   EXPECT_GT(MovieProbe::number(probe->format, "duration"), 1.0);
   ASSERT_TRUE(runEventLoopUntil([&] { return !told.empty(); }));
-  EXPECT_NE(told[0].find(path), std::string::npos) << told[0];
+  EXPECT_EQ(told[0], "The recording ended because the document camera was disconnected.\nThe movie is saved as " + path +
+                         ".");
   ASSERT_TRUE(runEventLoopUntil([] { return searchWindow() != nullptr; }));
 
   const long streams = emulated_devices::count(VZ_COUNT_STREAMS_STARTED);

@@ -183,8 +183,8 @@ class CaptureController {
   // The recovery of an unplugged device; the caller holds the lock that lets only the first
   // report of a loss start it.
   void goBackToFindDevicesLocked(LostDevice lost);
-  // Which input of the failed session went away.
-  LostDevice lostDeviceOf(const platform::Notification& notification) const;
+  // Which input of the failed session was lost, by the session's report and its error.
+  LostDevice lostDeviceOf(const platform::Notification& notification, const platform::media::CaptureError& error) const;
   // The cameras the last finished detection pass listed, told to the recording's loss while the
   // search goes on; waiting thread.
   void tellListedCameras();

@@ -66,7 +66,7 @@ void CaptureController::func_EnterFindDevices() {
 
 void CaptureController::tellListedCameras() {
   const std::shared_ptr<FindMyDevice> devices = GlobalVar::sharedInstance().myDevices;
-  // A list is replaced whole at the end of its step: this is one pass's, before or after the loss.
+  // A detection publishes its lists whole once it has ended: this is one whole pass's list.
   if (m_RecordingLoss && devices) m_RecordingLoss->camerasListed(uniqueIDs(devices->arrayDetectVideoDevices.get()));
 }
 

@@ -42,7 +42,7 @@ void CaptureController::funcCaptureSessionRuntimeError(const platform::Notificat
   const CaptureError* error = errorOf(notification);
   if (!error || error->code != CaptureErrorCode::DeviceWasDisconnected) return;
 
-  goBackToFindDevicesLocked(lostDeviceOf(notification));
+  goBackToFindDevicesLocked(lostDeviceOf(notification, *error));
 }
 
 void CaptureController::func_CameraGoneBeforeStart() {
@@ -51,9 +51,11 @@ void CaptureController::func_CameraGoneBeforeStart() {
   goBackToFindDevicesLocked(LostDevice::DocumentCamera);
 }
 
-LostDevice CaptureController::lostDeviceOf(const platform::Notification& notification) const {
+LostDevice CaptureController::lostDeviceOf(const platform::Notification& notification, const CaptureError& error) const {
   const auto* session = std::any_cast<CaptureSession*>(&notification.object);
   if (session && *session && *session == m_CaptureSession_VisualizerPIP.get()) return LostDevice::PipCamera;
+  // Only a camera stalls; the session's microphone is still there.
+  if (error.isStalledStream()) return LostDevice::StalledDocumentCamera;
   // A device that reported its stream's end knows it is gone; the session stops its other inputs.
   const auto connected = [](const CaptureDeviceInputPtr& input) {
     return input && input->device() && input->device()->isConnected();

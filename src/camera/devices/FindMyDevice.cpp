@@ -21,23 +21,34 @@ std::shared_ptr<FindMyDevice> FindMyDevice::sharedInstance() {
 void FindMyDevice::findDevices(std::int64_t connectionType) {
   std::lock_guard lock(detecting_);
   nConnectionType = connectionType;
+  detection_ = Detection{};
   create_SupportBuiltInDevices();
-  arrayDetectVideoDevices.set({});
-  arrayDetectAudioDevices.set({});
-  if (connectionType != 0) return;
+  const bool lookForDevices = connectionType == 0;
+  if (lookForDevices) {
+    findVideoDevices_USB();
+    findAudioDevices_USB();
+    generate_DevicesListForEachRunningMode();
+  }
+  publish(lookForDevices);
+  // The records live on in the published lists only.
+  detection_ = Detection{};
+}
 
-  findVideoDevices_USB();
-  findAudioDevices_USB();
-  generate_DevicesListForEachRunningMode();
-
-  hasVideo = !arrayDetectVideoDevices.get().empty();
-  hasAudio = !arrayDetectAudioDevices.get().empty();
-  hasVideo_VisualizerMain = !arrayVisualizerMain.get().empty();
-  hasVideo_VisualizerPIP = !arrayVisualizerPIP.get().empty();
+void FindMyDevice::publish(bool lookedForDevices) {
+  arraySupportBuiltInDevices = detection_.supportBuiltInDevices;
+  arrayDetectAudioDevices = detection_.detectAudioDevices;
+  arrayDetectVideoDevices = detection_.detectVideoDevices;
+  if (!lookedForDevices) return;
+  arrayVisualizerMain = detection_.visualizerMain;
+  arrayVisualizerPIP = detection_.visualizerPIP;
+  hasBuiltInDevice = detection_.hasBuiltInDevice;
+  hasVideo = !detection_.detectVideoDevices.empty();
+  hasAudio = !detection_.detectAudioDevices.empty();
+  hasVideo_VisualizerMain = !detection_.visualizerMain.empty();
+  hasVideo_VisualizerPIP = !detection_.visualizerPIP.empty();
 }
 
 void FindMyDevice::create_SupportBuiltInDevices() {
-  std::lock_guard lock(detecting_);
   auto entry = std::make_shared<MyVideo>();
   entry->strLocalizedName_Video = "Tarvel Glintframe 830";
   entry->strModelID_Video_Dec = "UVC Camera VendorID_11866 ProductID_2877";
@@ -51,7 +62,7 @@ void FindMyDevice::create_SupportBuiltInDevices() {
   entry->isInclude_Audio = true;
   entry->strLocalizedName_Audio = "Tarvel Glintframe 830 Microphone";
   entry->strModelID_Audio_Hex = "Tarvel Glintframe 830 Microphone:2E5A:0B3D";
-  arraySupportBuiltInDevices.set({entry});
+  detection_.supportBuiltInDevices = {entry};
 }
 
 namespace {
@@ -75,10 +86,8 @@ std::shared_ptr<MyVideo> otherCamera(const platform::media::CaptureDevicePtr& de
 }  // namespace
 
 void FindMyDevice::findVideoDevices_USB() {
-  std::lock_guard lock(detecting_);
-  hasBuiltInDevice = false;
-  const auto templates = arraySupportBuiltInDevices.get();
-  std::vector<std::shared_ptr<MyVideo>> cameras;
+  const Records<MyVideo>& templates = detection_.supportBuiltInDevices;
+  Records<MyVideo>& cameras = detection_.detectVideoDevices;
 
   const CaptureDeviceDiscoverySession external({CaptureDeviceType::ExternalUnknown}, MediaType::Video);
   for (const auto& device : external.devices()) {
@@ -92,7 +101,7 @@ void FindMyDevice::findVideoDevices_USB() {
         match = entry;
         break;
       }
-    if (match) hasBuiltInDevice = true;
+    if (match) detection_.hasBuiltInDevice = true;
 
     // A camera whose video-control interface cannot be located is not listed at all.
     if (!TQUVCController::initWithDeviceIDString(uniqueID)) continue;
@@ -113,14 +122,11 @@ void FindMyDevice::findVideoDevices_USB() {
   for (const auto& device : builtIn.devices())
     cameras.push_back(otherCamera(
         device, containsString(device->localizedName(), "FaceTime") ? DeviceType_BuiltIn : DeviceType_Other));
-
-  arrayDetectVideoDevices = std::move(cameras);
 }
 
 void FindMyDevice::findAudioDevices_USB() {
-  std::lock_guard lock(detecting_);
-  const auto cameras = arrayDetectVideoDevices.get();
-  std::vector<std::shared_ptr<MyAudio>> microphones;
+  const Records<MyVideo>& cameras = detection_.detectVideoDevices;
+  Records<MyAudio>& microphones = detection_.detectAudioDevices;
   const CaptureDeviceDiscoverySession discovery({CaptureDeviceType::BuiltInMicrophone}, MediaType::Audio);
   for (const auto& device : discovery.devices()) {
     auto audio = std::make_shared<MyAudio>();
@@ -139,40 +145,33 @@ void FindMyDevice::findAudioDevices_USB() {
     if (containsString(audio->strLocalizedName, "Built-in Microphone") ||
         containsString(lowerID, "builtinmicrophone"))
       audio->nDeviceType = 1;
-    else if (hasBuiltInDevice && std::any_of(cameras.begin(), cameras.end(), ownMicrophoneOf))
+    else if (detection_.hasBuiltInDevice && std::any_of(cameras.begin(), cameras.end(), ownMicrophoneOf))
       audio->nDeviceType = 0;
     else
       audio->nDeviceType = 2;
     microphones.push_back(std::move(audio));
   }
-  arrayDetectAudioDevices = std::move(microphones);
 }
 
 void FindMyDevice::generate_DevicesListForEachRunningMode() {
-  std::lock_guard lock(detecting_);
-  const auto cameras = arrayDetectVideoDevices.get();
-  const auto microphones = arrayDetectAudioDevices.get();
-  std::vector<std::shared_ptr<MyVideo>> renamed, mainList, pipList;
+  const Records<MyAudio>& microphones = detection_.detectAudioDevices;
   int mainNumber = 1, pipNumber = 1;
-  for (const auto& camera : cameras) {
-    auto video = std::make_shared<MyVideo>(*camera);
+  // The records are this detection's own, not yet published: renaming them here renames them in
+  // the camera list too.
+  for (const auto& video : detection_.detectVideoDevices) {
     if (video->nDeviceType == DeviceType_Supported) {
       if (video->isInclude_Audio && !microphones.empty())
         if (const auto own = ownMicrophoneIndex(*video, microphones))
           video->indexOfDetectAudioDevices = static_cast<std::int64_t>(*own);
       video->strLocalizedName_Video =
           platform::format("%d : %s", mainNumber++, video->strLocalizedName_Video.c_str());
-      mainList.push_back(video);
+      detection_.visualizerMain.push_back(video);
     } else {
       video->strLocalizedName_Video =
           platform::format("%d : %s", pipNumber++, video->strLocalizedName_Video.c_str());
-      pipList.push_back(video);
+      detection_.visualizerPIP.push_back(video);
     }
-    renamed.push_back(std::move(video));
   }
-  arrayVisualizerMain = std::move(mainList);
-  arrayVisualizerPIP = std::move(pipList);
-  if (!cameras.empty()) arrayDetectVideoDevices = std::move(renamed);
 }
 
 bool isOwnMicrophoneByName(const MyVideo& camera, const MyAudio& microphone) {

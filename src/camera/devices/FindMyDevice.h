@@ -13,10 +13,10 @@
 #include "platform/foundation/Guarded.h"
 
 // The detected cameras and microphones. The device-search thread rebuilds the lists while the
-// waiting thread and the main thread read them: each step builds a new list of new records and
-// then replaces the published list whole, so a reader gets a complete list (old or new), never
-// one being filled. A published record is never changed: the numbering of the main and PIP
-// lists renames fresh copies, which then replace the records of the camera list too.
+// waiting thread and the main thread read them: a detection builds all its lists of new records
+// aside and replaces each published list whole only once the detection has ended, so a reader
+// gets the whole list of one detection or of the next, never one emptied or half-filled while a
+// detection runs. A published record is never changed.
 class FindMyDevice {
  public:
   template <class T>
@@ -38,19 +38,37 @@ class FindMyDevice {
 
   // A whole detection; only connection type 0 (USB) looks for devices.
   void findDevices(std::int64_t connectionType);
-  // The steps of a detection, in the order findDevices runs them.
-  void create_SupportBuiltInDevices();
-  void findVideoDevices_USB();
-  void findAudioDevices_USB();
-  void generate_DevicesListForEachRunningMode();
 
   // The device's formats in its own order, each with its display text.
   std::vector<std::shared_ptr<MyVideoFormat>> findDeviceFormats(
       const platform::media::CaptureDevicePtr& device) const;
 
  private:
-  // One detection at a time; the steps take it too, so each may also run alone.
-  std::recursive_mutex detecting_;
+  template <class T>
+  using Records = std::vector<std::shared_ptr<T>>;
+  // What the detection under way has found so far, seen by nobody else until it is published.
+  struct Detection {
+    Records<MyVideo> supportBuiltInDevices;
+    Records<MyVideo> detectVideoDevices;
+    Records<MyAudio> detectAudioDevices;
+    Records<MyVideo> visualizerMain;
+    Records<MyVideo> visualizerPIP;
+    bool hasBuiltInDevice = false;
+  };
+
+  // The steps of a detection, in the order findDevices runs them; each adds to detecting_'s
+  // Detection. detecting_ held.
+  void create_SupportBuiltInDevices();
+  void findVideoDevices_USB();
+  void findAudioDevices_USB();
+  void generate_DevicesListForEachRunningMode();
+  // Replaces the published lists and flags by the detection's; the main and PIP lists and the
+  // flags only when it looked for devices. detecting_ held.
+  void publish(bool lookedForDevices);
+
+  // One detection at a time.
+  std::mutex detecting_;
+  Detection detection_;  // guarded by detecting_
 };
 
 // Whether the microphone is the camera's own: its name contains the microphone name of the

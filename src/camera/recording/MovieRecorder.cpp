@@ -386,7 +386,7 @@ void MovieRecorder::finishRecording(RecordingEnd reason) {
   if (recording->finishRequested.exchange(true)) return;
   // Read only by the tasks queued below, after this write.
   recording->endReason = reason;
-  if ((reason == RecordingEnd::CameraLost || reason == RecordingEnd::WriterFailed) && deps_.recordingEndedByItself)
+  if (reason != RecordingEnd::Stop && reason != RecordingEnd::Quit && deps_.recordingEndedByItself)
     platform::runOnMainLater([self = std::weak_ptr<MovieRecorder*>(self_)] {
       if (const auto alive = self.lock()) (*alive)->deps_.recordingEndedByItself();
     });

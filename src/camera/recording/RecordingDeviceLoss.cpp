@@ -20,10 +20,12 @@ void RecordingDeviceLoss::deviceLost(LostDevice device, const std::string& camer
   const std::shared_ptr<MovieRecording> recording = m_Recorder.currentRecording();
   if (!isRunning(recording)) return;
   switch (device) {
-    case LostDevice::DocumentCamera: {
+    case LostDevice::DocumentCamera:
+    case LostDevice::StalledDocumentCamera: {
       std::lock_guard lock(m_Mutex);
       m_Pending.reset();
-      m_Recorder.finishRecording(RecordingEnd::CameraLost);
+      m_Recorder.finishRecording(device == LostDevice::DocumentCamera ? RecordingEnd::CameraLost
+                                                                        : RecordingEnd::CameraStalled);
       return;
     }
     case LostDevice::Microphone: {

@@ -10,20 +10,22 @@
 class MovieRecorder;
 struct MovieRecording;
 
-// Which input of the capture sessions went away.
+// Which input of the capture sessions was lost.
 enum class LostDevice {
-  DocumentCamera,  // the main session's camera
-  Microphone,      // the main session's microphone, the camera still seeming there
-  PipCamera,       // the PIP session's camera
+  DocumentCamera,         // the main session's camera went away
+  StalledDocumentCamera,  // the main session's camera, still plugged in, stopped sending pictures
+  Microphone,             // the main session's microphone, the camera still seeming there
+  PipCamera,              // the PIP session's camera
 };
 
-// The document camera lost ends the recording with what it holds. The PIP camera lost leaves it
-// alone: picture and sound come back when capture starts again. The microphone lost leaves it
-// running silent. A camera unplugged takes its own microphone with it, and either may be reported
-// first; once the microphone's report has stopped capture, nothing says whether the camera is
-// still plugged in, so a microphone loss is judged by the device search: a pass without the
-// camera makes it a camera loss, the camera found again a microphone loss (unless the
-// microphone is back as well, which leaves the sound as it is).
+// The document camera lost or stalled ends the recording with what it holds, and the user is
+// told which of the two it was. The PIP camera lost leaves it alone: picture and sound come back
+// when capture starts again. The microphone lost leaves it running silent. A camera unplugged
+// takes its own microphone with it, and either may be reported first; once the microphone's
+// report has stopped capture, nothing says whether the camera is still plugged in, so a
+// microphone loss is judged by the device search: a pass without the camera makes it a camera
+// loss, the camera found again a microphone loss (unless the microphone is back as well, which
+// leaves the sound as it is).
 class RecordingDeviceLoss {
  public:
   explicit RecordingDeviceLoss(MovieRecorder& recorder);

@@ -22,6 +22,8 @@ std::optional<UserMessage> recordingEndMessage(const RecordingEndFacts& facts) {
   switch (facts.reason) {
     case RecordingEnd::CameraLost:
       return UserMessage{text("Recording_CameraLost"), whereSaved(facts)};
+    case RecordingEnd::CameraStalled:
+      return UserMessage{text("Recording_CameraStalled"), whereSaved(facts)};
     case RecordingEnd::WriterFailed:
       return UserMessage{platform::localizedString("Recording_WriterFailed", {facts.writerCause}), whereSaved(facts)};
     case RecordingEnd::Stop:

@@ -5,10 +5,11 @@
 
 // Why a recording ended.
 enum class RecordingEnd {
-  Stop,          // the Stop button
-  CameraLost,    // the document camera was unplugged
-  WriterFailed,  // the movie could not be written on (disk full, encoder error)
-  Quit,          // the program is quitting
+  Stop,           // the Stop button
+  CameraLost,     // the document camera was unplugged
+  CameraStalled,  // the document camera, still plugged in, stopped sending pictures
+  WriterFailed,   // the movie could not be written on (disk full, encoder error)
+  Quit,           // the program is quitting
 };
 
 struct RecordingEndFacts {

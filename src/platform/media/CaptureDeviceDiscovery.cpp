@@ -11,7 +11,7 @@ namespace platform::media {
 namespace {
 
 std::vector<CaptureDevicePtr> presentDevices(MediaType mediaType) {
-  if (deviceBackend() == DeviceBackend::Simulated) return simulated::pluggedInSimulatedDevices();
+  if (deviceBackend() == DeviceBackend::Simulated) return simulated::discoverSimulatedDevices(mediaType);
   return mediaType == MediaType::Video ? v4l2::discoverCameras() : alsa::discoverMicrophones();
 }
 

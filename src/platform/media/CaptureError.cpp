@@ -4,6 +4,12 @@
 
 namespace platform::media {
 
+namespace {
+
+constexpr const char* kStalledStreamDescription = "the camera stopped sending pictures";
+
+}  // namespace
+
 std::string CaptureError::description() const {
   return platform::format("Error Domain=CaptureErrorDomain Code=%d \"%s\"", codeValue(),
                           localizedDescription.c_str());
@@ -23,6 +29,14 @@ CaptureError CaptureError::make(CaptureErrorCode code) {
       break;
   }
   return {CaptureErrorCode::Unknown, "The operation could not be completed."};
+}
+
+CaptureError CaptureError::stalledStream() {
+  return {CaptureErrorCode::DeviceWasDisconnected, kStalledStreamDescription};
+}
+
+bool CaptureError::isStalledStream() const {
+  return code == CaptureErrorCode::DeviceWasDisconnected && localizedDescription == kStalledStreamDescription;
 }
 
 }  // namespace platform::media

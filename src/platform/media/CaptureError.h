@@ -21,6 +21,12 @@ struct CaptureError {
   std::string description() const;
 
   static CaptureError make(CaptureErrorCode code);
+
+  // A camera still plugged in that stopped sending pictures. Its stream is over as an unplugged
+  // camera's is, and the code says so, which makes the program look for the camera and start it
+  // again; the description tells the user's words apart.
+  static CaptureError stalledStream();
+  bool isStalledStream() const;
 };
 
 }  // namespace platform::media

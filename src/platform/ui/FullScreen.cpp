@@ -1,6 +1,7 @@
 #include "platform/ui/FullScreen.h"
 
 #include <QScreen>
+#include <QVariant>
 #include <QWidget>
 #include <QWindow>
 #include <cstdlib>
@@ -11,6 +12,10 @@
 namespace platform {
 
 namespace {
+
+// The windowed place of a window that opened in full screen without a window manager: its own
+// record of it is the screen it opened at.
+constexpr char kWindowedGeometry[] = "platformWindowedGeometry";
 
 struct FreeReply {
   void operator()(void* reply) const { std::free(reply); }
@@ -54,10 +59,26 @@ void enterFullScreen(QWidget* window) {
 void leaveFullScreen(QWidget* window) {
   if (!window || !window->isFullScreen()) return;
   // Read first: leaving full screen makes the present geometry the normal one.
-  const QRect windowed = window->normalGeometry();
+  QRect windowed = window->normalGeometry();
+  if (const QVariant opened = window->property(kWindowedGeometry); opened.isValid()) {
+    windowed = opened.toRect();
+    window->setProperty(kWindowedGeometry, QVariant());
+  }
   window->setWindowState(window->windowState() & ~Qt::WindowFullScreen);
   if (windowManagerSizesWindows()) return;
   if (QWindow* handle = window->windowHandle(); handle && windowed.isValid()) handle->setGeometry(windowed);
+}
+
+void openInFullScreen(QWidget* window) {
+  if (!window || window->isVisible() || window->isFullScreen()) return;
+  if (!windowManagerSizesWindows() && window->screen()) {
+    // Sized before it is shown, which the window takes as its size when it is first mapped. The
+    // state records the normal geometry it finds, the screen's, so the windowed one is kept here.
+    window->setProperty(kWindowedGeometry, window->geometry());
+    window->setGeometry(window->screen()->geometry());
+  }
+  // Before the window is mapped, the state goes with it to the window manager.
+  window->setWindowState((window->windowState() & ~Qt::WindowMinimized) | Qt::WindowFullScreen);
 }
 
 }  // namespace platform

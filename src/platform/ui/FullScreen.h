@@ -12,4 +12,9 @@ namespace platform {
 void enterFullScreen(QWidget* window);
 void leaveFullScreen(QWidget* window);
 
+// The same for a top-level window not yet shown, so that it is never seen at another size: a
+// window manager maps it in full screen at once, and with none it opens at its screen's size.
+// Leaving full screen later gives it the windowed size it has now.
+void openInFullScreen(QWidget* window);
+
 }  // namespace platform

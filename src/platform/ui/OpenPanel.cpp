@@ -31,6 +31,7 @@ int OpenPanel::runModal(QWidget* parent) {
     dialog.setFileMode(allowsMultipleSelection ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
   }
   dialog.setOption(QFileDialog::ReadOnly, !canCreateDirectories);
+  if (!directoryURL.empty()) dialog.setDirectory(QString::fromStdString(directoryURL));
   if (dialog.exec() != QDialog::Accepted) return kCancel;
   for (const QString& file : dialog.selectedFiles()) paths_.push_back(file.toStdString());
   return paths_.empty() ? kCancel : kOK;
@@ -42,6 +43,7 @@ OpenPanelAnswer runOpenPanel(const OpenPanelOptions& options, QWidget* parent) {
   panel.canChooseDirectories = options.canChooseDirectories;
   panel.allowsMultipleSelection = options.allowsMultipleSelection;
   panel.canCreateDirectories = options.canCreateDirectories;
+  panel.directoryURL = options.directoryURL;
   OpenPanelAnswer answer;
   answer.response = panel.runModal(parent);
   if (answer.response != ModalResponseOK) return answer;

@@ -17,6 +17,8 @@ class OpenPanel {
   bool canChooseDirectories = false;
   bool allowsMultipleSelection = false;
   bool canCreateDirectories = false;
+  // The folder the panel shows first; empty: wherever the platform's dialog starts.
+  std::string directoryURL;
 
   // kOK once the user has chosen; the choice is then in paths().
   int runModal(QWidget* parent = nullptr);
@@ -38,6 +40,7 @@ struct OpenPanelOptions {
   bool canChooseDirectories = false;
   bool allowsMultipleSelection = false;
   bool canCreateDirectories = false;
+  std::string directoryURL;  // the folder shown first; empty: the platform's choice
 };
 inline constexpr int ModalResponseOK = OpenPanel::kOK;
 inline constexpr int ModalResponseCancel = OpenPanel::kCancel;

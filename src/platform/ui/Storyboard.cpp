@@ -11,8 +11,8 @@ void Storyboard::addScene(const std::string& identifier, SceneFactory factory) {
   scenes_[identifier] = std::move(factory);
 }
 
-void Storyboard::addSegue(const std::string& segue, const std::string& destinationScene) {
-  segues_[segue] = destinationScene;
+void Storyboard::addSegue(const std::string& segue, const std::string& destinationScene, Presentation presentation) {
+  segues_[segue] = {destinationScene, presentation};
 }
 
 void Storyboard::setInitialScene(const std::string& identifier) { initial_ = identifier; }
@@ -27,13 +27,16 @@ QWidget* Storyboard::instantiateInitial() const { return instantiate(initial_); 
 QWidget* Storyboard::performSegue(const std::string& segue, QWidget* sender) const {
   const auto it = segues_.find(segue);
   if (it == segues_.end()) return nullptr;
-  QWidget* window = instantiate(it->second);
+  QWidget* window = instantiate(it->second.destinationScene);
   if (!window) return nullptr;
   window->setAttribute(Qt::WA_DeleteOnClose);
   if (QWidget* presenting = sender ? sender->window() : nullptr) {
-    // A child window keeps its own frame and flags; the window system keeps it above its parent.
-    window->setParent(presenting, window->windowFlags());
-    window->setWindowModality(Qt::WindowModal);
+    // A child window keeps its own frame and flags; the window system keeps it above its parent,
+    // but on X11 only a window of a dialog's kind is marked as belonging to another.
+    Qt::WindowFlags flags = window->windowFlags();
+    if ((flags & Qt::WindowType_Mask) == Qt::Window) flags = (flags & ~Qt::WindowType_Mask) | Qt::Dialog;
+    window->setParent(presenting, flags);
+    if (it->second.presentation == Presentation::Sheet) window->setWindowModality(Qt::WindowModal);
   }
   window->show();
   return window;

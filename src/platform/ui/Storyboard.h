@@ -13,11 +13,18 @@ namespace platform {
 class Storyboard {
  public:
   using SceneFactory = std::function<QWidget*()>;
+  // How a segue with a sender presents its destination: above the sender's window, where the
+  // window system keeps it, also over a full-screen window that is activated again.
+  enum class Presentation {
+    Sheet,   // modal to the sender's window alone
+    Window,  // both windows take input
+  };
 
   static Storyboard& named(const std::string& name);
 
   void addScene(const std::string& identifier, SceneFactory factory);
-  void addSegue(const std::string& segue, const std::string& destinationScene);
+  void addSegue(const std::string& segue, const std::string& destinationScene,
+                Presentation presentation = Presentation::Sheet);
   void setInitialScene(const std::string& identifier);
 
   // Builds a scene's window without showing it; nullptr for an unknown scene.
@@ -26,13 +33,16 @@ class Storyboard {
 
   // Builds the segue's destination window and shows it. The destination's content is loaded
   // before this returns, as a storyboard segue does. The window deletes itself when closed.
-  // With a sender, the destination is presented as a sheet of the sender's window: kept above
-  // that window and modal to it alone.
+  // With a sender, the destination is presented over the sender's window as the segue says.
   QWidget* performSegue(const std::string& segue, QWidget* sender = nullptr) const;
 
  private:
   std::map<std::string, SceneFactory> scenes_;
-  std::map<std::string, std::string> segues_;
+  struct Segue {
+    std::string destinationScene;
+    Presentation presentation;
+  };
+  std::map<std::string, Segue> segues_;
   std::string initial_;
 };
 

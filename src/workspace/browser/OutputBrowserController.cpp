@@ -129,7 +129,8 @@ void OutputBrowserController::funcTableView_Output_doubleClick() { openSelectedF
 void OutputBrowserController::tableView_Output_RightClick_Open() { openSelectedFiles(); }
 
 void OutputBrowserController::Button_Open_click() {
-  platform::Workspace::openURL(GlobalVar::sharedInstance().stringOfPath_Output.get());
+  const std::string folder = GlobalVar::sharedInstance().stringOfPath_Output.get();
+  if (!platform::Workspace::openURL(folder)) tellOpenFailure(OpenFailure::Folder, {folder}, {folder}, outlets_.View_RSide->window());
 }
 
 void OutputBrowserController::Button_Output_click() {
@@ -138,6 +139,7 @@ void OutputBrowserController::Button_Output_click() {
   panel.canChooseDirectories = true;
   panel.allowsMultipleSelection = false;
   panel.canCreateDirectories = true;
+  panel.directoryURL = GlobalVar::sharedInstance().stringOfPath_Output.get();
   if (panel.runModal(outlets_.View_RSide->window()) != platform::OpenPanel::kOK) return;
   const std::string folder = panel.paths().front();
   GlobalVar::sharedInstance().stringOfPath_Output = folder;

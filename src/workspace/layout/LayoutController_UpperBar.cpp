@@ -31,7 +31,7 @@ void LayoutController::initializeUI_View_USide() {
   Button_SplitScreenMode->setAction([this](KWZRAnswerButton* sender) { Button_SplitScreenMode_click(sender); });
   Button_WhiteboardMode->setAction([this](KWZRAnswerButton* sender) { Button_WhiteboardMode_click(sender); });
   // Settings window wiring: the Settings button opens the one settings window.
-  Button_Settings->setAction([] { openSettingsWindow(); });
+  Button_Settings->setAction([this] { openSettingsWindow(Button_Settings); });
 }
 
 void LayoutController::display_View_USide() {

@@ -121,6 +121,7 @@ void GeneralSettingViewController::Button_Browse_click() {
   options.canChooseDirectories = true;
   options.allowsMultipleSelection = false;
   options.canCreateDirectories = true;
+  options.directoryURL = G::sharedInstance().stringOfPath_Output.get();
   const platform::OpenPanelAnswer answer = openPanel_ ? openPanel_(options) : platform::OpenPanelAnswer{};
   if (answer.response != platform::ModalResponseOK || answer.paths.empty()) return;
 

@@ -43,7 +43,10 @@ void registerSettingsScenes() {
     content->viewDidLoad();
     return static_cast<QWidget*>(content);
   });
-  board.addSegue("Settings_Segue", "SettingsWindow");
+  // Kept above the main window: when the window system activates the main window again (an
+  // alert over it answered), the settings window would otherwise be left behind the full-screen
+  // window, out of sight.
+  board.addSegue("Settings_Segue", "SettingsWindow", platform::Storyboard::Presentation::Window);
   board.addScene("GeneralSettingStoryboard", paneScene<GeneralSettingViewController>(platform::userOpenPanel()));
   board.addScene("PIPSettingStoryboard", paneScene<PIPSettingViewController>());
   board.addScene("SnapshotSettingStoryboard", paneScene<SnapshotSettingViewController>());
@@ -53,7 +56,7 @@ void registerSettingsScenes() {
   board.addScene("AboutSettingStoryboard", paneScene<AboutSettingViewController>());
 }
 
-SettingsViewController* openSettingsWindow() {
+SettingsViewController* openSettingsWindow(QWidget* sender) {
   QPointer<SettingsViewController>& window = openWindow();
   if (window) {
     window->raise();
@@ -61,7 +64,7 @@ SettingsViewController* openSettingsWindow() {
     return window;
   }
   registerSettingsScenes();
-  window = qobject_cast<SettingsViewController*>(platform::Storyboard::named("Main").performSegue("Settings_Segue"));
+  window = qobject_cast<SettingsViewController*>(platform::Storyboard::named("Main").performSegue("Settings_Segue", sender));
   // Centred on its screen, as a window without a remembered place opens.
   if (window && window->screen())
     window->move(window->screen()->availableGeometry().center() - window->rect().center());

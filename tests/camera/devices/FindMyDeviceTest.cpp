@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <optional>
 
 #include "camera/devices/FindMyDevice.h"
 #include "platform/foundation/SerialQueue.h"
@@ -18,6 +23,70 @@ std::vector<std::string> names(const std::vector<std::shared_ptr<MyVideo>>& came
   for (const auto& camera : cameras) result.push_back(camera->strLocalizedName_Video);
   return result;
 }
+
+// Everything a reader of the detected-device object can see.
+struct PublishedLists {
+  std::vector<std::shared_ptr<MyVideo>> supported, cameras, mainList, pipList;
+  std::vector<std::shared_ptr<MyAudio>> microphones;
+  bool hasBuiltInDevice, hasVideo, hasAudio, hasMain, hasPip;
+  bool operator==(const PublishedLists&) const = default;
+};
+
+void PrintTo(const PublishedLists& lists, std::ostream* out) {
+  std::vector<std::string> microphones;
+  for (const auto& microphone : lists.microphones) microphones.push_back(microphone->strLocalizedName);
+  *out << "cameras " << ::testing::PrintToString(names(lists.cameras)) << ", main "
+       << ::testing::PrintToString(names(lists.mainList)) << ", PIP " << ::testing::PrintToString(names(lists.pipList))
+       << ", microphones " << ::testing::PrintToString(microphones) << ", " << lists.supported.size()
+       << " table entries (each list's records compared by identity)";
+}
+
+PublishedLists publishedBy(const FindMyDevice& devices) {
+  return {devices.arraySupportBuiltInDevices.get(), devices.arrayDetectVideoDevices.get(),
+          devices.arrayVisualizerMain.get(),         devices.arrayVisualizerPIP.get(),
+          devices.arrayDetectAudioDevices.get(),     devices.hasBuiltInDevice,
+          devices.hasVideo,                          devices.hasAudio,
+          devices.hasVideo_VisualizerMain,           devices.hasVideo_VisualizerPIP};
+}
+
+// Holds every discovery of the simulated devices, on the thread that makes it, until the test
+// lets it go on: a detection is held there, between its steps.
+class HeldDiscoveries {
+ public:
+  HeldDiscoveries() {
+    simulated::watchSimulatedDiscoveries([this](MediaType type) {
+      std::unique_lock lock(mutex_);
+      held_.push_back(type);
+      changed_.notify_all();
+      changed_.wait(lock, [&] { return released_ >= held_.size(); });
+    });
+  }
+  ~HeldDiscoveries() {
+    simulated::watchSimulatedDiscoveries(nullptr);
+    std::lock_guard lock(mutex_);
+    released_ = SIZE_MAX;
+    changed_.notify_all();
+  }
+
+  // Waits until the detection is held at its next discovery; which media type it looks for, or
+  // nothing when it never came.
+  std::optional<MediaType> next() {
+    std::unique_lock lock(mutex_);
+    if (!changed_.wait_for(lock, std::chrono::seconds(20), [&] { return held_.size() > released_; })) return {};
+    return held_[released_];
+  }
+  void release() {
+    std::lock_guard lock(mutex_);
+    ++released_;
+    changed_.notify_all();
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::vector<MediaType> held_;  // guarded by mutex_
+  std::size_t released_ = 0;     // guarded by mutex_
+};
 
 class Detection : public ::testing::Test {
  protected:
@@ -208,6 +277,42 @@ TEST_F(Detection, AMicrophoneOnAnotherDeviceIsNeverTheCamerasOwn) {
   EXPECT_FALSE(isOwnMicrophoneByUsbDevice(unplugged, laptop));
   MyVideo webcamWithoutUsb = *devices.arrayVisualizerPIP.get().at(0);
   EXPECT_FALSE(isOwnMicrophoneByUsbDevice(webcamWithoutUsb, laptop));
+}
+
+// A detection held at each of its discoveries (the external cameras, the built-in cameras, the
+// microphones) shows every reader the lists of the detection before, whole; its own lists come
+// all at its end.
+TEST_F(Detection, WhileADetectionRunsReadersSeeTheListsOfTheOneBefore) {
+  devices.findDevices(0);
+  const PublishedLists before = publishedBy(devices);
+  ASSERT_EQ(before.cameras.size(), 2u);
+  ASSERT_EQ(before.microphones.size(), 1u);
+  // What the next detection finds differs: the webcam has gone.
+  simulated::setSimulatedDevicePluggedIn(SimulatedDevice::Webcam, false);
+
+  std::vector<MediaType> discoveries;
+  platform::SerialQueue search("search");
+  {
+    HeldDiscoveries held;
+    search.async([&] { devices.findDevices(0); });
+    while (discoveries.size() < 3) {
+      const std::optional<MediaType> type = held.next();
+      if (!type) break;
+      discoveries.push_back(*type);
+      EXPECT_EQ(publishedBy(devices), before) << "held at discovery " << discoveries.size();
+      held.release();
+    }
+  }
+  search.sync([] {});
+  EXPECT_EQ(discoveries, (std::vector{MediaType::Video, MediaType::Video, MediaType::Audio}));
+
+  const PublishedLists after = publishedBy(devices);
+  EXPECT_EQ(names(after.cameras), std::vector<std::string>{"1 : Tarvel Glintframe 830"});
+  EXPECT_EQ(after.cameras, after.mainList);
+  EXPECT_TRUE(after.pipList.empty());
+  EXPECT_FALSE(after.hasPip);
+  ASSERT_EQ(after.microphones.size(), 1u);
+  EXPECT_NE(after.microphones[0], before.microphones[0]) << "new records";
 }
 
 TEST_F(Detection, ReadersSeeWholeListsWhileDetectionRepeats) {

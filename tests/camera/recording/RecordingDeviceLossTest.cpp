@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <functional>
+#include <optional>
 
 #include "camera/recording/MovieRecorder.h"
 #include "platform/foundation/LocalizedStrings.h"
@@ -21,8 +22,8 @@ struct Case {
   LostDevice lost;
   // What the search tells afterwards.
   std::function<void(RecordingDeviceLoss&)> search;
-  bool recordingEnds;       // as a camera loss
-  bool microphoneSilent;    // the recording goes on silent, and the user is told
+  std::optional<RecordingEnd> recordingEnds;  // and how, when it does
+  bool microphoneSilent;                      // the recording goes on silent, and the user is told
 };
 
 void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
@@ -65,8 +66,10 @@ TEST_P(RecordingDeviceLossTest, TheRecordingEndsGoesOnSilentOrIsLeftAlone) {
   if (GetParam().search) GetParam().search(loss);
   EXPECT_TRUE(runPostedEvents());
 
-  EXPECT_EQ(recording->finishRequested.load(), GetParam().recordingEnds);
-  if (GetParam().recordingEnds) EXPECT_EQ(recording->endReason, RecordingEnd::CameraLost);
+  EXPECT_EQ(recording->finishRequested.load(), GetParam().recordingEnds.has_value());
+  if (GetParam().recordingEnds) {
+    EXPECT_EQ(recording->endReason, *GetParam().recordingEnds);
+  }
   EXPECT_EQ(recording->microphoneLost.load(), GetParam().microphoneSilent);
   const bool toldOfTheMicrophone =
       std::find(told.begin(), told.end(), platform::localizedString("Recording_MicrophoneLost")) != told.end();
@@ -76,22 +79,24 @@ TEST_P(RecordingDeviceLossTest, TheRecordingEndsGoesOnSilentOrIsLeftAlone) {
 INSTANTIATE_TEST_SUITE_P(
     Losses, RecordingDeviceLossTest,
     ::testing::Values(
-        Case{"TheDocumentCamera", LostDevice::DocumentCamera, nullptr, true, false},
+        Case{"TheDocumentCamera", LostDevice::DocumentCamera, nullptr, RecordingEnd::CameraLost, false},
+        Case{"TheDocumentCameraStalled", LostDevice::StalledDocumentCamera,
+             [](RecordingDeviceLoss& l) { l.searchEnded({kCamera}, {kMicrophone}); }, RecordingEnd::CameraStalled, false},
         Case{"ThePipCamera", LostDevice::PipCamera,
-             [](RecordingDeviceLoss& l) { l.searchEnded({kCamera}, {kMicrophone}); }, false, false},
+             [](RecordingDeviceLoss& l) { l.searchEnded({kCamera}, {kMicrophone}); }, std::nullopt, false},
         Case{"TheMicrophoneWhileTheSearchFindsTheCamera", LostDevice::Microphone,
              [](RecordingDeviceLoss& l) {
                l.camerasListed({kCamera});
                l.searchEnded({kCamera}, {});
              },
-             false, true},
+             std::nullopt, true},
         Case{"TheMicrophoneThenAPassWithoutTheCamera", LostDevice::Microphone,
-             [](RecordingDeviceLoss& l) { l.camerasListed({"0x02200000abcd1234"}); }, true, false},
+             [](RecordingDeviceLoss& l) { l.camerasListed({"0x02200000abcd1234"}); }, RecordingEnd::CameraLost, false},
         Case{"TheMicrophoneThenCloseWithoutACamera", LostDevice::Microphone,
-             [](RecordingDeviceLoss& l) { l.searchEnded({}, {}); }, true, false},
+             [](RecordingDeviceLoss& l) { l.searchEnded({}, {}); }, RecordingEnd::CameraLost, false},
         Case{"TheMicrophoneThatIsBackWhenTheSearchEnds", LostDevice::Microphone,
-             [](RecordingDeviceLoss& l) { l.searchEnded({kCamera}, {kMicrophone}); }, false, false},
-        Case{"TheMicrophoneBeforeAnySearchPass", LostDevice::Microphone, nullptr, false, false}),
+             [](RecordingDeviceLoss& l) { l.searchEnded({kCamera}, {kMicrophone}); }, std::nullopt, false},
+        Case{"TheMicrophoneBeforeAnySearchPass", LostDevice::Microphone, nullptr, std::nullopt, false}),
     [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
 TEST_F(RecordingDeviceLossTest, ALossAfterStopChangesNothing) {

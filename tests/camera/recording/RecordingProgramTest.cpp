@@ -272,11 +272,33 @@ TEST_F(RecordingProgram, AnUnplugEndsTheRecordingAtOnceWithAPlayableMovieAndSays
   EXPECT_FALSE(png.empty());
   ASSERT_TRUE(runEventLoopUntil([&] { return !told.empty(); }));
   EXPECT_EQ(told.size(), 1u);
-  EXPECT_NE(told[0].find(path), std::string::npos) << told[0];
+  EXPECT_EQ(told[0], "The recording ended because the document camera was disconnected.\nThe movie is saved as " +
+                         path + ".");
 
   // Plugged in again, the camera ends the device search the unplug started, and capture runs.
   GlobalVar& g = GlobalVar::sharedInstance();
   platform::media::simulated::setSimulatedDevicePluggedIn(SimulatedDevice::DocumentCamera, true);
+  EXPECT_TRUE(runEventLoopUntil([&] { return g.isFindDevicesFinish.load() && !g.isAVCaptureSessionErrorKey.load(); }));
+  main->layout().ImageView_RenderPreview_Visualizer->setPicture({});
+  EXPECT_TRUE(runEventLoopUntil([&] { return !main->layout().ImageView_RenderPreview_Visualizer->picture().image.isNull(); }));
+}
+
+TEST_F(RecordingProgram, AStalledCameraEndsTheRecordingSayingSoAndIsStartedAgainWhereItIs) {
+  ASSERT_TRUE(startRecordingFor(60));
+  platform::media::simulated::stallSimulatedCamera(SimulatedDevice::DocumentCamera);
+  // The bar leaves the Record state by itself, as at an unplug.
+  LayoutController& l = main->layout();
+  EXPECT_TRUE(runEventLoopUntil([&] { return !l.Button_Record->isHidden() && l.Button_StopRecord->isHidden(); }));
+  const std::string path = waitForMovie();
+  ASSERT_FALSE(path.empty());
+  EXPECT_EQ(main->capture().writeState, CaptureController::WriteState_Stopped);
+  ASSERT_TRUE(runEventLoopUntil([&] { return !told.empty(); }));
+  EXPECT_EQ(told.size(), 1u);
+  EXPECT_EQ(told[0], "The recording ended because the document camera stopped sending pictures.\nThe movie is saved as " +
+                         path + ".");
+
+  // Still plugged in, the camera is found by the search the stall started, and capture runs.
+  GlobalVar& g = GlobalVar::sharedInstance();
   EXPECT_TRUE(runEventLoopUntil([&] { return g.isFindDevicesFinish.load() && !g.isAVCaptureSessionErrorKey.load(); }));
   main->layout().ImageView_RenderPreview_Visualizer->setPicture({});
   EXPECT_TRUE(runEventLoopUntil([&] { return !main->layout().ImageView_RenderPreview_Visualizer->picture().image.isNull(); }));

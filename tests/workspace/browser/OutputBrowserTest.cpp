@@ -215,22 +215,29 @@ TEST_F(OutputBrowser, TheFolderButtonReloadsTheChosenFolderWithoutSelectingOrScr
   ASSERT_TRUE(QDir().mkpath(other));
   for (int i = 0; i < 30; ++i) makeFile(other + QString("/m%1.mp4").arg(i), 100 - i);
   bool offeredFolders = false;
+  std::string startedAt;
   OpenPanel::setResponder([&](const OpenPanel& panel) {
     offeredFolders = panel.canChooseDirectories && !panel.canChooseFiles && !panel.allowsMultipleSelection &&
                      panel.canCreateDirectories;
+    startedAt = panel.directoryURL;
     return std::vector<std::string>{other.toStdString()};
   });
   click(outputButton);
 
   EXPECT_TRUE(offeredFolders);
+  EXPECT_EQ(startedAt, folder.toStdString()) << "the chooser opens at the output folder";
   EXPECT_EQ(GlobalVar::sharedInstance().stringOfPath_Output.get(), other.toStdString());
   EXPECT_EQ(UserDefaults::stringForKey("OutputPath"), other.toStdString());
   EXPECT_EQ(model()->rowCount(), 30);
   EXPECT_TRUE(selected().empty());
   EXPECT_EQ(table->verticalScrollBar()->value(), 0);
 
-  OpenPanel::setResponder([](const OpenPanel&) { return std::vector<std::string>{}; });
+  OpenPanel::setResponder([&](const OpenPanel& panel) {
+    startedAt = panel.directoryURL;
+    return std::vector<std::string>{};
+  });
   click(outputButton);
+  EXPECT_EQ(startedAt, other.toStdString()) << "at the output folder chosen before";
   EXPECT_EQ(GlobalVar::sharedInstance().stringOfPath_Output.get(), other.toStdString()) << "Cancel changes nothing";
 }
 
@@ -487,8 +494,29 @@ TEST_F(OutputBrowser, PropertiesThatNothingCanShowAreToldToTheUser) {
 }
 
 TEST_F(OutputBrowser, TheOpenButtonOpensTheOutputFolder) {
+  std::vector<std::string> told;
+  Alert::setResponder([&](const Alert& alert) {
+    told.push_back(alert.messageText.toStdString());
+    return Alert::kFirstButtonReturn;
+  });
   click(openButton);
   EXPECT_EQ(opened, std::vector<std::string>{folder.toStdString()});
+  EXPECT_TRUE(told.empty());
+}
+
+TEST_F(OutputBrowser, TheOpenButtonTellsTheUserWhenNoFileManagerOpensTheFolder) {
+  Workspace::setOpener([](const std::string&) { return false; });
+  std::vector<std::pair<std::string, std::string>> told;
+  Alert::setResponder([&](const Alert& alert) {
+    told.emplace_back(alert.messageText.toStdString(), alert.informativeText.toStdString());
+    return Alert::kFirstButtonReturn;
+  });
+  LogCapture log;
+  click(openButton);
+  ASSERT_EQ(told.size(), 1u);
+  EXPECT_EQ(told[0].first, "The folder could not be opened");
+  EXPECT_EQ(told[0].second, folder.toStdString() + "\n\nNo file manager on this computer is set up to show it.");
+  EXPECT_TRUE(log.contains("<* No file manager opened " + folder.toStdString() + " *>"));
 }
 
 TEST_F(OutputBrowser, TheArrowsShowAndHideThePanel) {

@@ -323,6 +323,7 @@ TEST_F(SettingsPanes, BrowseStoresTheChosenFolderAndACancelChangesNothing) {
   EXPECT_FALSE(asked.canChooseFiles);
   EXPECT_FALSE(asked.allowsMultipleSelection);
   EXPECT_TRUE(asked.canCreateDirectories);
+  EXPECT_EQ(asked.directoryURL, documentsFolder()) << "the chooser opens at the output folder";
   EXPECT_EQ(g.stringOfPath_Output.get(), documentsFolder()) << "a cancel changes nothing";
   EXPECT_FALSE(UserDefaults::stringForKey("OutputPath"));
   EXPECT_EQ(posts.counts["event_Update_GeneralSetting_Output"], 0);
@@ -340,6 +341,14 @@ TEST_F(SettingsPanes, BrowseStoresTheChosenFolderAndACancelChangesNothing) {
   EXPECT_EQ(listed.front()->title, "Snap0001.jpg");
   EXPECT_EQ(posts.counts["event_Update_GeneralSetting_Output"], 1);
   EXPECT_EQ(readFile(settingsPath()), settingsBefore) << "the output folder is no setting of the file";
+
+  // Chosen elsewhere meanwhile (the output list's folder button), the output folder is where the
+  // next Browse starts.
+  const std::string elsewhere = homeFolder() + "/Elsewhere";
+  g.stringOfPath_Output = elsewhere;
+  answer = {};
+  general.Button_Browse->click();
+  EXPECT_EQ(asked.directoryURL, elsewhere);
 }
 
 TEST_F(SettingsPanes, ShowTooltipIsStoredAndAnnouncedAndPtzViewIsNot) {

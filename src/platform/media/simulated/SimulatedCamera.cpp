@@ -22,6 +22,8 @@ std::optional<CaptureError> SimulatedCamera::openStream(const StreamSettings& se
 
 void SimulatedCamera::closeStream() { producer_.stop(); }
 
+void SimulatedCamera::stall() { stalled_ = true; }
+
 void SimulatedCamera::produce(const StreamSettings& settings, ProducerThread::StopRequest& stop) {
   // emitSample may be the device's last use (its last owner let go inside the callback): only
   // what this thread holds is looked at after it.
@@ -33,6 +35,10 @@ void SimulatedCamera::produce(const StreamSettings& settings, ProducerThread::St
   const MediaTime start = mediaClockNow();
   auto due = std::chrono::steady_clock::now();
   for (std::int64_t frame = 0;; ++frame) {
+    if (stalled_) {
+      streamFailed(CaptureError::stalledStream());
+      return;
+    }
     const MediaTime stamp = mediaClockNow();
     auto image = frames.next((stamp.value - start.value) / 1e9, frame);
     if (!image) return;

@@ -1,4 +1,6 @@
 #pragma once
+#include <atomic>
+
 #include "platform/media/CaptureDevice.h"
 #include "platform/media/ProducerThread.h"
 #include "platform/media/simulated/SyntheticPicture.h"
@@ -12,6 +14,10 @@ class SimulatedCamera : public CaptureDevice {
                   SyntheticPicture::Scene scene);
   ~SimulatedCamera() override;
 
+  // The camera stays plugged in but sends no more pictures: its running stream ends as a real
+  // camera's stalled stream ends, and so does any later one.
+  void stall();
+
  protected:
   std::optional<CaptureError> openStream(const StreamSettings& settings) override;
   void closeStream() override;
@@ -20,6 +26,7 @@ class SimulatedCamera : public CaptureDevice {
   void produce(const StreamSettings& settings, ProducerThread::StopRequest& stop);
 
   const SyntheticPicture::Scene scene_;
+  std::atomic<bool> stalled_{false};  // read by the producer before each picture
   ProducerThread producer_;
 };
 

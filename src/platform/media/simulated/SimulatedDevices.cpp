@@ -3,6 +3,7 @@
 #include <array>
 #include <mutex>
 
+#include "platform/media/simulated/SimulatedCamera.h"
 #include "platform/media/simulated/SimulatedDeviceSet.h"
 
 namespace platform::media::simulated {
@@ -16,6 +17,7 @@ struct Registry {
   std::mutex mutex;
   std::array<CaptureDevicePtr, kDiscoveryOrder.size()> plugged;  // by enum value; guarded by mutex
   bool initialised = false;                                     // guarded by mutex
+  SimulatedDiscoveryWatcher watcher;                            // guarded by mutex
 };
 
 Registry& registry() {
@@ -65,6 +67,20 @@ void setSimulatedDevicePluggedIn(SimulatedDevice device, bool pluggedIn) {
   if (removed) removed->markDisconnected();
 }
 
+void stallSimulatedCamera(SimulatedDevice device) {
+  auto& reg = registry();
+  std::shared_ptr<SimulatedCamera> stalled;
+  {
+    std::lock_guard lock(reg.mutex);
+    initialiseLocked(reg);
+    auto& held = reg.plugged[slot(device)];
+    stalled = std::dynamic_pointer_cast<SimulatedCamera>(held);
+    if (!stalled) return;
+    held = make(device);
+  }
+  stalled->stall();
+}
+
 void unplugAllSimulatedDevices() {
   for (const auto device : kDiscoveryOrder) setSimulatedDevicePluggedIn(device, false);
 }
@@ -76,8 +92,21 @@ void resetSimulatedDevices() {
     setSimulatedDevicePluggedIn(device, true);
 }
 
-std::vector<CaptureDevicePtr> pluggedInSimulatedDevices() {
+void watchSimulatedDiscoveries(SimulatedDiscoveryWatcher watcher) {
   auto& reg = registry();
+  std::lock_guard lock(reg.mutex);
+  reg.watcher = std::move(watcher);
+}
+
+std::vector<CaptureDevicePtr> discoverSimulatedDevices(MediaType mediaType) {
+  auto& reg = registry();
+  SimulatedDiscoveryWatcher watcher;
+  {
+    std::lock_guard lock(reg.mutex);
+    watcher = reg.watcher;
+  }
+  // Unlocked: a watcher may plug devices in or out while it holds the discovery.
+  if (watcher) watcher(mediaType);
   std::lock_guard lock(reg.mutex);
   initialiseLocked(reg);
   std::vector<CaptureDevicePtr> devices;

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <vector>
 
 #include "platform/media/CaptureDevice.h"
@@ -26,9 +27,21 @@ void resetSimulatedDevices();
 void setSimulatedDevicePluggedIn(SimulatedDevice device, bool pluggedIn);
 void unplugAllSimulatedDevices();
 
+// The camera stays plugged in but stops sending pictures: its running stream ends with the error
+// of a stalled stream, and discovery finds the camera again as a new device object, as it finds a
+// real one again. Changes nothing for a device that is not plugged in or is no camera.
+void stallSimulatedCamera(SimulatedDevice device);
+
 // Plugged-in devices in discovery order (cameras by USB port, then the laptop's microphone,
-// then the document camera's).
-std::vector<CaptureDevicePtr> pluggedInSimulatedDevices();
+// then the document camera's), for a discovery looking for devices of the media type; the
+// discovery watcher hears of it first.
+std::vector<CaptureDevicePtr> discoverSimulatedDevices(MediaType mediaType);
+
+// Called at the start of each discovery, on the discovering thread, with the media type it looks
+// for; empty: none. For tests, which hold a device detection there, between its steps, to see
+// what others see of it meanwhile.
+using SimulatedDiscoveryWatcher = std::function<void(MediaType mediaType)>;
+void watchSimulatedDiscoveries(SimulatedDiscoveryWatcher watcher);
 
 // The plugged-in device of a kind, or null.
 CaptureDevicePtr simulatedDevice(SimulatedDevice device);

@@ -33,18 +33,6 @@ int countBoxes(const std::string& path, const char type[4]) {
   return count;
 }
 
-// Appends `count` pictures at 30 a second from the session's start, with their sound.
-void feed(OpenWriter& w, int count) {
-  const MediaTime d = MediaTime::make(1, 30);
-  std::int64_t sound = 0;  // samples at 48 kHz appended
-  for (int i = 0; i < count; ++i) {
-    const double t = kBase + i / 30.0;
-    appendWhenReady(*w.writer, *w.video, picture(320, 240, cv::Scalar(40, 90 + i % 120, 200), at(t), d));
-    for (; sound < (i + 1) * 1600; sound += 1024)
-      appendWhenReady(*w.writer, *w.audio, tone(1024, at(kBase + sound / 48000.0)));
-  }
-}
-
 }  // namespace
 
 TEST(AssetWriterCrashSafety, AKilledWriterLeavesAMovieOfEveryWholeFragment) {
@@ -56,7 +44,7 @@ TEST(AssetWriterCrashSafety, AKilledWriterLeavesAMovieOfEveryWholeFragment) {
     OpenWriter w = openWriter(path, AssetFileType::MPEG4, 320, 240, 44100);
     if (!w.writer->startWriting()) _exit(2);
     w.writer->startSessionAtSourceTime(at(kBase));
-    feed(w, 100);
+    feed(w, 100, kBase);
     const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (countBoxes(path, "moof") < 3 && std::chrono::steady_clock::now() < limit)
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -92,7 +80,7 @@ TEST_P(AssetWriterFinished, IsAMovieOfTheWholeDurationThatTheOutputListReads) {
   OpenWriter w = openWriter(path, GetParam().type, 320, 240, 44100);
   ASSERT_TRUE(w.writer->startWriting());
   w.writer->startSessionAtSourceTime(at(kBase));
-  feed(w, 75);  // two and a half seconds: the last fragment is a part one
+  feed(w, 75, kBase);  // two and a half seconds: the last fragment is a part one
   ASSERT_TRUE(finish(*w.writer));
   ASSERT_EQ(w.writer->status(), AssetWriterStatus::Completed) << w.writer->error();
 

@@ -8,6 +8,8 @@
 #include <opencv2/core.hpp>
 
 #include "AssetWriterTestSupport.h"
+#include "platform/foundation/DiskSync.h"
+#include "platform/foundation/FileManager.h"
 #include "support/MovieProbe.h"
 #include "support/ProcessThreads.h"
 
@@ -145,4 +147,72 @@ TEST(AssetWriterFailure, TheLastOwnerLettingGoInTheFailureHandlerLeavesTheWriter
   while (threadsNamed("AssetWriter") > 0 && std::chrono::steady_clock::now() < limit)
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   EXPECT_EQ(threadsNamed("AssetWriter"), 0);
+}
+
+// Which sync of a movie the disk refuses, as a failing disk or a lost network share refuses it:
+// the data never got there, and the system says so only once.
+enum class RefusedSync { Folder, Fragment, Last };
+
+class AssetWriterRefusedSync : public ::testing::TestWithParam<RefusedSync> {
+ protected:
+  void TearDown() override { platform::failDiskSyncs({}); }
+};
+
+TEST_P(AssetWriterRefusedSync, FailsTheWriterWithTheSystemsErrorAndSaysTheDiskDidNotTakeIt) {
+  const std::string path = moviePath("movie.mp4");
+  std::atomic<bool> finishing{false};
+  std::atomic<int> movieSyncs{0};
+  platform::failDiskSyncs([&, which = GetParam()](const std::string& synced) {
+    if (synced == platform::folderOf(path)) return which == RefusedSync::Folder ? EIO : 0;
+    const int nth = ++movieSyncs;  // the header's is the first
+    if (which == RefusedSync::Fragment) return nth == 2 ? EIO : 0;
+    return which == RefusedSync::Last && finishing ? EIO : 0;
+  });
+  OpenWriter w = openWriter(path, AssetFileType::MPEG4, 320, 240, 44100);
+  std::atomic<bool> failed{false};
+  w.writer->setFailureHandler([&] { failed = true; });
+  ASSERT_TRUE(w.writer->startWriting());
+  w.writer->startSessionAtSourceTime(at(10));
+  // Second after second; a sync refused while the movie is written ends it at once, however
+  // late the syncing thread comes to it.
+  const int seconds = GetParam() == RefusedSync::Last ? 3 : 20;
+  bool taking = true;
+  for (int second = 0; taking && second < seconds; ++second) taking = feed(w, 30, 10 + second);
+  if (GetParam() == RefusedSync::Last) {
+    EXPECT_TRUE(taking);
+    EXPECT_FALSE(failed);
+    finishing = true;
+  } else {
+    EXPECT_FALSE(taking);
+    EXPECT_TRUE(failed);
+    EXPECT_EQ(w.writer->status(), AssetWriterStatus::Failed);
+  }
+  // A Stop still hears the end, and the end is a failure.
+  ASSERT_TRUE(finish(*w.writer));
+  EXPECT_TRUE(failed);
+  EXPECT_EQ(w.writer->status(), AssetWriterStatus::Failed);
+  EXPECT_EQ(w.writer->errorNumber(), EIO);
+  EXPECT_NE(w.writer->error().find(std::strerror(EIO)), std::string::npos) << w.writer->error();
+  EXPECT_TRUE(w.writer->syncFailed());
+}
+
+INSTANTIATE_TEST_SUITE_P(Which, AssetWriterRefusedSync,
+                         ::testing::Values(RefusedSync::Folder, RefusedSync::Fragment, RefusedSync::Last),
+                         [](const auto& info) {
+                           switch (info.param) {
+                             case RefusedSync::Folder: return std::string("TheFoldersOnceTheFileIsMade");
+                             case RefusedSync::Fragment: return std::string("AFragmentsInTheBackground");
+                             case RefusedSync::Last: return std::string("TheLastAtTheFinish");
+                           }
+                           return std::string();
+                         });
+
+TEST(AssetWriterFailure, EverySyncTheDiskTakesLeavesTheWriterCompletedAndTheMovieOnTheDisk) {
+  OpenWriter w = openWriter(moviePath("movie.mp4"), AssetFileType::MPEG4, 320, 240, 44100);
+  ASSERT_TRUE(w.writer->startWriting());
+  w.writer->startSessionAtSourceTime(at(10));
+  ASSERT_TRUE(feed(w, 45, 10));
+  ASSERT_TRUE(finish(*w.writer));
+  EXPECT_EQ(w.writer->status(), AssetWriterStatus::Completed) << w.writer->error();
+  EXPECT_FALSE(w.writer->syncFailed());
 }

@@ -10,8 +10,10 @@
 #include <mutex>
 #include <optional>
 #include <thread>
+#include <utility>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 extern "C" {
@@ -49,16 +51,56 @@ struct Item {
   std::function<void()> completion;
 };
 
-// The movie file as the syncing thread sees it: its own descriptor (a sync covers the file,
-// whichever descriptor asks), kept open while a sync may still come.
-struct SyncedFile {
-  SyncedFile(int fd, std::string path) : fd(fd), path(std::move(path)) {}
-  ~SyncedFile() { ::close(fd); }
+// The movie file as the writer and its syncing thread share it: one descriptor, written by the
+// writer's thread and synced by the syncing one (a sync covers the file, whichever descriptor
+// asks), kept open while a sync may still come.
+struct MovieFile {
+  MovieFile(int fd, std::string path) : fd(fd), path(std::move(path)) {}
+  ~MovieFile() { ::close(fd); }
   const int fd;
   const std::string path;
   // A sync is queued and has not started: a fragment written meanwhile is covered by it.
   std::atomic<bool> syncQueued{false};
+  // The error number of the first sync the disk refused; 0 while none did. The system reports a
+  // lost write once to each open file, so a later sync on the same file may well succeed: the
+  // first failure is the one that counts.
+  std::atomic<int> syncError{0};
+
+  bool sync() {
+    if (platform::syncFileData(fd, path)) return true;
+    int none = 0;
+    syncError.compare_exchange_strong(none, errno);
+    return false;
+  }
+  // Whether the name still leads to this file: nobody removed or replaced it meanwhile.
+  bool isNamed() const {
+    struct stat own{}, named{};
+    return ::fstat(fd, &own) == 0 && ::lstat(path.c_str(), &named) == 0 && own.st_dev == named.st_dev &&
+           own.st_ino == named.st_ino;
+  }
 };
+
+// The muxer writes through these, into the file's own descriptor rather than a file it would
+// open by name. Every byte is written or the call fails: the muxer does not ask again for the rest.
+int writeToFile(void* opaque, std::uint8_t* bytes, int size) {
+  auto* file = static_cast<MovieFile*>(opaque);
+  if (!platform::writeAll(file->fd, std::string_view(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(size))))
+    return AVERROR(errno);
+  return size;
+}
+
+std::int64_t seekInFile(void* opaque, std::int64_t offset, int whence) {
+  auto* file = static_cast<MovieFile*>(opaque);
+  if (whence & AVSEEK_SIZE) {
+    struct stat status{};
+    return ::fstat(file->fd, &status) == 0 ? status.st_size : AVERROR(errno);
+  }
+  const off_t at = ::lseek(file->fd, offset, whence & ~AVSEEK_FORCE);
+  return at < 0 ? AVERROR(errno) : at;
+}
+
+// The muxer's buffer in front of the file, as large as FFmpeg's own file output uses.
+constexpr int kFileBufferBytes = 32768;
 
 // FFmpeg gives the system's errors as AVERROR(errno), the negated error number; its own codes
 // are tags far outside that range.
@@ -67,9 +109,15 @@ int systemErrorOf(int code) { return code < 0 && code > -4096 ? -code : 0; }
 // What the writer object and its thread share; the thread keeps it alive while it runs.
 class WriterCore : public std::enable_shared_from_this<WriterCore> {
  public:
-  WriterCore(std::string path, AssetFileType type, MovieLayout layout, DiskSync sync)
-      : path_(std::move(path)), type_(type), layout_(layout), sync_(sync) {}
-  ~WriterCore() { closeFile(); }
+  // file: an open descriptor of the movie's file, or -1 to make the file at path at the start.
+  WriterCore(std::string path, AssetFileType type, MovieLayout layout, DiskSync sync, int file)
+      : path_(std::move(path)), type_(type), layout_(layout), sync_(sync) {
+    if (file >= 0 && (givenFile_ = ::fcntl(file, F_DUPFD_CLOEXEC, 0)) < 0) givenFileError_ = errno;
+  }
+  ~WriterCore() {
+    closeFile();
+    if (givenFile_ >= 0 && !file_) ::close(givenFile_);
+  }
 
   const std::string path_;
   const AssetFileType type_;
@@ -108,6 +156,10 @@ class WriterCore : public std::enable_shared_from_this<WriterCore> {
     std::lock_guard lock(mutex_);
     return errorNumber_;
   }
+  bool syncFailed() const {
+    std::lock_guard lock(mutex_);
+    return file_ && file_->syncError != 0;
+  }
   void setFailureHandler(std::function<void()> handler) {
     std::lock_guard lock(mutex_);
     failureHandler_ = std::move(handler);
@@ -116,6 +168,7 @@ class WriterCore : public std::enable_shared_from_this<WriterCore> {
 
  private:
   void run();
+  std::string openFile();
   std::string openTracks(const Item& first);
   std::string encode(const Item& item);
   std::string finishFile();
@@ -128,6 +181,7 @@ class WriterCore : public std::enable_shared_from_this<WriterCore> {
   void startSyncing();
   void syncInBackground();
   std::string syncBeforeCompletion();
+  std::string syncFailure();
   void noteSystemError(int error) {
     if (systemError_ == 0) systemError_ = error;
   }
@@ -146,6 +200,10 @@ class WriterCore : public std::enable_shared_from_this<WriterCore> {
   MediaTime start_;                                  // guarded by mutex_
   std::function<void()> failureHandler_;             // guarded by mutex_
   std::thread worker_;
+  // The file, once writing started (set by start(), under mutex_, before the thread begins).
+  std::shared_ptr<MovieFile> file_;
+  int givenFile_ = -1;       // the caller's file, until start() hands it to file_
+  int givenFileError_ = 0;   // why it could not be taken
 
   // The writer thread's own, once it runs (set up by start() before it begins).
   AVFormatContext* format_ = nullptr;
@@ -158,9 +216,8 @@ class WriterCore : public std::enable_shared_from_this<WriterCore> {
   std::int64_t completeBytes_ = 0;
   std::int64_t headerBytes_ = 0;
   int systemError_ = 0;  // the first error number the system gave
-  // The syncing thread and the file it syncs; none with DiskSync::None. Declared last, so that
-  // the queue and its thread go first.
-  std::shared_ptr<SyncedFile> synced_;
+  // The syncing thread; none with DiskSync::None. Declared last, so that the queue and its
+  // thread go first.
   std::unique_ptr<platform::SerialQueue> syncQueue_;
 };
 
@@ -169,12 +226,9 @@ bool WriterCore::start() {
   std::string error;
   if (const int made = avformat_alloc_output_context2(&format_, nullptr, muxer, path_.c_str()); made < 0 || !format_)
     error = ffmpegError("making the movie file", made);
-  else if (const int opened = avio_open(&format_->pb, path_.c_str(), AVIO_FLAG_WRITE); opened < 0) {
-    error = ffmpegError("opening the movie file", opened);
-    noteSystemError(systemErrorOf(opened));
-  } else {
-    startSyncing();
-  }
+  else
+    error = openFile();
+  if (error.empty()) startSyncing();
   std::lock_guard lock(mutex_);
   if (!error.empty()) {
     status_ = AssetWriterStatus::Failed;
@@ -190,6 +244,28 @@ bool WriterCore::start() {
   }
   worker_ = std::thread([self = shared_from_this()] { self->run(); });
   return true;
+}
+
+std::string WriterCore::openFile() {
+  int fd = std::exchange(givenFile_, -1);
+  if (fd < 0 && givenFileError_ == 0) fd = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd < 0) {
+    const int error = givenFileError_ != 0 ? givenFileError_ : errno;
+    noteSystemError(error);
+    return std::string("opening the movie file: ") + std::strerror(error);
+  }
+  auto file = std::make_shared<MovieFile>(fd, path_);
+  auto* buffer = static_cast<std::uint8_t*>(av_malloc(kFileBufferBytes));
+  format_->pb = buffer ? avio_alloc_context(buffer, kFileBufferBytes, 1, file.get(), nullptr, &writeToFile, &seekInFile)
+                       : nullptr;
+  if (!format_->pb) {
+    av_free(buffer);
+    return "opening the movie file: out of memory";
+  }
+  format_->flags |= AVFMT_FLAG_CUSTOM_IO;
+  std::lock_guard lock(mutex_);
+  file_ = std::move(file);
+  return {};
 }
 
 bool WriterCore::append(MediaType type, const std::shared_ptr<SampleBuffer>& sample) {
@@ -267,6 +343,9 @@ void WriterCore::run() {
     if (!failed_) {
       if (!headerWritten_) error = openTracks(item);
       if (error.empty()) error = encode(item);
+      // A fragment the disk refused is as lost as one that could not be written: the movie
+      // ends here rather than go on as if it were safe.
+      if (error.empty()) error = syncFailure();
     }
     if (!error.empty()) fail(error);
     std::lock_guard lock(mutex_);
@@ -294,13 +373,14 @@ void WriterCore::keepWhatWasWritten() {
   // After an encoder's error the file itself is sound: what the muxer holds still goes in.
   if (headerWritten_ && format_ && format_->pb && format_->pb->error == 0) writeTrailer();
   closeFile();
+  if (!file_) return;
   // A fragment torn by a full disk would make players refuse the whole file: it is cut off
   // (shortening a file needs no space). A file without a whole fragment holds no picture and is
-  // not kept.
+  // not kept, unless its name now leads elsewhere.
   if (completeBytes_ > headerBytes_) {
-    if (truncate(path_.c_str(), completeBytes_) == 0 && synced_) platform::syncFileData(synced_->fd, path_);
-  } else {
-    unlink(path_.c_str());
+    if (::ftruncate(file_->fd, completeBytes_) == 0 && syncQueue_) file_->sync();
+  } else if (file_->isNamed()) {
+    ::unlink(path_.c_str());
   }
 }
 
@@ -330,30 +410,33 @@ void WriterCore::noteCompleteBytes() {
 
 void WriterCore::startSyncing() {
   if (sync_ == DiskSync::None) return;
-  const int fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return;
-  synced_ = std::make_shared<SyncedFile>(fd, path_);
   syncQueue_ = std::make_unique<platform::SerialQueue>("MovieDiskSync");
   // The file's name in its folder: without it a power cut can take the whole file.
-  syncQueue_->async([folder = platform::folderOf(path_)] { platform::syncFolderToDisk(folder); });
+  syncQueue_->async([file = file_, folder = platform::folderOf(path_)] {
+    if (!platform::syncFolderToDisk(folder)) {
+      int none = 0;
+      file->syncError.compare_exchange_strong(none, errno);
+    }
+  });
 }
 
 void WriterCore::syncInBackground() {
-  if (!synced_ || synced_->syncQueued.exchange(true)) return;
-  syncQueue_->async([file = synced_] {
+  if (!syncQueue_ || file_->syncQueued.exchange(true)) return;
+  syncQueue_->async([file = file_] {
     file->syncQueued = false;
-    platform::syncFileData(file->fd, file->path);
+    file->sync();
   });
 }
 
 std::string WriterCore::syncBeforeCompletion() {
   // Whoever is told the movie is finished may move it at once: it is on the disk by then. The
   // last sync runs after the fragments' on their own thread, so none comes after it.
-  if (!synced_) return {};
-  int error = 0;
-  syncQueue_->sync([&] {
-    if (!platform::syncFileData(synced_->fd, path_)) error = errno;
-  });
+  if (syncQueue_) syncQueue_->sync([this] { file_->sync(); });
+  return syncFailure();
+}
+
+std::string WriterCore::syncFailure() {
+  const int error = file_ ? file_->syncError.load() : 0;
   if (error == 0) return {};
   noteSystemError(error);
   return std::string("writing the movie to the disk: ") + std::strerror(error);
@@ -433,7 +516,11 @@ void WriterCore::closeFile() {
   video_.reset();
   audio_.reset();
   if (!format_) return;
-  if (format_->pb) avio_closep(&format_->pb);
+  if (format_->pb) {
+    avio_flush(format_->pb);
+    av_freep(&format_->pb->buffer);
+    avio_context_free(&format_->pb);
+  }
   avformat_free_context(format_);
   format_ = nullptr;
 }
@@ -460,8 +547,8 @@ class FfmpegWriterInput final : public AssetWriterInput {
 
 class FfmpegAssetWriter final : public AssetWriter {
  public:
-  FfmpegAssetWriter(const std::string& path, AssetFileType type, MovieLayout layout, DiskSync sync)
-      : core_(std::make_shared<WriterCore>(path, type, layout, sync)) {}
+  FfmpegAssetWriter(const std::string& path, AssetFileType type, MovieLayout layout, DiskSync sync, int file)
+      : core_(std::make_shared<WriterCore>(path, type, layout, sync, file)) {}
   ~FfmpegAssetWriter() override {
     // A movie left unfinished is closed properly rather than cut off.
     core_->stop();
@@ -507,6 +594,7 @@ class FfmpegAssetWriter final : public AssetWriter {
   AssetWriterStatus status() const override { return core_->status(); }
   std::string error() const override { return core_->error(); }
   int errorNumber() const override { return core_->errorNumber(); }
+  bool syncFailed() const override { return core_->syncFailed(); }
 
  private:
   std::shared_ptr<WriterCore> core_;
@@ -517,11 +605,11 @@ class FfmpegAssetWriter final : public AssetWriter {
 }  // namespace
 
 AssetWriterPtr makeFfmpegAssetWriter(const std::string& path, AssetFileType fileType, MovieLayout layout,
-                                     DiskSync sync) {
+                                     DiskSync sync, int file) {
   // The encoders' progress reports are not for the user's terminal; failures come back as errors.
   static std::once_flag quiet;
   std::call_once(quiet, [] { av_log_set_level(AV_LOG_ERROR); });
-  return std::make_shared<FfmpegAssetWriter>(path, fileType, layout, sync);
+  return std::make_shared<FfmpegAssetWriter>(path, fileType, layout, sync, file);
 }
 
 }  // namespace platform::media::ffmpeg

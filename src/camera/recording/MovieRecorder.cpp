@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <thread>
 
 #include "camera/recording/FinishedMovieCopy.h"
 #include "camera/recording/LeftCaptureRecovery.h"
+#include "platform/foundation/FileLock.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/LocalizedStrings.h"
 #include "platform/foundation/MainThread.h"
@@ -19,6 +21,7 @@
 #include "state/GlobalVar.h"
 
 using namespace platform::media;
+using Placement = MovieRecording::Placement;
 
 namespace {
 
@@ -40,6 +43,12 @@ void logBoth(const std::string& line) {
   WriteLogFile(line + "\n");
 }
 
+void logNotSavedInTime(const MovieRecording& recording, const std::string& where) {
+  logBoth(platform::format(
+      "<* Quit: the movie %s was not saved in time; it stays at %s and goes into the output folder at the next start *>",
+      recording.strOutputVideoFilePath.c_str(), where.c_str()));
+}
+
 // The writer says when an input can take more only when asked: it is asked again until it can,
 // it fails, or the wait is over.
 void waitUntilReady(const AssetWriterInput& input, const AssetWriter& writer) {
@@ -54,6 +63,106 @@ bool isNonEmptyFile(const std::string& path) {
   return std::filesystem::is_regular_file(path, error) && std::filesystem::file_size(path, error) > 0 && !error;
 }
 
+bool isDecided(Placement placement) { return placement != Placement::Pending && placement != Placement::Placing; }
+
+// The writer's failure in the user's words: the system's cause when it gave one.
+std::string writerCauseOf(const MovieRecording& recording) {
+  const int number = recording.m_AssetWriter->errorNumber();
+  if (number == 0) return recording.writerError;
+  return platform::causeOfSystemError(number, platform::folderOf(recording.temporaryPath));
+}
+
+void appendSilenceUntil(MovieRecording& recording, double seconds) {
+  const AudioFormat format = recording.lastAudioFormat;
+  const AssetWriterInputPtr& input = recording.m_AudioWriterInput;
+  if (!input || format.sampleRate <= 0 || format.channelCount <= 0) return;
+  // At most a second a buffer, as a microphone delivers it in pieces.
+  while (seconds > recording.audioEndSeconds && input->isReadyForMoreMediaData()) {
+    const double gap = std::min(seconds - recording.audioEndSeconds, 1.0);
+    const auto frames = static_cast<std::size_t>(std::llround(gap * format.sampleRate));
+    if (frames == 0) return;
+    const MediaTime at = MediaTime::make(std::llround(recording.audioEndSeconds * kMediaClockTimescale), kMediaClockTimescale);
+    auto silence = SampleBuffer::makeAudio(format, std::vector<std::int16_t>(frames * format.channelCount, 0), at);
+    if (!input->appendSampleBuffer(silence)) return;
+    recording.audioEndSeconds += static_cast<double>(frames) / format.sampleRate;
+  }
+}
+
+void appendLatestPicture(MovieRecording& recording) {
+  std::shared_ptr<SampleBuffer> latest;
+  {
+    std::lock_guard lock(recording.latestMutex);
+    latest = recording.latestOfferedVideo;
+  }
+  if (!latest || !recording.m_VideoWriterInput || !recording.writerError.empty() ||
+      latest->presentationTimeStamp().seconds() <= recording.lastAppendedVideo.seconds())
+    return;
+  // The movie ends with the last picture before the stop, even when the encoder was behind.
+  waitUntilReady(*recording.m_VideoWriterInput, *recording.m_AssetWriter);
+  if (recording.m_VideoWriterInput->isReadyForMoreMediaData() && recording.m_VideoWriterInput->appendSampleBuffer(latest))
+    recording.lastAppendedVideo = latest->presentationTimeStamp();
+}
+
+// Gives a movie whose name was removed or taken while it was recorded a name again, from the
+// descriptor that still holds it. False when it has none: nothing of it can be saved. onDisk
+// turns false when its copy may not have reached the disk.
+bool nameAgainIfLost(MovieRecording& recording, bool& onDisk) {
+  TemporaryMovieFile& movie = *recording.temporaryMovie;
+  if (movie.isNamed()) return true;
+  const std::string lost = movie.path();
+  if (!movie.nameAgain(recording.temporaryPath)) {
+    const int error = errno;
+    if (!movie.isNamed()) {
+      logBoth(platform::format("<* The movie %s lost its name while it was recorded and could not be saved again: %s *>",
+                               lost.c_str(), std::strerror(error)));
+      return false;
+    }
+    onDisk = false;
+  }
+  recording.temporaryPath = movie.path();
+  logBoth(platform::format("<* The movie %s lost its name while it was recorded; it was saved again as %s *>", lost.c_str(),
+                           movie.path().c_str()));
+  return true;
+}
+
+// Puts the finished movie in the output folder, or, where the output folder does not take it
+// or the disk may not hold it, with the kept captures; the end's facts say where.
+void placeMovie(MovieRecording& recording, RecordingEndFacts& facts) {
+  bool onDisk = !recording.m_AssetWriter->syncFailed();
+  if (!recording.temporaryMovie || !nameAgainIfLost(recording, onDisk) || !isNonEmptyFile(recording.temporaryPath))
+    return;
+  const std::string keptFolder = keptCapturesFolder(platform::folderOf(recording.temporaryPath));
+  if (recording.stopSaving) {
+    // The program ends now: the movie waits where it is for the next start.
+    facts.savedPath = recording.temporaryPath;
+    logNotSavedInTime(recording, facts.savedPath);
+    return;
+  }
+  if (!onDisk) {
+    // The disk refused what was written: the file may read whole while the disk lost part of
+    // it, so it is not called saved. It waits with the kept captures, on its own disk.
+    facts.savedPath = keepFileIn(recording.temporaryPath, keptFolder,
+                                 std::filesystem::path(recording.strOutputVideoFilePath).filename().string());
+    facts.copyCause = recording.writerCause;
+    logBoth(platform::format("<* Recording not saved: the disk did not keep all of it; the movie is kept at %s *>",
+                             facts.savedPath.c_str()));
+    return;
+  }
+  // The copy runs without the main view's lock: the frame path would wait for a large copy.
+  const FinishedMovieCopy copy = copyFinishedMovie(recording.temporaryPath, recording.outputName, keptFolder,
+                                                   [&recording] { return !recording.stopSaving; });
+  facts.savedInOutputFolder = copy.copied;
+  facts.savedPath = copy.savedPath;
+  facts.copyCause = copy.cause;
+  if (copy.copied)
+    logBoth(platform::format("<* Recording saved as %s *>", copy.savedPath.c_str()));
+  else if (copy.stopped)
+    logNotSavedInTime(recording, copy.savedPath);
+  else
+    logBoth(platform::format("<* Recording copy failed: %s; the movie is kept at %s *>", copy.error.c_str(),
+                             copy.savedPath.c_str()));
+}
+
 }  // namespace
 
 double MovieRecording::offeredSeconds() const {
@@ -62,42 +171,49 @@ double MovieRecording::offeredSeconds() const {
   return latestOfferedVideo->presentationTimeStamp().seconds() - firstOfferedVideo.seconds();
 }
 
-MovieRecorder::MovieRecorder(Dependencies dependencies) : deps_(std::move(dependencies)) {}
+MovieRecorder::MovieRecorder(Dependencies dependencies) : deps_(std::move(dependencies)) { shared_->recorder = self_; }
 
 MovieRecorder::~MovieRecorder() {
   // Once the program gave up saving, a copy is only waited for while it stops.
   const auto limit = std::chrono::steady_clock::now() + (gaveUp_ ? kStopWait : kFinishWait);
   for (const std::shared_ptr<MovieRecording>& recording : unfinishedRecordings()) {
     if (!recording->finishRequested) continue;
-    while (!recording->isFinished && std::chrono::steady_clock::now() < limit)
+    while (!isDecided(recording->placement) && std::chrono::steady_clock::now() < limit)
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
 }
 
 std::vector<std::shared_ptr<MovieRecording>> MovieRecorder::unfinishedRecordings() const {
-  std::lock_guard lock(unfinishedMutex_);
-  return unfinished_;
+  std::lock_guard lock(shared_->unfinishedMutex);
+  return shared_->unfinished;
 }
 
-void MovieRecorder::markFinished(const std::shared_ptr<MovieRecording>& recording) {
+void MovieRecorder::markFinished(Shared& shared, const std::shared_ptr<MovieRecording>& recording) {
   // Let go of the name first: once the recording counts as finished, the next may take it.
   recording->outputName.release();
   {
-    std::lock_guard lock(unfinishedMutex_);
-    std::erase(unfinished_, recording);
+    std::lock_guard lock(shared.unfinishedMutex);
+    std::erase(shared.unfinished, recording);
   }
   recording->isFinished = true;
 }
 
-bool MovieRecorder::isTemporaryPathInUse(const std::string& path) const {
-  std::lock_guard lock(unfinishedMutex_);
-  return std::any_of(unfinished_.begin(), unfinished_.end(),
-                     [&](const std::shared_ptr<MovieRecording>& recording) { return recording->temporaryPath == path; });
+void MovieRecorder::onMainThreadLater(const std::shared_ptr<Shared>& shared, std::function<void(MovieRecorder&)> step) {
+  platform::runOnMainLater([recorder = shared->recorder, step = std::move(step)] {
+    if (const auto alive = recorder.lock()) step(**alive);
+  });
+}
+
+void MovieRecorder::tellUserLater(const std::shared_ptr<Shared>& shared, const std::string& message,
+                                  const std::string& informative) {
+  onMainThreadLater(shared, [message, informative](MovieRecorder& recorder) {
+    if (recorder.deps_.tellUser && !platform::isQuitting()) recorder.deps_.tellUser(message, informative);
+  });
 }
 
 bool MovieRecorder::hasMovieToSave() const {
-  std::lock_guard lock(unfinishedMutex_);
-  return !unfinished_.empty();
+  std::lock_guard lock(shared_->unfinishedMutex);
+  return !shared_->unfinished.empty();
 }
 
 void MovieRecorder::endRecordingForQuit() {
@@ -109,42 +225,56 @@ void MovieRecorder::giveUpSaving() {
   gaveUp_ = true;
   const std::vector<std::shared_ptr<MovieRecording>> left = unfinishedRecordings();
   for (const std::shared_ptr<MovieRecording>& recording : left) recording->stopSaving = true;
-  // A copy stops within one piece and takes its partial file with it; only then may the
-  // program end.
-  const auto until = std::chrono::steady_clock::now() + kStopWait;
+  // A movie whose end has not begun placing it stays in the temporary folder; the end, when it
+  // comes, leaves it there. One being placed is told to stop: a copy stops at its next piece,
+  // or its last sync, and takes its partial file with it; the end then says where the movie
+  // stays. Only then may the program end.
   for (const std::shared_ptr<MovieRecording>& recording : left) {
-    while (!recording->isFinished && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(kPoll);
-    if (recording->isFinished && recording->savedInOutputFolder) continue;
-    logBoth(platform::format(
-        "<* Quit: the movie %s was not saved in time; it stays at %s and goes into the output folder at the next start *>",
-        recording->strOutputVideoFilePath.c_str(), recording->temporaryPath.c_str()));
+    Placement pending = Placement::Pending;
+    if (recording->placement.compare_exchange_strong(pending, Placement::GivenUp))
+      logNotSavedInTime(*recording, recording->temporaryPath);
   }
+  const auto until = std::chrono::steady_clock::now() + kStopWait;
+  for (const std::shared_ptr<MovieRecording>& recording : left)
+    while (recording->placement == Placement::Placing && std::chrono::steady_clock::now() < until)
+      std::this_thread::sleep_for(kPoll);
 }
 
-void MovieRecorder::moveAsideUncopiedMovie(const std::string& temporaryPath) {
-  if (isTemporaryPathInUse(temporaryPath)) return;
+void MovieRecorder::moveAsideUncopiedMovies() {
+  const std::string folder = platform::folderOf(deps_.strRecordingTempMP4FilePath);
   std::error_code error;
-  const std::filesystem::file_status status = std::filesystem::symlink_status(temporaryPath, error);
-  if (!std::filesystem::exists(status)) return;
-  // Anything but a file with something in it (a link, an empty file) holds no recording.
-  if (!std::filesystem::is_regular_file(status) || !isNonEmptyFile(temporaryPath)) {
-    platform::removeFile(temporaryPath);
-    return;
+  for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+    const std::string name = it->path().filename().string();
+    if (!isTemporaryMovieName(name)) continue;
+    const std::string path = it->path().string();
+    const std::filesystem::file_status status = it->symlink_status(error);
+    if (error) return;
+    // A link holds no recording: a recording's movie is a file of its own.
+    if (std::filesystem::is_symlink(status)) {
+      platform::removeFile(path);
+      continue;
+    }
+    // A movie locked by its recording, in this program or another running copy, is still
+    // written or saved: it is left alone, as is one whose file system cannot tell.
+    int lockError = 0;
+    const std::optional<platform::FileLock> lock = platform::FileLock::tryExclusive(path, &lockError);
+    if (!lock) continue;
+    // An empty file holds no recording.
+    if (!isNonEmptyFile(path)) {
+      platform::removeFile(path);
+      continue;
+    }
+    // A movie a quit left here is the only copy of that recording: it waits with the kept
+    // captures for the next start.
+    const std::string kept = keepFileIn(path, keptCapturesFolder(folder), name);
+    logBoth(platform::format("<* An earlier movie was never copied; it is kept at %s *>", kept.c_str()));
   }
-  // A movie a quit left here is the only copy of that recording: it waits with the kept
-  // captures for the next start.
-  const std::string folder = platform::folderOf(temporaryPath);
-  const std::string kept = keepFileIn(temporaryPath, keptCapturesFolder(folder),
-                                      std::filesystem::path(temporaryPath).filename().string());
-  logBoth(platform::format("<* An earlier movie was never copied; it is kept at %s *>", kept.c_str()));
 }
 
 bool MovieRecorder::Button_Record_click() {
   const RecordingRequest request = deps_.currentRequest();
   CaptureNamePromise output = deps_.outputVideoFile(request.outputFormat);
-  // The movie of a recording still being finished stays where its writer has it.
-  moveAsideUncopiedMovie(deps_.strRecordingTempMOVFilePath);
-  moveAsideUncopiedMovie(deps_.strRecordingTempMP4FilePath);
+  moveAsideUncopiedMovies();
   labelReset_ = false;
   if (output.empty()) {
     platform::systemLog("<* Recording has no output path *>");
@@ -173,12 +303,15 @@ bool MovieRecorder::initAssetWriterInputAndOutput() {
   recording->fileType = *fileType;
   recording->outputName = std::move(pendingOutputName_);
   recording->strOutputVideoFilePath = recording->outputName.path();
-  // A name beside the usual one while an earlier movie is still being finished there (its
-  // writer may not have made its file yet).
-  recording->temporaryPath = firstFreeMoviePath(
-      *fileType == AssetFileType::QuickTimeMovie ? deps_.strRecordingTempMOVFilePath : deps_.strRecordingTempMP4FilePath,
-      [this](const std::string& path) { return isTemporaryPathInUse(path); });
-  recording->m_AssetWriter = AssetWriter::create(recording->temporaryPath, *fileType);
+  // A name of its own, beside the usual one while an earlier movie (of this program or another
+  // running copy) still has that.
+  const std::string& base =
+      *fileType == AssetFileType::QuickTimeMovie ? deps_.strRecordingTempMOVFilePath : deps_.strRecordingTempMP4FilePath;
+  int fileError = 0;
+  recording->temporaryMovie = TemporaryMovieFile::create(base, &fileError);
+  recording->temporaryPath = recording->temporaryMovie ? recording->temporaryMovie->path() : base;
+  recording->m_AssetWriter = AssetWriter::create(recording->temporaryPath, *fileType,
+                                                 recording->temporaryMovie ? recording->temporaryMovie->fd() : -1);
   AssetWriter& writer = *recording->m_AssetWriter;
 
   if (request.withVideo) {
@@ -200,14 +333,21 @@ bool MovieRecorder::initAssetWriterInputAndOutput() {
   }
 
   {
-    std::lock_guard lock(unfinishedMutex_);
-    unfinished_.push_back(recording);
+    std::lock_guard lock(shared_->unfinishedMutex);
+    shared_->unfinished.push_back(recording);
   }
   recording_ = recording;
-  queuedVideo_ = 0;
+  shared_->queuedVideo = 0;
   deps_.writeState = WriteState_Recording;
   GlobalVar::sharedInstance().isVideoRecording = true;
   platform::NotificationCenter::defaultCenter().post("event_disableMenuVBtn");
+  if (!recording->temporaryMovie) {
+    // Nothing can be recorded without a file: the recording ends as one whose writer failed.
+    recording->writerError = std::string("making the movie file: ") + std::strerror(fileError);
+    recording->writerCause = platform::causeOfSystemError(fileError, platform::folderOf(base));
+    logBoth(platform::format("<* Input fail with error: %s *>", recording->writerError.c_str()));
+    finishRecording(RecordingEnd::WriterFailed);
+  }
   return true;
 }
 
@@ -251,19 +391,20 @@ void MovieRecorder::appendSampleBuffer(const std::shared_ptr<SampleBuffer>& samp
     }
     ++recording->offeredVideoFrames;
     // A picture dropped here that turns out to be the last one is still written at the end.
-    if (queuedVideo_ >= kMaxQueuedVideo) {
+    if (shared_->queuedVideo >= kMaxQueuedVideo) {
       ++recording->droppedVideoFrames;
       return;
     }
-    ++queuedVideo_;
+    ++shared_->queuedVideo;
   }
-  deps_.writingQueue->async([this, recording, type, sampleBuffer] {
-    if (type == MediaType::Video) --queuedVideo_;
-    func_WriteSampleBuffer(recording, type, sampleBuffer);
+  deps_.writingQueue->async([shared = shared_, recording, type, sampleBuffer] {
+    if (type == MediaType::Video) --shared->queuedVideo;
+    func_WriteSampleBuffer(shared, recording, type, sampleBuffer);
   });
 }
 
-void MovieRecorder::func_WriteSampleBuffer(const std::shared_ptr<MovieRecording>& recording, MediaType type,
+void MovieRecorder::func_WriteSampleBuffer(const std::shared_ptr<Shared>& shared,
+                                           const std::shared_ptr<MovieRecording>& recording, MediaType type,
                                            const std::shared_ptr<SampleBuffer>& sampleBuffer) {
   // What was handed over before the end was asked for is still written, also once a newer
   // recording has started: only a failed writer turns it away.
@@ -271,7 +412,7 @@ void MovieRecorder::func_WriteSampleBuffer(const std::shared_ptr<MovieRecording>
   AssetWriter& writer = *recording->m_AssetWriter;
   if (!recording->isCanWrite && type == MediaType::Video) {
     if (!writer.startWriting()) {
-      writerFailed(recording);
+      writerFailed(shared, recording);
       return;
     }
     recording->cmTime_Start = sampleBuffer->presentationTimeStamp();
@@ -289,7 +430,7 @@ void MovieRecorder::func_WriteSampleBuffer(const std::shared_ptr<MovieRecording>
   if (!input->isReadyForMoreMediaData()) {
     // A writer that failed is never ready again: the recording ends with what it holds.
     if (writer.status() == AssetWriterStatus::Failed) {
-      writerFailed(recording);
+      writerFailed(shared, recording);
       return;
     }
     if (type == MediaType::Video) ++recording->droppedVideoFrames;
@@ -298,7 +439,7 @@ void MovieRecorder::func_WriteSampleBuffer(const std::shared_ptr<MovieRecording>
     return;
   }
   if (!input->appendSampleBuffer(sampleBuffer)) {
-    writerFailed(recording);
+    writerFailed(shared, recording);
     return;
   }
   if (type != MediaType::Video) {
@@ -321,10 +462,7 @@ void MovieRecorder::func_WriteSampleBuffer(const std::shared_ptr<MovieRecording>
   recording->nDurationTime = seconds;
   recording->strDurationTime = std::to_string(seconds);
   if (changed && !recording->finishRequested)
-    platform::runOnMainLater([self = std::weak_ptr<MovieRecorder*>(self_), recording, seconds] {
-      const auto alive = self.lock();
-      if (!alive) return;
-      MovieRecorder& recorder = **alive;
+    onMainThreadLater(shared, [recording, seconds](MovieRecorder& recorder) {
       if (recording == recorder.recording_.get() && !recorder.labelReset_ && !recording->finishRequested)
         recorder.display_RecordingDuration(seconds);
     });
@@ -334,46 +472,28 @@ void MovieRecorder::microphoneLost() {
   const std::shared_ptr<MovieRecording> recording = recording_.get();
   if (!recording || recording->finishRequested || recording->microphoneLost.exchange(true)) return;
   logBoth("<* The microphone was lost while recording; the recording goes on without its sound *>");
-  tellUserLater(platform::localizedString("Recording_MicrophoneLost"),
+  tellUserLater(shared_, platform::localizedString("Recording_MicrophoneLost"),
                 platform::localizedString("Recording_MicrophoneLost_Details"));
 }
 
-void MovieRecorder::appendSilenceUntil(MovieRecording& recording, double seconds) {
-  const AudioFormat format = recording.lastAudioFormat;
-  const AssetWriterInputPtr& input = recording.m_AudioWriterInput;
-  if (!input || format.sampleRate <= 0 || format.channelCount <= 0) return;
-  // At most a second a buffer, as a microphone delivers it in pieces.
-  while (seconds > recording.audioEndSeconds && input->isReadyForMoreMediaData()) {
-    const double gap = std::min(seconds - recording.audioEndSeconds, 1.0);
-    const auto frames = static_cast<std::size_t>(std::llround(gap * format.sampleRate));
-    if (frames == 0) return;
-    const MediaTime at = MediaTime::make(std::llround(recording.audioEndSeconds * kMediaClockTimescale), kMediaClockTimescale);
-    auto silence = SampleBuffer::makeAudio(format, std::vector<std::int16_t>(frames * format.channelCount, 0), at);
-    if (!input->appendSampleBuffer(silence)) return;
-    recording.audioEndSeconds += static_cast<double>(frames) / format.sampleRate;
-  }
-}
-
-void MovieRecorder::writerFailed(const std::shared_ptr<MovieRecording>& recording) {
+void MovieRecorder::writerFailed(const std::shared_ptr<Shared>& shared, const std::shared_ptr<MovieRecording>& recording) {
   std::string error = recording->m_AssetWriter->error();
   if (error.empty()) error = "the movie writer stopped";
   recording->writerError = error;
-  recording->writerCause = writerCause(*recording);
+  recording->writerCause = writerCauseOf(*recording);
   logBoth(platform::format("<* Input fail with error: %s *>", error.c_str()));
-  finishRecording(RecordingEnd::WriterFailed);
+  // Samples still queued behind this one are turned away by the error. The recording is ended
+  // from the main thread, if it still runs by then.
+  onMainThreadLater(shared, [recording](MovieRecorder& recorder) {
+    if (recording == recorder.recording_.get() && !recording->finishRequested)
+      recorder.finishRecording(RecordingEnd::WriterFailed);
+  });
 }
 
 void MovieRecorder::display_RecordingDuration(std::uint64_t seconds) {
   const std::string text = displayRecordingDuration(static_cast<std::int64_t>(seconds));
   strDisplayDuration_ = text;
   if (deps_.showDuration) deps_.showDuration(text);
-}
-
-void MovieRecorder::tellUserLater(const std::string& message, const std::string& informative) {
-  if (!deps_.tellUser) return;
-  platform::runOnMainLater([self = std::weak_ptr<MovieRecorder*>(self_), message, informative] {
-    if (const auto alive = self.lock(); alive && !platform::isQuitting()) (*alive)->deps_.tellUser(message, informative);
-  });
 }
 
 void MovieRecorder::finishRecording(RecordingEnd reason) {
@@ -387,17 +507,16 @@ void MovieRecorder::finishRecording(RecordingEnd reason) {
   // Read only by the tasks queued below, after this write.
   recording->endReason = reason;
   if ((reason == RecordingEnd::CameraLost || reason == RecordingEnd::WriterFailed) && deps_.recordingEndedByItself)
-    platform::runOnMainLater([self = std::weak_ptr<MovieRecorder*>(self_)] {
-      if (const auto alive = self.lock()) (*alive)->deps_.recordingEndedByItself();
-    });
+    onMainThreadLater(shared_, [](MovieRecorder& recorder) { recorder.deps_.recordingEndedByItself(); });
   // The samples the capture queues hold were captured before this moment: they belong to the
-  // movie. Once they are handed over, the finish follows them on the writer queue.
-  auto closeAndFinish = [this, recording] {
+  // movie. Once they are handed over, the finish follows them on the writer queue. The main
+  // view's lock outlives the capture queues that run this.
+  auto closeAndFinish = [lock = &deps_.lock, queue = deps_.writingQueue, shared = shared_, recording] {
     {
-      std::lock_guard lock(deps_.lock);
+      std::lock_guard hold(*lock);
       recording->handOverClosed = true;
     }
-    if (deps_.writingQueue) deps_.writingQueue->async([this, recording] { func_FinishWriting(recording); });
+    if (queue) queue->async([shared, recording] { func_FinishWriting(shared, recording); });
   };
   if (deps_.afterQueuedSamples)
     deps_.afterQueuedSamples(std::move(closeAndFinish));
@@ -405,22 +524,7 @@ void MovieRecorder::finishRecording(RecordingEnd reason) {
     closeAndFinish();
 }
 
-void MovieRecorder::appendLatestPicture(MovieRecording& recording) {
-  std::shared_ptr<SampleBuffer> latest;
-  {
-    std::lock_guard lock(recording.latestMutex);
-    latest = recording.latestOfferedVideo;
-  }
-  if (!latest || !recording.m_VideoWriterInput || !recording.writerError.empty() ||
-      latest->presentationTimeStamp().seconds() <= recording.lastAppendedVideo.seconds())
-    return;
-  // The movie ends with the last picture before the stop, even when the encoder was behind.
-  waitUntilReady(*recording.m_VideoWriterInput, *recording.m_AssetWriter);
-  if (recording.m_VideoWriterInput->isReadyForMoreMediaData() && recording.m_VideoWriterInput->appendSampleBuffer(latest))
-    recording.lastAppendedVideo = latest->presentationTimeStamp();
-}
-
-void MovieRecorder::func_FinishWriting(const std::shared_ptr<MovieRecording>& recording) {
+void MovieRecorder::func_FinishWriting(const std::shared_ptr<Shared>& shared, const std::shared_ptr<MovieRecording>& recording) {
   if (recording->isCanWrite) appendLatestPicture(*recording);
   // The silence reaches the end of the last picture, as the sound would have.
   if (recording->isCanWrite && recording->microphoneLost) {
@@ -441,24 +545,29 @@ void MovieRecorder::func_FinishWriting(const std::shared_ptr<MovieRecording>& re
     RecordingEndFacts facts;
     facts.reason = recording->endReason;
     facts.writerCause = recording->writerCause;
-    if (const auto message = recordingEndMessage(facts)) tellUserLater(message->message, message->informative);
-    markFinished(recording);
+    if (const auto message = recordingEndMessage(facts)) tellUserLater(shared, message->message, message->informative);
+    // Its empty file is no movie.
+    if (recording->temporaryMovie && recording->temporaryMovie->isNamed()) platform::removeFile(recording->temporaryPath);
+    recording->temporaryMovie.reset();
+    recording->placement = Placement::NotPlaced;
+    markFinished(*shared, recording);
     return;
   }
   if (writer.status() == AssetWriterStatus::Writing)
-    writer.finishWriting([this, recording] { func_FinishRecordingCompletion(recording); });
+    writer.finishWriting([shared, recording] { func_FinishRecordingCompletion(shared, recording); });
   else
-    func_FinishRecordingCompletion(recording);
+    func_FinishRecordingCompletion(shared, recording);
 }
 
-void MovieRecorder::func_FinishRecordingCompletion(const std::shared_ptr<MovieRecording>& recording) {
+void MovieRecorder::func_FinishRecordingCompletion(const std::shared_ptr<Shared>& shared,
+                                                   const std::shared_ptr<MovieRecording>& recording) {
   AssetWriter& writer = *recording->m_AssetWriter;
   if (writer.status() != AssetWriterStatus::Completed) {
     const std::string error = writer.error();
     logBoth(platform::format("<* AssetWriterFinishError: %s *>", error.c_str()));
     if (recording->writerError.empty()) {
       recording->writerError = error.empty() ? "the movie writer stopped" : error;
-      recording->writerCause = writerCause(*recording);
+      recording->writerCause = writerCauseOf(*recording);
     }
   }
   RecordingEndFacts facts;
@@ -468,33 +577,23 @@ void MovieRecorder::func_FinishRecordingCompletion(const std::shared_ptr<MovieRe
   if (!recording->writerError.empty() && facts.reason == RecordingEnd::Stop) facts.reason = RecordingEnd::WriterFailed;
   facts.hadPicture = true;
   facts.writerCause = recording->writerCause;
-  if (recording->stopSaving) {
-    // The program ends now: the movie waits where it is for the next start.
+  Placement pending = Placement::Pending;
+  if (recording->placement.compare_exchange_strong(pending, Placement::Placing)) {
+    placeMovie(*recording, facts);
+    recording->savedPath = facts.savedPath;
+    recording->savedInOutputFolder = facts.savedInOutputFolder;
+    recording->placement = facts.savedInOutputFolder ? Placement::Placed : Placement::NotPlaced;
+  } else {
+    // The quit gave up before this end began: the movie stays where it is.
     facts.savedPath = recording->temporaryPath;
-  } else if (isNonEmptyFile(recording->temporaryPath)) {
-    // The copy runs without the main view's lock: the frame path would wait for a large copy.
-    const FinishedMovieCopy copy =
-        copyFinishedMovie(recording->temporaryPath, recording->outputName,
-                          keptCapturesFolder(platform::folderOf(recording->temporaryPath)),
-                          [recording] { return !recording->stopSaving; });
-    facts.savedInOutputFolder = copy.copied;
-    facts.savedPath = copy.savedPath;
-    facts.copyCause = copy.cause;
-    if (copy.copied)
-      logBoth(platform::format("<* Recording saved as %s *>", copy.savedPath.c_str()));
-    else
-      logBoth(platform::format("<* Recording copy failed: %s; the movie is kept at %s *>", copy.error.c_str(),
-                               copy.savedPath.c_str()));
+    recording->savedPath = facts.savedPath;
   }
-  recording->savedPath = facts.savedPath;
-  recording->savedInOutputFolder = facts.savedInOutputFolder;
-  if (deps_.update_TableView_Output) platform::runOnMainSync(deps_.update_TableView_Output);
-  if (const auto message = recordingEndMessage(facts)) tellUserLater(message->message, message->informative);
-  markFinished(recording);
-}
-
-std::string MovieRecorder::writerCause(const MovieRecording& recording) {
-  const int number = recording.m_AssetWriter->errorNumber();
-  if (number == 0) return recording.writerError;
-  return platform::causeOfSystemError(number, platform::folderOf(recording.temporaryPath));
+  // Placed or kept, the movie is no longer this recording's to guard.
+  recording->temporaryMovie.reset();
+  platform::runOnMainSync([recorder = shared->recorder] {
+    if (const auto alive = recorder.lock(); alive && (*alive)->deps_.update_TableView_Output)
+      (*alive)->deps_.update_TableView_Output();
+  });
+  if (const auto message = recordingEndMessage(facts)) tellUserLater(shared, message->message, message->informative);
+  markFinished(*shared, recording);
 }

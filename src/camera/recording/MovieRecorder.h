@@ -7,12 +7,14 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "camera/naming/CaptureFileNaming.h"
 #include "camera/recording/RecordingEndReport.h"
 #include "camera/recording/RecordingRules.h"
+#include "camera/recording/TemporaryMovieFile.h"
 #include "platform/foundation/Guarded.h"
 #include "platform/foundation/SerialQueue.h"
 #include "platform/media/AssetWriter.h"
@@ -43,6 +45,11 @@ struct MovieRecording {
   // is being finished names itself after it; let go once the movie is in place or kept.
   CaptureNamePromise outputName;
   std::string strOutputVideoFilePath;
+  // The movie's own file in the temporary folder, locked while the recording has it: none when
+  // no file could be made there. Set up on the main thread, then the end of the recording's
+  // alone, which lets go of it once the movie is placed or kept. temporaryPath is its name, the
+  // same until that end names the movie again after its name was removed.
+  std::optional<TemporaryMovieFile> temporaryMovie;
   std::string temporaryPath;
   bool isCanWrite = false;
   platform::media::MediaTime cmTime_Start;
@@ -73,9 +80,13 @@ struct MovieRecording {
   platform::media::AudioFormat lastAudioFormat;
   double audioEndSeconds = 0;  // end of the sound appended so far, on the capture clock
   // Where the movie ended up (the output copy, or the kept temporary file); empty when nothing
-  // was saved. Written before isFinished.
+  // was saved. Written before placement is decided.
   std::string savedPath;
   bool savedInOutputFolder = false;
+  // Whether the movie is in the output folder, decided once: by the end of the recording, which
+  // places it (or keeps it elsewhere), or by a quit that gives up before that end began.
+  enum class Placement { Pending, Placing, Placed, NotPlaced, GivenUp };
+  std::atomic<Placement> placement{Placement::Pending};
   // The end of the recording has run: the movie is copied (or kept) and the list refreshed.
   std::atomic<bool> isFinished{false};
   // The program is quitting and waits no longer: a copy not done stops and the movie stays in
@@ -111,7 +122,9 @@ class MovieRecorder {
   };
 
   explicit MovieRecorder(Dependencies dependencies);
-  // Waits (bounded) for a movie being finished, so the writer's thread never outlives the recorder.
+  // Waits (bounded) for a movie being placed, so that the program does not end in the middle of
+  // a copy. What goes on after the wait (a writer held up by a slow disk) holds what it uses and
+  // leaves the recorder alone.
   ~MovieRecorder();
   MovieRecorder(const MovieRecorder&) = delete;
   MovieRecorder& operator=(const MovieRecorder&) = delete;
@@ -133,7 +146,8 @@ class MovieRecorder {
   // Quitting, on the main thread. Whether a movie is still to be finished or copied (a
   // recording running or being ended); ends a running recording as Stop does; and, once the
   // program waits no longer, stops every copy not done (the movies stay in the temporary folder
-  // for the next start, nothing partial in the output folder) and says so in the daily log.
+  // for the next start, nothing partial in the output folder) and says so in the daily log, for
+  // each movie that is not in the output folder.
   bool hasMovieToSave() const;
   void endRecordingForQuit();
   void giveUpSaving();
@@ -162,36 +176,48 @@ class MovieRecorder {
   std::shared_ptr<platform::media::SampleBuffer> m_writeVideoOutBuf;
 
  private:
+  // What the recorder shares with the work it leaves to other threads (the writer queue, the
+  // writer's completion): each holds it, so none uses the recorder itself, which may be gone
+  // by the time it runs.
+  struct Shared {
+    // Locked on the main thread only, where the recorder goes: a step that finds it there has
+    // it for the whole step.
+    std::weak_ptr<MovieRecorder*> recorder;
+    // Every recording from its set-up until its end has run: there may be several, a burst of
+    // Record and Stop leaving movies still being finished.
+    mutable std::mutex unfinishedMutex;
+    std::vector<std::shared_ptr<MovieRecording>> unfinished;  // guarded by unfinishedMutex
+    // Pictures queued on "AssetWriterQueue" and not yet offered to the writer: bounded, so that
+    // a stalled writer queue drops pictures instead of collecting them.
+    std::atomic<int> queuedVideo{0};
+  };
+
   void appendSampleBuffer(const std::shared_ptr<platform::media::SampleBuffer>& sampleBuffer,
                           platform::media::MediaType type);
-  void func_WriteSampleBuffer(const std::shared_ptr<MovieRecording>& recording, platform::media::MediaType type,
-                              const std::shared_ptr<platform::media::SampleBuffer>& sampleBuffer);
-  void func_FinishWriting(const std::shared_ptr<MovieRecording>& recording);
-  void func_FinishRecordingCompletion(const std::shared_ptr<MovieRecording>& recording);
-  void writerFailed(const std::shared_ptr<MovieRecording>& recording);
-  void appendLatestPicture(MovieRecording& recording);
-  void appendSilenceUntil(MovieRecording& recording, double seconds);
-  void moveAsideUncopiedMovie(const std::string& temporaryPath);
-  void tellUserLater(const std::string& message, const std::string& informative);
-  bool isTemporaryPathInUse(const std::string& path) const;
-  // The writer's failure in the user's words: the system's cause when it gave one.
-  static std::string writerCause(const MovieRecording& recording);
-  void markFinished(const std::shared_ptr<MovieRecording>& recording);
+  void moveAsideUncopiedMovies();
   std::vector<std::shared_ptr<MovieRecording>> unfinishedRecordings() const;
 
+  // The work on other threads, given what it holds.
+  static void func_WriteSampleBuffer(const std::shared_ptr<Shared>& shared,
+                                     const std::shared_ptr<MovieRecording>& recording, platform::media::MediaType type,
+                                     const std::shared_ptr<platform::media::SampleBuffer>& sampleBuffer);
+  static void func_FinishWriting(const std::shared_ptr<Shared>& shared, const std::shared_ptr<MovieRecording>& recording);
+  static void func_FinishRecordingCompletion(const std::shared_ptr<Shared>& shared,
+                                             const std::shared_ptr<MovieRecording>& recording);
+  static void writerFailed(const std::shared_ptr<Shared>& shared, const std::shared_ptr<MovieRecording>& recording);
+  static void markFinished(Shared& shared, const std::shared_ptr<MovieRecording>& recording);
+  // Runs step on the main thread later, unless the recorder has gone by then.
+  static void onMainThreadLater(const std::shared_ptr<Shared>& shared, std::function<void(MovieRecorder&)> step);
+  static void tellUserLater(const std::shared_ptr<Shared>& shared, const std::string& message,
+                            const std::string& informative);
+
   Dependencies deps_;
-  // Tasks sent to the main thread hold it weakly: one that runs after the recorder is gone does nothing.
+  // Steps sent to the main thread hold it weakly: one that runs after the recorder is gone does nothing.
   std::shared_ptr<MovieRecorder*> self_ = std::make_shared<MovieRecorder*>(this);
+  std::shared_ptr<Shared> shared_ = std::make_shared<Shared>();
   platform::Guarded<std::shared_ptr<MovieRecording>> recording_;
-  // Every recording from its set-up until its end has run: there may be several, a burst of
-  // Record and Stop leaving movies still being finished.
-  mutable std::mutex unfinishedMutex_;
-  std::vector<std::shared_ptr<MovieRecording>> unfinished_;  // guarded by unfinishedMutex_
   std::atomic<bool> gaveUp_{false};  // the program quits without waiting for the movies any more
   platform::Guarded<std::string> strDisplayDuration_;
-  // Pictures queued on "AssetWriterQueue" and not yet offered to the writer: bounded, so that a
-  // stalled writer queue drops pictures instead of collecting them.
-  std::atomic<int> queuedVideo_{0};
   // Main thread only: the name the Record button promised, for the set-up that follows it.
   CaptureNamePromise pendingOutputName_;
   // Main thread only: the Stop button reset the label, so late duration updates stay away.

@@ -74,16 +74,18 @@ inline OpenWriter openWriter(const std::string& path, AssetFileType type, int wi
   return open;
 }
 
-// Appends `count` pictures at 30 a second from `base` seconds on the media clock, with their
+// Appends `count` pictures at `fps` a second from `base` seconds on the media clock, with their
 // sound when the writer has an audio input; false once the writer stops taking them.
-inline bool feed(OpenWriter& w, int count, double base, int width = 320, int height = 240) {
-  const MediaTime d = MediaTime::make(1, 30);
+inline bool feed(OpenWriter& w, int count, double base, int width = 320, int height = 240, int fps = 30) {
+  const MediaTime d = MediaTime::make(1, fps);
   std::int64_t sound = 0;  // samples at 48 kHz appended
   for (int i = 0; i < count; ++i) {
-    const double t = base + i / 30.0;
-    if (!appendWhenReady(*w.writer, *w.video, picture(width, height, cv::Scalar(40, 90 + i % 120, 200), at(t), d)))
+    const double t = base + static_cast<double>(i) / fps;
+    // The colour follows the clock, so that pictures of one call go on from the last call's.
+    const long number = std::lround(t * fps);
+    if (!appendWhenReady(*w.writer, *w.video, picture(width, height, cv::Scalar(40, 90 + number % 120, 200), at(t), d)))
       return false;
-    for (; w.audio && sound < (i + 1) * 1600; sound += 1024)
+    for (; w.audio && sound < std::int64_t(i + 1) * 48000 / fps; sound += 1024)
       if (!appendWhenReady(*w.writer, *w.audio, tone(1024, at(base + sound / 48000.0)))) return false;
   }
   return true;

@@ -226,9 +226,9 @@ void MovieRecorder::giveUpSaving() {
   const std::vector<std::shared_ptr<MovieRecording>> left = unfinishedRecordings();
   for (const std::shared_ptr<MovieRecording>& recording : left) recording->stopSaving = true;
   // A movie whose end has not begun placing it stays in the temporary folder; the end, when it
-  // comes, leaves it there. One being placed is told to stop: a copy stops at its next piece,
-  // or its last sync, and takes its partial file with it; the end then says where the movie
-  // stays. Only then may the program end.
+  // comes, leaves it there. One being placed is told to stop: a copy then takes its partial
+  // file with it, and the end says where the movie stays. The program ends once that is done,
+  // or the wait for it is over.
   for (const std::shared_ptr<MovieRecording>& recording : left) {
     Placement pending = Placement::Pending;
     if (recording->placement.compare_exchange_strong(pending, Placement::GivenUp))

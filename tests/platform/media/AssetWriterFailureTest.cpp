@@ -1,6 +1,4 @@
 #include <gtest/gtest.h>
-#include <sys/mount.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
@@ -12,38 +10,11 @@
 #include "platform/foundation/FileManager.h"
 #include "support/MovieProbe.h"
 #include "support/ProcessThreads.h"
+#include "support/SmallDisk.h"
 
 using namespace writer_test;
 
 namespace {
-
-// A small file system of its own for the movie, so that it can fill up or refuse writing; made
-// only where the test may mount one (as root).
-class SmallFileSystem {
- public:
-  SmallFileSystem(const std::string& folder, const char* options) : folder_(folder) {
-    std::filesystem::create_directories(folder);
-    if (geteuid() != 0) {
-      why_ = "not root: no file system can be mounted";
-      return;
-    }
-    if (mount("tmpfs", folder.c_str(), "tmpfs", 0, options) != 0) {
-      why_ = std::string("mounting a tmpfs failed: ") + std::strerror(errno);
-      return;
-    }
-    mounted_ = true;
-  }
-  ~SmallFileSystem() {
-    if (mounted_) umount2(folder_.c_str(), MNT_DETACH);
-  }
-  bool mounted() const { return mounted_; }
-  const std::string& whyNot() const { return why_; }
-
- private:
-  std::string folder_;
-  std::string why_;
-  bool mounted_ = false;
-};
 
 // Pictures of noise: the encoder spends the whole bit rate on them, so the file grows at its pace.
 std::vector<std::shared_ptr<PixelBuffer>> noisePictures(int width, int height) {
@@ -58,13 +29,12 @@ std::vector<std::shared_ptr<PixelBuffer>> noisePictures(int width, int height) {
   return pictures;
 }
 
-
 }  // namespace
 
 TEST(AssetWriterFailure, AFullDiskStopsTheWriterWithItsReasonAndKeepsWhatWasWrittenPlayable) {
   const std::string folder = moviePath("Temp");
-  SmallFileSystem disk(folder, "size=2m");
-  if (!disk.mounted()) GTEST_SKIP() << "skipped: " << disk.whyNot();
+  SmallDisk disk(folder, "2m");
+  if (!disk.mounted()) GTEST_SKIP() << "a full disk for the movie needs root";
   const std::string path = folder + "/movie.mp4";
   OpenWriter w = openWriter(path, AssetFileType::MPEG4, 640, 480, 44100);
   std::promise<void> failed;
@@ -103,9 +73,9 @@ TEST(AssetWriterFailure, AFullDiskStopsTheWriterWithItsReasonAndKeepsWhatWasWrit
 
 TEST(AssetWriterFailure, AFolderThatCannotBeWrittenFailsAtStartWithTheReason) {
   const std::string folder = moviePath("Temp");
-  SmallFileSystem disk(folder, "size=1m");
-  if (!disk.mounted()) GTEST_SKIP() << "skipped: " << disk.whyNot();
-  ASSERT_EQ(mount("tmpfs", folder.c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY, "size=1m"), 0) << std::strerror(errno);
+  SmallDisk disk(folder, "1m");
+  if (!disk.mounted()) GTEST_SKIP() << "a disk that can only be read needs root";
+  ASSERT_TRUE(disk.makeReadOnly()) << std::strerror(errno);
   OpenWriter w = openWriter(folder + "/movie.mov", AssetFileType::QuickTimeMovie, 640, 480, 0);
   EXPECT_FALSE(w.writer->startWriting());
   EXPECT_EQ(w.writer->status(), AssetWriterStatus::Failed);
@@ -117,8 +87,8 @@ TEST(AssetWriterFailure, AFolderThatCannotBeWrittenFailsAtStartWithTheReason) {
 // goes on closing the movie with what it still holds.
 TEST(AssetWriterFailure, TheLastOwnerLettingGoInTheFailureHandlerLeavesTheWriterToEndByItself) {
   const std::string folder = moviePath("Temp");
-  SmallFileSystem disk(folder, "size=64k");
-  if (!disk.mounted()) GTEST_SKIP() << "skipped: " << disk.whyNot();
+  SmallDisk disk(folder, "64k");
+  if (!disk.mounted()) GTEST_SKIP() << "a full disk for the movie needs root";
   auto held = std::make_shared<AssetWriterPtr>();
   OpenWriter w = openWriter(folder + "/movie.mp4", AssetFileType::MPEG4, 640, 480, 0);
   *held = std::move(w.writer);

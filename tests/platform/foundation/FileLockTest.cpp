@@ -3,8 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -13,47 +11,13 @@
 #include <filesystem>
 
 #include "platform/foundation/FileManager.h"
+#include "support/LockHoldingProcess.h"
 
 using platform::FileLock;
 
 namespace {
 
 std::string home() { return std::getenv("HOME"); }
-
-// Another process holding the lock on a file, as another running copy of the program holds its
-// movie, until it is killed.
-class OtherProcessHolding {
- public:
-  explicit OtherProcessHolding(const std::string& path) {
-    int ready[2];
-    if (::pipe(ready) != 0) return;
-    pid_ = ::fork();
-    if (pid_ == 0) {
-      int error = 0;
-      const std::optional<FileLock> lock = FileLock::tryExclusive(path, &error);
-      const char answer = lock ? 1 : 0;
-      [[maybe_unused]] const ssize_t n = ::write(ready[1], &answer, 1);
-      for (;;) ::pause();
-    }
-    char answer = 0;
-    holds_ = pid_ > 0 && ::read(ready[0], &answer, 1) == 1 && answer == 1;
-    ::close(ready[0]);
-    ::close(ready[1]);
-  }
-  ~OtherProcessHolding() { kill(); }
-  bool holds() const { return holds_; }
-  // As SIGKILL ends it: nothing of its own runs.
-  void kill() {
-    if (pid_ <= 0) return;
-    ::kill(pid_, SIGKILL);
-    ::waitpid(pid_, nullptr, 0);
-    pid_ = -1;
-  }
-
- private:
-  pid_t pid_ = -1;
-  bool holds_ = false;
-};
 
 // Whether a new open file of path can take the lock now, and if not, why.
 int tryNow(const std::string& path) {
@@ -67,7 +31,13 @@ int tryNow(const std::string& path) {
 TEST(FileLock, IsHeldAgainstAnotherProcessUntilThatIsKilled) {
   const std::string movie = home() + "/movie.mp4";
   ASSERT_TRUE(platform::writeFileAtomically(movie, "a live movie"));
-  OtherProcessHolding other(movie);
+  LockHoldingProcess other([&] {
+    int error = 0;
+    // Kept for the child's life.
+    static std::optional<FileLock> held;
+    held = FileLock::tryExclusive(movie, &error);
+    return held.has_value();
+  });
   ASSERT_TRUE(other.holds());
   EXPECT_EQ(tryNow(movie), EWOULDBLOCK);
   other.kill();

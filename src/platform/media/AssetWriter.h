@@ -15,9 +15,10 @@ namespace platform::media {
 // at a time (the appends, in order), finished once. Encoding runs on the writer's own thread:
 // an append only hands the sample over, and an input is not ready while its encoder is behind.
 // The file is a playable movie at every moment while it is written: a program killed mid-way
-// leaves all but about the last second of it. What is written reaches the disk fragment by
-// fragment, a second at a time, so a power cut loses little more; a finished movie is on the
-// disk before the completion is called. Pictures keep rising times on the track; the sound
+// leaves all of it but the fragment being filled and the pictures the encoder still holds,
+// about the last second and a half. What is written reaches the disk fragment by fragment, a
+// second at a time, so a power cut loses little more; a finished movie is on the disk before
+// the completion is called. Pictures keep rising times on the track; the sound
 // follows the pictures' clock, however fast or slow the microphone's own clock runs.
 
 enum class AssetFileType { QuickTimeMovie, MPEG4 };

@@ -1,14 +1,16 @@
 #include "camera/recording/MovieRecorder.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <chrono>
-#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <thread>
 
 #include "camera/recording/FinishedMovieCopy.h"
 #include "camera/recording/LeftCaptureRecovery.h"
+#include "camera/recording/RecordingLog.h"
 #include "platform/foundation/FileLock.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/LocalizedStrings.h"
@@ -17,7 +19,6 @@
 #include "platform/foundation/StringFormat.h"
 #include "platform/foundation/SystemErrorText.h"
 #include "platform/foundation/SystemLog.h"
-#include "state/DailyLog.h"
 #include "state/GlobalVar.h"
 
 using namespace platform::media;
@@ -32,144 +33,11 @@ constexpr int kMaxQueuedVideo = 3;
 constexpr auto kFinishWait = std::chrono::seconds(30);
 // How long a copy that was told to stop may take to leave the output folder as it found it.
 constexpr auto kStopWait = std::chrono::seconds(2);
-// How long the last picture of a recording may wait for the encoder to take it.
-constexpr auto kLastPictureWait = std::chrono::seconds(2);
-constexpr auto kPoll = std::chrono::milliseconds(5);
-
-const char* mediaTypeName(MediaType type) { return type == MediaType::Video ? "vide" : "soun"; }
-
-void logBoth(const std::string& line) {
-  platform::systemLog(line);
-  WriteLogFile(line + "\n");
-}
-
-void logNotSavedInTime(const MovieRecording& recording, const std::string& where) {
-  logBoth(platform::format(
-      "<* Quit: the movie %s was not saved in time; it stays at %s and goes into the output folder at the next start *>",
-      recording.strOutputVideoFilePath.c_str(), where.c_str()));
-}
-
-// The writer says when an input can take more only when asked: it is asked again until it can,
-// it fails, or the wait is over.
-void waitUntilReady(const AssetWriterInput& input, const AssetWriter& writer) {
-  const auto until = std::chrono::steady_clock::now() + kLastPictureWait;
-  while (!input.isReadyForMoreMediaData() && writer.status() == AssetWriterStatus::Writing &&
-         std::chrono::steady_clock::now() < until)
-    std::this_thread::sleep_for(kPoll);
-}
-
-bool isNonEmptyFile(const std::string& path) {
-  std::error_code error;
-  return std::filesystem::is_regular_file(path, error) && std::filesystem::file_size(path, error) > 0 && !error;
-}
+constexpr auto kStopPoll = std::chrono::milliseconds(5);
 
 bool isDecided(Placement placement) { return placement != Placement::Pending && placement != Placement::Placing; }
 
-// The writer's failure in the user's words: the system's cause when it gave one.
-std::string writerCauseOf(const MovieRecording& recording) {
-  const int number = recording.m_AssetWriter->errorNumber();
-  if (number == 0) return recording.writerError;
-  return platform::causeOfSystemError(number, platform::folderOf(recording.temporaryPath));
-}
-
-void appendSilenceUntil(MovieRecording& recording, double seconds) {
-  const AudioFormat format = recording.lastAudioFormat;
-  const AssetWriterInputPtr& input = recording.m_AudioWriterInput;
-  if (!input || format.sampleRate <= 0 || format.channelCount <= 0) return;
-  // At most a second a buffer, as a microphone delivers it in pieces.
-  while (seconds > recording.audioEndSeconds && input->isReadyForMoreMediaData()) {
-    const double gap = std::min(seconds - recording.audioEndSeconds, 1.0);
-    const auto frames = static_cast<std::size_t>(std::llround(gap * format.sampleRate));
-    if (frames == 0) return;
-    const MediaTime at = MediaTime::make(std::llround(recording.audioEndSeconds * kMediaClockTimescale), kMediaClockTimescale);
-    auto silence = SampleBuffer::makeAudio(format, std::vector<std::int16_t>(frames * format.channelCount, 0), at);
-    if (!input->appendSampleBuffer(silence)) return;
-    recording.audioEndSeconds += static_cast<double>(frames) / format.sampleRate;
-  }
-}
-
-void appendLatestPicture(MovieRecording& recording) {
-  std::shared_ptr<SampleBuffer> latest;
-  {
-    std::lock_guard lock(recording.latestMutex);
-    latest = recording.latestOfferedVideo;
-  }
-  if (!latest || !recording.m_VideoWriterInput || !recording.writerError.empty() ||
-      latest->presentationTimeStamp().seconds() <= recording.lastAppendedVideo.seconds())
-    return;
-  // The movie ends with the last picture before the stop, even when the encoder was behind.
-  waitUntilReady(*recording.m_VideoWriterInput, *recording.m_AssetWriter);
-  if (recording.m_VideoWriterInput->isReadyForMoreMediaData() && recording.m_VideoWriterInput->appendSampleBuffer(latest))
-    recording.lastAppendedVideo = latest->presentationTimeStamp();
-}
-
-// Gives a movie whose name was removed or taken while it was recorded a name again, from the
-// descriptor that still holds it. False when it has none: nothing of it can be saved. onDisk
-// turns false when its copy may not have reached the disk.
-bool nameAgainIfLost(MovieRecording& recording, bool& onDisk) {
-  TemporaryMovieFile& movie = *recording.temporaryMovie;
-  if (movie.isNamed()) return true;
-  const std::string lost = movie.path();
-  if (!movie.nameAgain(recording.temporaryPath)) {
-    const int error = errno;
-    if (!movie.isNamed()) {
-      logBoth(platform::format("<* The movie %s lost its name while it was recorded and could not be saved again: %s *>",
-                               lost.c_str(), std::strerror(error)));
-      return false;
-    }
-    onDisk = false;
-  }
-  recording.temporaryPath = movie.path();
-  logBoth(platform::format("<* The movie %s lost its name while it was recorded; it was saved again as %s *>", lost.c_str(),
-                           movie.path().c_str()));
-  return true;
-}
-
-// Puts the finished movie in the output folder, or, where the output folder does not take it
-// or the disk may not hold it, with the kept captures; the end's facts say where.
-void placeMovie(MovieRecording& recording, RecordingEndFacts& facts) {
-  bool onDisk = !recording.m_AssetWriter->syncFailed();
-  if (!recording.temporaryMovie || !nameAgainIfLost(recording, onDisk) || !isNonEmptyFile(recording.temporaryPath))
-    return;
-  const std::string keptFolder = keptCapturesFolder(platform::folderOf(recording.temporaryPath));
-  if (recording.stopSaving) {
-    // The program ends now: the movie waits where it is for the next start.
-    facts.savedPath = recording.temporaryPath;
-    logNotSavedInTime(recording, facts.savedPath);
-    return;
-  }
-  if (!onDisk) {
-    // The disk refused what was written: the file may read whole while the disk lost part of
-    // it, so it is not called saved. It waits with the kept captures, on its own disk.
-    facts.savedPath = keepFileIn(recording.temporaryPath, keptFolder,
-                                 std::filesystem::path(recording.strOutputVideoFilePath).filename().string());
-    facts.copyCause = recording.writerCause;
-    logBoth(platform::format("<* Recording not saved: the disk did not keep all of it; the movie is kept at %s *>",
-                             facts.savedPath.c_str()));
-    return;
-  }
-  // The copy runs without the main view's lock: the frame path would wait for a large copy.
-  const FinishedMovieCopy copy = copyFinishedMovie(recording.temporaryPath, recording.outputName, keptFolder,
-                                                   [&recording] { return !recording.stopSaving; });
-  facts.savedInOutputFolder = copy.copied;
-  facts.savedPath = copy.savedPath;
-  facts.copyCause = copy.cause;
-  if (copy.copied)
-    logBoth(platform::format("<* Recording saved as %s *>", copy.savedPath.c_str()));
-  else if (copy.stopped)
-    logNotSavedInTime(recording, copy.savedPath);
-  else
-    logBoth(platform::format("<* Recording copy failed: %s; the movie is kept at %s *>", copy.error.c_str(),
-                             copy.savedPath.c_str()));
-}
-
 }  // namespace
-
-double MovieRecording::offeredSeconds() const {
-  std::lock_guard lock(latestMutex);
-  if (!latestOfferedVideo || !firstOfferedVideo.isValid()) return 0;
-  return latestOfferedVideo->presentationTimeStamp().seconds() - firstOfferedVideo.seconds();
-}
 
 MovieRecorder::MovieRecorder(Dependencies dependencies) : deps_(std::move(dependencies)) { shared_->recorder = self_; }
 
@@ -232,12 +100,12 @@ void MovieRecorder::giveUpSaving() {
   for (const std::shared_ptr<MovieRecording>& recording : left) {
     Placement pending = Placement::Pending;
     if (recording->placement.compare_exchange_strong(pending, Placement::GivenUp))
-      logNotSavedInTime(*recording, recording->temporaryPath);
+      logNotSavedInTime(recording->strOutputVideoFilePath, recording->temporaryPath);
   }
   const auto until = std::chrono::steady_clock::now() + kStopWait;
   for (const std::shared_ptr<MovieRecording>& recording : left)
     while (recording->placement == Placement::Placing && std::chrono::steady_clock::now() < until)
-      std::this_thread::sleep_for(kPoll);
+      std::this_thread::sleep_for(kStopPoll);
 }
 
 void MovieRecorder::moveAsideUncopiedMovies() {
@@ -260,14 +128,16 @@ void MovieRecorder::moveAsideUncopiedMovies() {
     const std::optional<platform::FileLock> lock = platform::FileLock::tryExclusive(path, &lockError);
     if (!lock) continue;
     // An empty file holds no recording.
-    if (!isNonEmptyFile(path)) {
+    struct stat held{};
+    if (::fstat(lock->fd(), &held) != 0) continue;
+    if (held.st_size == 0) {
       platform::removeFile(path);
       continue;
     }
     // A movie a quit left here is the only copy of that recording: it waits with the kept
     // captures for the next start.
     const std::string kept = keepFileIn(path, keptCapturesFolder(folder), name);
-    logBoth(platform::format("<* An earlier movie was never copied; it is kept at %s *>", kept.c_str()));
+    logRecording(platform::format("<* An earlier movie was never copied; it is kept at %s *>", kept.c_str()));
   }
 }
 
@@ -345,7 +215,7 @@ bool MovieRecorder::initAssetWriterInputAndOutput() {
     // Nothing can be recorded without a file: the recording ends as one whose writer failed.
     recording->writerError = std::string("making the movie file: ") + std::strerror(fileError);
     recording->writerCause = platform::causeOfSystemError(fileError, platform::folderOf(base));
-    logBoth(platform::format("<* Input fail with error: %s *>", recording->writerError.c_str()));
+    logRecording(platform::format("<* Input fail with error: %s *>", recording->writerError.c_str()));
     finishRecording(RecordingEnd::WriterFailed);
   }
   return true;
@@ -403,91 +273,12 @@ void MovieRecorder::appendSampleBuffer(const std::shared_ptr<SampleBuffer>& samp
   });
 }
 
-void MovieRecorder::func_WriteSampleBuffer(const std::shared_ptr<Shared>& shared,
-                                           const std::shared_ptr<MovieRecording>& recording, MediaType type,
-                                           const std::shared_ptr<SampleBuffer>& sampleBuffer) {
-  // What was handed over before the end was asked for is still written, also once a newer
-  // recording has started: only a failed writer turns it away.
-  if (!recording->writerError.empty()) return;
-  AssetWriter& writer = *recording->m_AssetWriter;
-  if (!recording->isCanWrite && type == MediaType::Video) {
-    if (!writer.startWriting()) {
-      writerFailed(shared, recording);
-      return;
-    }
-    recording->cmTime_Start = sampleBuffer->presentationTimeStamp();
-    writer.startSessionAtSourceTime(recording->cmTime_Start);
-    recording->isCanWrite = true;
-    recording->dbStartTime = recording->cmTime_Start.seconds();
-  }
-  const AssetWriterInputPtr& input = type == MediaType::Video ? recording->m_VideoWriterInput : recording->m_AudioWriterInput;
-  // Sound before the first picture has no place in the movie yet.
-  if (!input || !recording->isCanWrite) return;
-
-  // Once the end is asked for, what is still to write was captured before it: it is waited
-  // for, not dropped.
-  if (recording->finishRequested) waitUntilReady(*input, writer);
-  if (!input->isReadyForMoreMediaData()) {
-    // A writer that failed is never ready again: the recording ends with what it holds.
-    if (writer.status() == AssetWriterStatus::Failed) {
-      writerFailed(shared, recording);
-      return;
-    }
-    if (type == MediaType::Video) ++recording->droppedVideoFrames;
-    platform::systemLog(
-        platform::format("<* %s input not ready for more media data, dropping buffer *>", mediaTypeName(type)));
-    return;
-  }
-  if (!input->appendSampleBuffer(sampleBuffer)) {
-    writerFailed(shared, recording);
-    return;
-  }
-  if (type != MediaType::Video) {
-    const AudioFormat& format = sampleBuffer->audioFormat();
-    if (format.sampleRate > 0)
-      recording->audioEndSeconds =
-          sampleBuffer->presentationTimeStamp().seconds() + static_cast<double>(sampleBuffer->numSamples()) / format.sampleRate;
-    recording->lastAudioFormat = format;
-    recording->microphoneLost = false;
-    return;
-  }
-  if (recording->microphoneLost) appendSilenceUntil(*recording, sampleBuffer->presentationTimeStamp().seconds());
-  recording->lastAppendedVideo = sampleBuffer->presentationTimeStamp();
-  recording->cmTime_Current = sampleBuffer->presentationTimeStamp();
-  recording->dbCurrentTime = recording->cmTime_Current.seconds();
-  const double elapsed = recording->dbCurrentTime - recording->dbStartTime;
-  const auto seconds = static_cast<std::uint64_t>(elapsed > 0 ? elapsed : 0);
-  // The label shows whole seconds: it is sent to the main thread only when they change.
-  const bool changed = seconds != recording->nDurationTime || recording->strDurationTime.empty();
-  recording->nDurationTime = seconds;
-  recording->strDurationTime = std::to_string(seconds);
-  if (changed && !recording->finishRequested)
-    onMainThreadLater(shared, [recording, seconds](MovieRecorder& recorder) {
-      if (recording == recorder.recording_.get() && !recorder.labelReset_ && !recording->finishRequested)
-        recorder.display_RecordingDuration(seconds);
-    });
-}
-
 void MovieRecorder::microphoneLost() {
   const std::shared_ptr<MovieRecording> recording = recording_.get();
   if (!recording || recording->finishRequested || recording->microphoneLost.exchange(true)) return;
-  logBoth("<* The microphone was lost while recording; the recording goes on without its sound *>");
+  logRecording("<* The microphone was lost while recording; the recording goes on without its sound *>");
   tellUserLater(shared_, platform::localizedString("Recording_MicrophoneLost"),
                 platform::localizedString("Recording_MicrophoneLost_Details"));
-}
-
-void MovieRecorder::writerFailed(const std::shared_ptr<Shared>& shared, const std::shared_ptr<MovieRecording>& recording) {
-  std::string error = recording->m_AssetWriter->error();
-  if (error.empty()) error = "the movie writer stopped";
-  recording->writerError = error;
-  recording->writerCause = writerCauseOf(*recording);
-  logBoth(platform::format("<* Input fail with error: %s *>", error.c_str()));
-  // Samples still queued behind this one are turned away by the error. The recording is ended
-  // from the main thread, if it still runs by then.
-  onMainThreadLater(shared, [recording](MovieRecorder& recorder) {
-    if (recording == recorder.recording_.get() && !recording->finishRequested)
-      recorder.finishRecording(RecordingEnd::WriterFailed);
-  });
 }
 
 void MovieRecorder::display_RecordingDuration(std::uint64_t seconds) {
@@ -522,78 +313,4 @@ void MovieRecorder::finishRecording(RecordingEnd reason) {
     deps_.afterQueuedSamples(std::move(closeAndFinish));
   else
     closeAndFinish();
-}
-
-void MovieRecorder::func_FinishWriting(const std::shared_ptr<Shared>& shared, const std::shared_ptr<MovieRecording>& recording) {
-  if (recording->isCanWrite) appendLatestPicture(*recording);
-  // The silence reaches the end of the last picture, as the sound would have.
-  if (recording->isCanWrite && recording->microphoneLost) {
-    std::shared_ptr<SampleBuffer> latest;
-    {
-      std::lock_guard lock(recording->latestMutex);
-      latest = recording->latestOfferedVideo;
-    }
-    const double frame = latest && latest->duration().isValid() ? latest->duration().seconds() : 0;
-    appendSilenceUntil(*recording, recording->lastAppendedVideo.seconds() + frame);
-  }
-  if (recording->droppedVideoFrames > 0)
-    platform::systemLog(platform::format("<* Recording dropped %llu frames while the encoder was behind *>",
-                                         static_cast<unsigned long long>(recording->droppedVideoFrames.load())));
-  AssetWriter& writer = *recording->m_AssetWriter;
-  if (!recording->isCanWrite) {
-    logBoth("<* Recording ended before its first picture: no movie was written *>");
-    RecordingEndFacts facts;
-    facts.reason = recording->endReason;
-    facts.writerCause = recording->writerCause;
-    if (const auto message = recordingEndMessage(facts)) tellUserLater(shared, message->message, message->informative);
-    // Its empty file is no movie.
-    if (recording->temporaryMovie && recording->temporaryMovie->isNamed()) platform::removeFile(recording->temporaryPath);
-    recording->temporaryMovie.reset();
-    recording->placement = Placement::NotPlaced;
-    markFinished(*shared, recording);
-    return;
-  }
-  if (writer.status() == AssetWriterStatus::Writing)
-    writer.finishWriting([shared, recording] { func_FinishRecordingCompletion(shared, recording); });
-  else
-    func_FinishRecordingCompletion(shared, recording);
-}
-
-void MovieRecorder::func_FinishRecordingCompletion(const std::shared_ptr<Shared>& shared,
-                                                   const std::shared_ptr<MovieRecording>& recording) {
-  AssetWriter& writer = *recording->m_AssetWriter;
-  if (writer.status() != AssetWriterStatus::Completed) {
-    const std::string error = writer.error();
-    logBoth(platform::format("<* AssetWriterFinishError: %s *>", error.c_str()));
-    if (recording->writerError.empty()) {
-      recording->writerError = error.empty() ? "the movie writer stopped" : error;
-      recording->writerCause = writerCauseOf(*recording);
-    }
-  }
-  RecordingEndFacts facts;
-  facts.reason = recording->endReason;
-  // A writer that failed on the way leaves what it wrote until then: that is still the
-  // user's recording.
-  if (!recording->writerError.empty() && facts.reason == RecordingEnd::Stop) facts.reason = RecordingEnd::WriterFailed;
-  facts.hadPicture = true;
-  facts.writerCause = recording->writerCause;
-  Placement pending = Placement::Pending;
-  if (recording->placement.compare_exchange_strong(pending, Placement::Placing)) {
-    placeMovie(*recording, facts);
-    recording->savedPath = facts.savedPath;
-    recording->savedInOutputFolder = facts.savedInOutputFolder;
-    recording->placement = facts.savedInOutputFolder ? Placement::Placed : Placement::NotPlaced;
-  } else {
-    // The quit gave up before this end began: the movie stays where it is.
-    facts.savedPath = recording->temporaryPath;
-    recording->savedPath = facts.savedPath;
-  }
-  // Placed or kept, the movie is no longer this recording's to guard.
-  recording->temporaryMovie.reset();
-  platform::runOnMainSync([recorder = shared->recorder] {
-    if (const auto alive = recorder.lock(); alive && (*alive)->deps_.update_TableView_Output)
-      (*alive)->deps_.update_TableView_Output();
-  });
-  if (const auto message = recordingEndMessage(facts)) tellUserLater(shared, message->message, message->informative);
-  markFinished(*shared, recording);
 }

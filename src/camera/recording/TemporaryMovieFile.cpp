@@ -79,6 +79,11 @@ bool TemporaryMovieFile::isNamed() const {
          own.st_ino == named.st_ino;
 }
 
+bool TemporaryMovieFile::isEmpty() const {
+  struct stat own{};
+  return ::fstat(fd_, &own) != 0 || own.st_size == 0;
+}
+
 bool TemporaryMovieFile::nameAgain(const std::string& basePath) {
   int error = 0;
   std::optional<TemporaryMovieFile> named = create(basePath, &error);

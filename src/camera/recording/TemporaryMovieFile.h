@@ -28,6 +28,7 @@ class TemporaryMovieFile {
   int fd() const { return fd_; }
   // Whether the name still leads to this file: nobody removed or replaced it meanwhile.
   bool isNamed() const;
+  bool isEmpty() const;
   // Gives the movie a name again, after its own was removed or taken: its bytes, read through
   // the descriptor, go into a new file of basePath's form, synced with its folder, which this
   // object then is. False, errno set, when that failed: when no copy could be made the movie is

@@ -66,17 +66,17 @@ class MovieRecorder {
   MovieRecorder(const MovieRecorder&) = delete;
   MovieRecorder& operator=(const MovieRecorder&) = delete;
 
-  // The Record button's part: names the movie, moves aside a temporary movie that was never
-  // copied, and sets up the writer. False when no recording could start (no usable output
-  // format or path).
+  // The Record button's part: names the movie, moves the temporary movies no recording holds
+  // (never copied) to the kept captures, and sets up the writer on a temporary movie of its own.
+  // False when no recording could start (no usable output format or path).
   bool Button_Record_click();
   // The Stop button's part: stops, then shows "00:00:00".
   void Button_StopRecord_click();
 
   bool initAssetWriterInputAndOutput();  // main thread
   // Stops the recording. What the capture queues already hold is still written, then the movie
-  // is finished and copied. From the main thread, the writer queue after a failed append, or
-  // an unplugged camera's report.
+  // is finished and copied. From the main thread (also for a writer that failed), or an
+  // unplugged camera's report.
   void finishRecording(RecordingEnd reason = RecordingEnd::Stop);
   // The microphone was unplugged while the camera stays: the recording goes on, silent.
   void microphoneLost();

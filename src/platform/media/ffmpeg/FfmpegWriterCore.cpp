@@ -24,8 +24,9 @@ constexpr std::size_t kPendingVideoBytes = 96u << 20;
 constexpr int kMaxPendingAudio = 256;
 // A fragment (its index, then its samples) is written at each key frame, after an index-less
 // header: the file is a playable movie at every moment it is written, and a killed program
-// loses only the fragment it was filling. Offsets counted from each fragment's own index would
-// change the MPEG-4 file's brand from "isom" to "iso5", which older players refuse.
+// loses only the fragment it was filling and the pictures still in the encoder. Offsets counted
+// from each fragment's own index would change the MPEG-4 file's brand from "isom" to "iso5",
+// which older players refuse.
 constexpr const char* kFragmentFlags = "frag_keyframe+empty_moov";
 
 // FFmpeg gives the system's errors as AVERROR(errno), the negated error number; its own codes
@@ -243,7 +244,8 @@ void WriterCore::noteCompleteBytes() {
 }
 
 std::string WriterCore::syncBeforeCompletion() {
-  // Whoever is told the movie is finished may move it at once: it is on the disk by then.
+  // Whoever is told the movie is finished may move it at once: it is on the disk by then, or the
+  // writer has failed.
   output_.syncNow();
   return syncFailure();
 }

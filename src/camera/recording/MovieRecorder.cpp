@@ -110,15 +110,14 @@ void MovieRecorder::giveUpSaving() {
 
 void MovieRecorder::moveAsideUncopiedMovies() {
   const std::string folder = platform::folderOf(deps_.strRecordingTempMP4FilePath);
+  std::vector<std::string> names;
   std::error_code error;
-  for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
-    const std::string name = it->path().filename().string();
-    if (!isTemporaryMovieName(name)) continue;
-    const std::string path = it->path().string();
-    const std::filesystem::file_status status = it->symlink_status(error);
-    if (error) return;
+  for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error))
+    if (const std::string name = it->path().filename().string(); isTemporaryMovieName(name)) names.push_back(name);
+  for (const std::string& name : names) {
+    const std::string path = folder + "/" + name;
     // A link holds no recording: a recording's movie is a file of its own.
-    if (std::filesystem::is_symlink(status)) {
+    if (platform::isSymbolicLink(path)) {
       platform::removeFile(path);
       continue;
     }

@@ -583,3 +583,18 @@ TEST_F(RecorderTest, AMovieAlreadyInTheOutputFolderIsNotCalledUnsavedWhenAQuitGi
   EXPECT_TRUE(recording->savedInOutputFolder);
   EXPECT_EQ(refreshed, 1);
 }
+
+TEST_F(RecorderTest, AMovieFileThatCannotBeMadeEndsTheRecordingAtOnceAndSaysWhy) {
+  LogCapture log;
+  recorder = makeRecorder(home + "/gone");
+  ASSERT_TRUE(recorder->Button_Record_click());
+  const auto recording = recorder->currentRecording();
+  ASSERT_TRUE(runEventLoopUntil([&] { return recording->isFinished.load() && endedByItself == 1 && !told.empty(); }));
+  EXPECT_NE(writeState, MovieRecorder::WriteState_Recording);
+  EXPECT_FALSE(recorder->isTakingSamples());
+  ASSERT_EQ(told.size(), 1u);
+  EXPECT_EQ(told[0], "The recording ended because the movie could not be written: " + home +
+                         "/gone does not exist.\nNothing could be saved.");
+  EXPECT_TRUE(log.mentions("<* Input fail with error: making the movie file: "));
+  EXPECT_FALSE(platform::fileExists(home + "/gone"));
+}

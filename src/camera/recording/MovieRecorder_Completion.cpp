@@ -25,7 +25,7 @@ bool nameAgainIfLost(MovieRecording& recording, bool& onDisk) {
   TemporaryMovieFile& movie = *recording.temporaryMovie;
   if (movie.isNamed()) return true;
   const std::string lost = movie.path();
-  if (!movie.nameAgain(recording.temporaryPath)) {
+  if (!movie.nameAgain()) {
     const int error = errno;
     if (!movie.isNamed()) {
       logRecording(

@@ -40,23 +40,28 @@ std::optional<TemporaryMovieFile> TemporaryMovieFile::create(const std::string& 
       continue;
     }
     *error = 0;
-    return TemporaryMovieFile(path, fd, std::move(lock));
+    return TemporaryMovieFile(basePath, path, fd, std::move(lock));
   }
   *error = EEXIST;
   return std::nullopt;
 }
 
-TemporaryMovieFile::TemporaryMovieFile(std::string path, int fd, std::optional<platform::FileLock> lock)
-    : path_(std::move(path)), fd_(fd), lock_(std::move(lock)) {}
+TemporaryMovieFile::TemporaryMovieFile(std::string basePath, std::string path, int fd,
+                                       std::optional<platform::FileLock> lock)
+    : basePath_(std::move(basePath)), path_(std::move(path)), fd_(fd), lock_(std::move(lock)) {}
 
 TemporaryMovieFile::TemporaryMovieFile(TemporaryMovieFile&& other) noexcept
-    : path_(std::move(other.path_)), fd_(std::exchange(other.fd_, -1)), lock_(std::move(other.lock_)) {
+    : basePath_(std::move(other.basePath_)),
+      path_(std::move(other.path_)),
+      fd_(std::exchange(other.fd_, -1)),
+      lock_(std::move(other.lock_)) {
   other.lock_.reset();
 }
 
 TemporaryMovieFile& TemporaryMovieFile::operator=(TemporaryMovieFile&& other) noexcept {
   if (this != &other) {
     close();
+    basePath_ = std::move(other.basePath_);
     path_ = std::move(other.path_);
     fd_ = std::exchange(other.fd_, -1);
     lock_ = std::move(other.lock_);
@@ -84,9 +89,9 @@ bool TemporaryMovieFile::isEmpty() const {
   return ::fstat(fd_, &own) != 0 || own.st_size == 0;
 }
 
-bool TemporaryMovieFile::nameAgain(const std::string& basePath) {
+bool TemporaryMovieFile::nameAgain() {
   int error = 0;
-  std::optional<TemporaryMovieFile> named = create(basePath, &error);
+  std::optional<TemporaryMovieFile> named = create(basePath_, &error);
   if (!named) {
     errno = error;
     return false;

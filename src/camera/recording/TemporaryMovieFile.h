@@ -30,15 +30,17 @@ class TemporaryMovieFile {
   bool isNamed() const;
   bool isEmpty() const;
   // Gives the movie a name again, after its own was removed or taken: its bytes, read through
-  // the descriptor, go into a new file of basePath's form, synced with its folder, which this
-  // object then is. False, errno set, when that failed: when no copy could be made the movie is
-  // still only here, unnamed; when the disk refused its sync the copy has the name all the same.
-  bool nameAgain(const std::string& basePath);
+  // the descriptor, go into a new file under the first free name of its base path's form,
+  // synced with its folder, which this object then is. False, errno set, when that failed: when
+  // no copy could be made the movie is still only here, unnamed; when the disk refused its sync
+  // the copy has the name all the same.
+  bool nameAgain();
 
  private:
-  TemporaryMovieFile(std::string path, int fd, std::optional<platform::FileLock> lock);
+  TemporaryMovieFile(std::string basePath, std::string path, int fd, std::optional<platform::FileLock> lock);
   void close();
 
+  std::string basePath_;
   std::string path_;
   int fd_ = -1;
   std::optional<platform::FileLock> lock_;

@@ -13,6 +13,7 @@
 
 #include <opencv2/core.hpp>
 
+#include "camera/recording/LeftCaptureRecovery.h"
 #include "platform/foundation/DiskSync.h"
 #include "platform/foundation/FileLock.h"
 #include "platform/foundation/FileManager.h"
@@ -427,12 +428,27 @@ TEST_F(RecorderTest, ASyncTheDiskRefusesWhileRecordingEndsItAndTheMovieIsKeptNot
   EXPECT_FALSE(log.mentions("Recording saved as"));
 }
 
-TEST_F(RecorderTest, ATemporaryMovieWhoseNameIsRemovedWhileRecordingIsStillSavedWhole) {
+// What becomes of a recording's Temp movie name while it records: removed, or removed and
+// taken by another file.
+enum class LostName { Removed, TakenByAnotherFile };
+
+class RecorderLostName : public RecorderTest, public ::testing::WithParamInterface<LostName> {};
+
+TEST_P(RecorderLostName, TheMovieIsStillSavedWholeUnderANameRecoveryKnowsAndTheOtherFileIsLeftAlone) {
+  LogCapture log;
+  // Another copy's movie holds the first name, so this recording's is a numbered one.
+  ASSERT_TRUE(platform::writeFileAtomically(home + "/movie.mp4", "another copy's movie"));
+  int error = 0;
+  const std::optional<platform::FileLock> theirs = platform::FileLock::tryExclusive(home + "/movie.mp4", &error);
+  ASSERT_TRUE(theirs);
   ASSERT_TRUE(recorder->Button_Record_click());
   const auto composite = colour(320, 240, {0, 90, 200});
   recordFor(10.0, 1.0, composite);
   const auto recording = recorder->currentRecording();
-  ASSERT_TRUE(std::filesystem::remove(recording->temporaryPath));
+  const std::string temporary = recording->temporaryPath;
+  ASSERT_EQ(temporary, home + "/movie_2.mp4");
+  ASSERT_TRUE(std::filesystem::remove(temporary));
+  if (GetParam() == LostName::TakenByAnotherFile) ASSERT_TRUE(platform::writeFileAtomically(temporary, "not a movie"));
   recordFor(11.0, 1.0, composite);
   recorder->Button_StopRecord_click();
   ASSERT_TRUE(runEventLoopUntil([&] { return recording->isFinished.load(); }));
@@ -443,7 +459,19 @@ TEST_F(RecorderTest, ATemporaryMovieWhoseNameIsRemovedWhileRecordingIsStillSaved
   ASSERT_TRUE(probe && probe->stream("video"));
   EXPECT_NEAR(MovieProbe::number(*probe->stream("video"), "duration"), recording->offeredSeconds() + 1.0 / 30, 2.0 / 30);
   EXPECT_TRUE(told.empty());
+  // Until it was placed, the movie waited under one of the recorder's own Temp names, which a
+  // recovery would have taken.
+  const std::string again = GetParam() == LostName::Removed ? temporary : home + "/movie_3.mp4";
+  EXPECT_TRUE(log.mentions("it was saved again as " + again + " ")) << again;
+  EXPECT_TRUE(isTemporaryMovieName(std::filesystem::path(again).filename().string()));
+  EXPECT_EQ(platform::readFile(home + "/movie.mp4"), "another copy's movie");
+  if (GetParam() == LostName::TakenByAnotherFile) EXPECT_EQ(platform::readFile(temporary), "not a movie");
 }
+
+INSTANTIATE_TEST_SUITE_P(Ways, RecorderLostName, ::testing::Values(LostName::Removed, LostName::TakenByAnotherFile),
+                         [](const auto& info) {
+                           return std::string(info.param == LostName::Removed ? "Removed" : "TakenByAnotherFile");
+                         });
 
 // Another running copy of the program, as far as the temporary folder sees it: a recorder of
 // its own writing into the same folder.

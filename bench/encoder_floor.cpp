@@ -3,7 +3,7 @@
 // program's simulated camera makes them (pooled buffers, only the moving parts drawn again, at
 // the camera's rate); an encoder thread converts each to 4:2:0 and encodes it through plain
 // libavcodec calls with the options of the program's movie writer (libx264, its preset, bit
-// rate, key-frame interval, no B-frames, the encoder's own thread count, global headers as an
+// rate, key-frame interval, no B-frames, the writer's thread count, global headers as an
 // MPEG-4 file asks for) and throws the packets away. A sound thread takes the simulated
 // microphone's buffers as they are heard and encodes them with FFmpeg's AAC encoder at the
 // sound settings of the default video quality, converted by libswresample to the track's rate
@@ -152,6 +152,7 @@ class PlainEncoder {
     codec_->sample_aspect_ratio =
         AVRational{settings_.pixelAspectHorizontalSpacing, settings_.pixelAspectVerticalSpacing};
     codec_->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+    codec_->thread_count = Encoder::threadsFor(fps, height);
     av_opt_set(codec_->priv_data, "preset", Encoder::kPreset, 0);
     av_opt_set(codec_->priv_data, "forced-idr", "1", 0);
     if (const int opened = avcodec_open2(codec_, codec, nullptr); opened < 0) return fail("opening libx264", opened);

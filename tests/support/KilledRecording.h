@@ -4,10 +4,11 @@
 #include "platform/media/AssetWriter.h"
 
 // A movie as a program killed while it recorded leaves it: the real movie writer, in a child
-// process of its own, fed pictures at 30 a second (a key frame, and so a fragment, each second)
-// with their sound, killed with SIGKILL once `wholeFragments` fragments are in the file (0: once
-// its header is, before the first fragment), with half a second more held in the writer.
-// False when the child did not get that far.
+// process of its own, fed pictures at 30 a second (a key frame, and so a fragment, each second
+// after a shorter first one: see picturesInFragments) with their sound, killed with SIGKILL
+// once `wholeFragments` fragments are in the file (0: once its header is, before the first
+// fragment), with half a second more held in the writer. False when the child did not get that
+// far.
 bool leaveKilledRecording(const std::string& path, int wholeFragments,
                           platform::media::AssetFileType type = platform::media::AssetFileType::MPEG4);
 

@@ -99,6 +99,15 @@ std::vector<PacketTimes> probePackets(const std::string& moviePath, const std::s
   return packets;
 }
 
+int picturesInFragments(const std::string& moviePath, int fragments) {
+  int pictures = 0, starts = 0;
+  for (const PacketTimes& packet : probePackets(moviePath, "video")) {
+    if (packet.key && starts++ == fragments) break;
+    ++pictures;
+  }
+  return pictures;
+}
+
 std::vector<std::int16_t> soundTrackOf(const std::string& moviePath, int sampleRate) {
   const std::string command = "ffmpeg -nostdin -v error -i " + quoted(moviePath) + " -map 0:a:0 -ac 1 -ar " +
                               std::to_string(sampleRate) + " -f s16le - 2>/dev/null";

@@ -36,6 +36,11 @@ struct PacketTimes {
 };
 std::vector<PacketTimes> probePackets(const std::string& moviePath, const std::string& codecType);
 
+// Pictures in the first `fragments` fragments of a movie the writer wrote, as its key frames
+// (where its fragments start) divide the video track; all of them when it has no more. A
+// fragment holds a second of pictures, but the first, which the writer closes early.
+int picturesInFragments(const std::string& moviePath, int fragments);
+
 // The first sound track decoded by the ffmpeg program to mono 16-bit samples at the given rate,
 // from the track's start; empty when there is none.
 std::vector<std::int16_t> soundTrackOf(const std::string& moviePath, int sampleRate);

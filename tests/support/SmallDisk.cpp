@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <filesystem>
 
-SmallDisk::SmallDisk(const std::string& path, const std::string& size) : path_(path) {
+SmallDisk::SmallDisk(const std::string& path, const std::string& size) : path_(path), size_(size) {
   std::error_code error;
   std::filesystem::create_directories(path, error);
   mounted_ = ::mount("tmpfs", path.c_str(), "tmpfs", 0, ("size=" + size).c_str()) == 0;
@@ -13,6 +13,10 @@ SmallDisk::SmallDisk(const std::string& path, const std::string& size) : path_(p
 
 SmallDisk::~SmallDisk() {
   if (mounted_) ::umount2(path_.c_str(), MNT_DETACH);
+}
+
+bool SmallDisk::makeReadOnly() {
+  return ::mount("tmpfs", path_.c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY, ("size=" + size_).c_str()) == 0;
 }
 
 std::vector<std::string> namesIn(const std::string& folder) {

@@ -16,14 +16,6 @@ constexpr int kMaxKeptNames = 100000;
 
 }  // namespace
 
-std::string firstFreeMoviePath(const std::string& path, const std::function<bool(const std::string&)>& alsoTaken) {
-  std::error_code error;
-  for (int n = 1;; ++n) {
-    const std::string candidate = numberedCaptureName(path, n);
-    if (!fs::exists(fs::symlink_status(candidate, error)) && !(alsoTaken && alsoTaken(candidate))) return candidate;
-  }
-}
-
 std::string keepFileIn(const std::string& path, const std::string& folder, const std::string& fileName) {
   std::error_code error;
   fs::create_directories(folder, error);

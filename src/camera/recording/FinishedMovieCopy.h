@@ -24,10 +24,6 @@ struct FinishedMovieCopy {
 FinishedMovieCopy copyFinishedMovie(const std::string& temporaryPath, const CaptureNamePromise& name,
                                     const std::string& keptFolder, const std::function<bool()>& keepGoing = {});
 
-// path itself when nothing has that name and alsoTaken does not claim it, otherwise the first
-// free "<stem>_<n><ext>" beside it.
-std::string firstFreeMoviePath(const std::string& path, const std::function<bool(const std::string&)>& alsoTaken = {});
-
 // Moves the file, within its disk, into the folder (made when missing) under fileName, or the
 // first free numbered form of it; the path it has now, or the old one when it could not move.
 std::string keepFileIn(const std::string& path, const std::string& folder, const std::string& fileName);

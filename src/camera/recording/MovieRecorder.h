@@ -7,10 +7,12 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "camera/naming/CaptureFileNaming.h"
+#include "camera/recording/MovieRecording.h"
 #include "camera/recording/RecordingEndReport.h"
 #include "camera/recording/RecordingRules.h"
 #include "platform/foundation/Guarded.h"
@@ -30,60 +32,6 @@ struct RecordingRequest {
   int videoQuality = 0;
   bool withVideo = false;  // a camera was found
   bool withAudio = false;  // a microphone was found and the Recording settings let it be heard
-};
-
-// One recording from set-up to the copy: the writer, its inputs and its times. Its members after
-// set-up are written only on "AssetWriterQueue", unless they say otherwise.
-struct MovieRecording {
-  platform::media::AssetWriterPtr m_AssetWriter;
-  platform::media::AssetWriterInputPtr m_VideoWriterInput;
-  platform::media::AssetWriterInputPtr m_AudioWriterInput;
-  platform::media::AssetFileType fileType = platform::media::AssetFileType::QuickTimeMovie;
-  // The output name, promised at the Record press, so that a recording started while this one
-  // is being finished names itself after it; let go once the movie is in place or kept.
-  CaptureNamePromise outputName;
-  std::string strOutputVideoFilePath;
-  std::string temporaryPath;
-  bool isCanWrite = false;
-  platform::media::MediaTime cmTime_Start;
-  platform::media::MediaTime cmTime_Current;
-  double dbStartTime = 0;
-  double dbCurrentTime = 0;
-  std::uint64_t nDurationTime = 0;
-  std::string strDurationTime;
-  std::atomic<std::uint64_t> droppedVideoFrames{0};
-  // The recording was told to end, and why; the reason is written once, by whoever set the flag.
-  std::atomic<bool> finishRequested{false};
-  RecordingEnd endReason = RecordingEnd::Stop;
-  // Every sample the capture queues held when the end was asked for has been handed over;
-  // later ones are not part of the movie.
-  std::atomic<bool> handOverClosed{false};
-  // Pictures handed over by the frame path, and the first and latest of them (capture queues,
-  // under latestMutex): the movie reaches the latest even if it was dropped on the way.
-  std::atomic<std::uint64_t> offeredVideoFrames{0};
-  mutable std::mutex latestMutex;
-  platform::media::MediaTime firstOfferedVideo;                       // guarded by latestMutex
-  std::shared_ptr<platform::media::SampleBuffer> latestOfferedVideo;  // guarded by latestMutex
-  platform::media::MediaTime lastAppendedVideo;
-  std::string writerError;  // the writer's reason, once it failed
-  std::string writerCause;  // the same in the user's words
-  // The microphone went away during the recording (any thread); sound arriving again clears it.
-  // Meanwhile the sound track is filled with silence up to each picture.
-  std::atomic<bool> microphoneLost{false};
-  platform::media::AudioFormat lastAudioFormat;
-  double audioEndSeconds = 0;  // end of the sound appended so far, on the capture clock
-  // Where the movie ended up (the output copy, or the kept temporary file); empty when nothing
-  // was saved. Written before isFinished.
-  std::string savedPath;
-  bool savedInOutputFolder = false;
-  // The end of the recording has run: the movie is copied (or kept) and the list refreshed.
-  std::atomic<bool> isFinished{false};
-  // The program is quitting and waits no longer: a copy not done stops and the movie stays in
-  // the temporary folder for the next start.
-  std::atomic<bool> stopSaving{false};
-
-  // The span the frame path handed over, first to latest picture; zero before two pictures.
-  double offeredSeconds() const;
 };
 
 class MovieRecorder {
@@ -111,29 +59,32 @@ class MovieRecorder {
   };
 
   explicit MovieRecorder(Dependencies dependencies);
-  // Waits (bounded) for a movie being finished, so the writer's thread never outlives the recorder.
+  // Waits (bounded) for a movie being placed, so that the program does not end in the middle of
+  // a copy. What goes on after the wait (a writer held up by a slow disk) holds what it uses and
+  // leaves the recorder alone.
   ~MovieRecorder();
   MovieRecorder(const MovieRecorder&) = delete;
   MovieRecorder& operator=(const MovieRecorder&) = delete;
 
-  // The Record button's part: names the movie, moves aside a temporary movie that was never
-  // copied, and sets up the writer. False when no recording could start (no usable output
-  // format or path).
+  // The Record button's part: names the movie, moves the temporary movies no recording holds
+  // (never copied) to the kept captures, and sets up the writer on a temporary movie of its own.
+  // False when no recording could start (no usable output format or path).
   bool Button_Record_click();
   // The Stop button's part: stops, then shows "00:00:00".
   void Button_StopRecord_click();
 
   bool initAssetWriterInputAndOutput();  // main thread
   // Stops the recording. What the capture queues already hold is still written, then the movie
-  // is finished and copied. From the main thread, the writer queue after a failed append, or
-  // an unplugged camera's report.
+  // is finished and copied. From the main thread (also for a writer that failed), or an
+  // unplugged camera's report.
   void finishRecording(RecordingEnd reason = RecordingEnd::Stop);
   // The microphone was unplugged while the camera stays: the recording goes on, silent.
   void microphoneLost();
   // Quitting, on the main thread. Whether a movie is still to be finished or copied (a
   // recording running or being ended); ends a running recording as Stop does; and, once the
   // program waits no longer, stops every copy not done (the movies stay in the temporary folder
-  // for the next start, nothing partial in the output folder) and says so in the daily log.
+  // for the next start, nothing partial in the output folder) and says so in the daily log, for
+  // each movie that is not in the output folder.
   bool hasMovieToSave() const;
   void endRecordingForQuit();
   void giveUpSaving();
@@ -162,36 +113,48 @@ class MovieRecorder {
   std::shared_ptr<platform::media::SampleBuffer> m_writeVideoOutBuf;
 
  private:
+  // What the recorder shares with the work it leaves to other threads (the writer queue, the
+  // writer's completion): each holds it, so none uses the recorder itself, which may be gone
+  // by the time it runs.
+  struct Shared {
+    // Locked on the main thread only, where the recorder goes: a step that finds it there has
+    // it for the whole step.
+    std::weak_ptr<MovieRecorder*> recorder;
+    // Every recording from its set-up until its end has run: there may be several, a burst of
+    // Record and Stop leaving movies still being finished.
+    mutable std::mutex unfinishedMutex;
+    std::vector<std::shared_ptr<MovieRecording>> unfinished;  // guarded by unfinishedMutex
+    // Pictures queued on "AssetWriterQueue" and not yet offered to the writer: bounded, so that
+    // a stalled writer queue drops pictures instead of collecting them.
+    std::atomic<int> queuedVideo{0};
+  };
+
   void appendSampleBuffer(const std::shared_ptr<platform::media::SampleBuffer>& sampleBuffer,
                           platform::media::MediaType type);
-  void func_WriteSampleBuffer(const std::shared_ptr<MovieRecording>& recording, platform::media::MediaType type,
-                              const std::shared_ptr<platform::media::SampleBuffer>& sampleBuffer);
-  void func_FinishWriting(const std::shared_ptr<MovieRecording>& recording);
-  void func_FinishRecordingCompletion(const std::shared_ptr<MovieRecording>& recording);
-  void writerFailed(const std::shared_ptr<MovieRecording>& recording);
-  void appendLatestPicture(MovieRecording& recording);
-  void appendSilenceUntil(MovieRecording& recording, double seconds);
-  void moveAsideUncopiedMovie(const std::string& temporaryPath);
-  void tellUserLater(const std::string& message, const std::string& informative);
-  bool isTemporaryPathInUse(const std::string& path) const;
-  // The writer's failure in the user's words: the system's cause when it gave one.
-  static std::string writerCause(const MovieRecording& recording);
-  void markFinished(const std::shared_ptr<MovieRecording>& recording);
+  void moveAsideUncopiedMovies();
   std::vector<std::shared_ptr<MovieRecording>> unfinishedRecordings() const;
 
+  // The work on other threads, given what it holds.
+  static void func_WriteSampleBuffer(const std::shared_ptr<Shared>& shared,
+                                     const std::shared_ptr<MovieRecording>& recording, platform::media::MediaType type,
+                                     const std::shared_ptr<platform::media::SampleBuffer>& sampleBuffer);
+  static void func_FinishWriting(const std::shared_ptr<Shared>& shared, const std::shared_ptr<MovieRecording>& recording);
+  static void func_FinishRecordingCompletion(const std::shared_ptr<Shared>& shared,
+                                             const std::shared_ptr<MovieRecording>& recording);
+  static void writerFailed(const std::shared_ptr<Shared>& shared, const std::shared_ptr<MovieRecording>& recording);
+  static void markFinished(Shared& shared, const std::shared_ptr<MovieRecording>& recording);
+  // Runs step on the main thread later, unless the recorder has gone by then.
+  static void onMainThreadLater(const std::shared_ptr<Shared>& shared, std::function<void(MovieRecorder&)> step);
+  static void tellUserLater(const std::shared_ptr<Shared>& shared, const std::string& message,
+                            const std::string& informative);
+
   Dependencies deps_;
-  // Tasks sent to the main thread hold it weakly: one that runs after the recorder is gone does nothing.
+  // Steps sent to the main thread hold it weakly: one that runs after the recorder is gone does nothing.
   std::shared_ptr<MovieRecorder*> self_ = std::make_shared<MovieRecorder*>(this);
+  std::shared_ptr<Shared> shared_ = std::make_shared<Shared>();
   platform::Guarded<std::shared_ptr<MovieRecording>> recording_;
-  // Every recording from its set-up until its end has run: there may be several, a burst of
-  // Record and Stop leaving movies still being finished.
-  mutable std::mutex unfinishedMutex_;
-  std::vector<std::shared_ptr<MovieRecording>> unfinished_;  // guarded by unfinishedMutex_
   std::atomic<bool> gaveUp_{false};  // the program quits without waiting for the movies any more
   platform::Guarded<std::string> strDisplayDuration_;
-  // Pictures queued on "AssetWriterQueue" and not yet offered to the writer: bounded, so that a
-  // stalled writer queue drops pictures instead of collecting them.
-  std::atomic<int> queuedVideo_{0};
   // Main thread only: the name the Record button promised, for the set-up that follows it.
   CaptureNamePromise pendingOutputName_;
   // Main thread only: the Stop button reset the label, so late duration updates stay away.

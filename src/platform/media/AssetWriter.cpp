@@ -4,9 +4,10 @@
 
 namespace platform::media {
 
-std::shared_ptr<AssetWriter> AssetWriter::create(const std::string& path, AssetFileType fileType) {
+std::shared_ptr<AssetWriter> AssetWriter::create(const std::string& path, AssetFileType fileType, int file) {
   // Movie files are real files under the simulated devices too: one backend serves both.
-  return ffmpeg::makeFfmpegAssetWriter(path, fileType);
+  return ffmpeg::makeFfmpegAssetWriter(path, fileType, ffmpeg::MovieLayout::Fragmented, ffmpeg::DiskSync::EveryFragment,
+                                       file);
 }
 
 }  // namespace platform::media

@@ -15,9 +15,10 @@ namespace platform::media {
 // at a time (the appends, in order), finished once. Encoding runs on the writer's own thread:
 // an append only hands the sample over, and an input is not ready while its encoder is behind.
 // The file is a playable movie at every moment while it is written: a program killed mid-way
-// leaves all but about the last second of it. What is written reaches the disk fragment by
-// fragment, a second at a time, so a power cut loses little more; a finished movie is on the
-// disk before the completion is called. Pictures keep rising times on the track; the sound
+// leaves all of it but the fragment being filled and the pictures the encoder still holds,
+// about the last second and a half. What is written reaches the disk fragment by fragment, a
+// second at a time, so a power cut loses little more; a finished movie is on the disk before
+// the completion is called. Pictures keep rising times on the track; the sound
 // follows the pictures' clock, however fast or slow the microphone's own clock runs.
 
 enum class AssetFileType { QuickTimeMovie, MPEG4 };
@@ -60,8 +61,11 @@ class AssetWriter {
  public:
   virtual ~AssetWriter() = default;
 
-  // A writer for a file that does not exist yet; null when the type cannot be written.
-  static std::shared_ptr<AssetWriter> create(const std::string& path, AssetFileType fileType);
+  // A writer for a file that does not exist yet, made when writing starts; null when the type
+  // cannot be written. With `file`, an open, writable descriptor of an empty file already made
+  // at path, the writer writes through a copy of that descriptor instead (the caller keeps its
+  // own): the movie is then that file, whatever becomes of its name.
+  static std::shared_ptr<AssetWriter> create(const std::string& path, AssetFileType fileType, int file = -1);
 
   virtual const std::string& outputPath() const = 0;
 
@@ -97,6 +101,9 @@ class AssetWriter {
   // The system's error number behind the failure (ENOSPC for a full disk), or 0 when the
   // system gave none (an encoder's error).
   virtual int errorNumber() const = 0;
+  // Whether the disk refused a sync of the movie: a write it had taken did not reach it. The
+  // file may then read whole while the disk holds less of it, so it is no proof of a movie.
+  virtual bool syncFailed() const = 0;
 };
 
 using AssetWriterPtr = std::shared_ptr<AssetWriter>;

@@ -88,8 +88,10 @@ std::string titleOf(const std::vector<LeftCapture>& left) {
 
 TEST_F(LeftCaptureRecoveryTest, OnlyOurMoviesAndKeptCapturesMoveUnderTheNextCaptureNamesOldestFirst) {
   ASSERT_TRUE(leaveKilledRecording(temp + "/movie.mp4", 2));
+  const int twoFragments = picturesInFragments(temp + "/movie.mp4", 2);
   age(temp + "/movie.mp4", 30);
   ASSERT_TRUE(leaveKilledRecording(temp + "/Kept/Rec0007.mov", 1, platform::media::AssetFileType::QuickTimeMovie));
+  const int oneFragment = picturesInFragments(temp + "/Kept/Rec0007.mov", 1);
   age(temp + "/Kept/Rec0007.mov", 60);
   leave(temp + "/Kept/Snap0002.png", "snapshot kept", 10);
   // Not ours: another program's movie in Temp, a snapshot's photo in progress, a link.
@@ -114,8 +116,8 @@ TEST_F(LeftCaptureRecoveryTest, OnlyOurMoviesAndKeptCapturesMoveUnderTheNextCapt
   EXPECT_EQ(left[2].savedAt, output + "/Snap0000.png");
   for (const LeftCapture& capture : left) EXPECT_EQ(capture.outcome, LeftCapture::Outcome::Recovered);
   EXPECT_EQ(decodeMessages(output + "/Rec0005.mov", "error"), "");
-  EXPECT_EQ(decodedPictureCount(output + "/Rec0005.mov"), 30);
-  EXPECT_EQ(decodedPictureCount(output + "/Rec0006.mp4"), 60);
+  EXPECT_EQ(decodedPictureCount(output + "/Rec0005.mov"), oneFragment);
+  EXPECT_EQ(decodedPictureCount(output + "/Rec0006.mp4"), twoFragments);
   EXPECT_EQ(platform::readFile(output + "/Snap0000.png"), "snapshot kept");
   // What is not ours stays as it was.
   EXPECT_EQ(countMovieBoxes(temp + "/lesson.mp4", "moof"), 1);
@@ -139,6 +141,7 @@ TEST_F(LeftCaptureRecoveryTest, AMovieKilledInItsFirstSecondIsRemovedAndNotCalle
 
 TEST_F(LeftCaptureRecoveryTest, AMovieTornInsideAFragmentIsCutBackToTheWholeOnesAndPlaysCleanly) {
   ASSERT_TRUE(leaveKilledRecording(temp + "/movie.mp4", 3));
+  const int twoFragments = picturesInFragments(temp + "/movie.mp4", 2);
   // The kill came while the third fragment was being written.
   fs::resize_file(temp + "/movie.mp4", fs::file_size(temp + "/movie.mp4") - 100);
   const std::vector<LeftCapture> left = recoverLeftCaptures(temp, movies, pictures);
@@ -146,7 +149,7 @@ TEST_F(LeftCaptureRecoveryTest, AMovieTornInsideAFragmentIsCutBackToTheWholeOnes
   ASSERT_EQ(left[0].outcome, LeftCapture::Outcome::Recovered);
   EXPECT_GT(left[0].cutBytes, 0u);
   EXPECT_EQ(decodeMessages(left[0].savedAt, "error"), "");
-  EXPECT_EQ(decodedPictureCount(left[0].savedAt), 60);
+  EXPECT_EQ(decodedPictureCount(left[0].savedAt), twoFragments);
 }
 
 TEST_F(LeftCaptureRecoveryTest, AnOutputFolderThatTakesNoFileLeavesEveryCaptureWhereItIsAndTheTitleSaysSo) {

@@ -6,13 +6,16 @@
 
 #include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <cstdlib>
 #include <filesystem>
 #include <thread>
 
 #include <opencv2/core.hpp>
 
+#include "camera/recording/LeftCaptureRecovery.h"
 #include "platform/foundation/DiskSync.h"
+#include "platform/foundation/FileLock.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/media/FourCC.h"
@@ -21,6 +24,7 @@
 #include "support/Gate.h"
 #include "support/LogCapture.h"
 #include "support/MovieProbe.h"
+#include "support/SmallDisk.h"
 
 using namespace platform::media;
 
@@ -35,12 +39,16 @@ class RecorderTest : public ::testing::Test {
  protected:
   void SetUp() override {
     home = std::getenv("HOME");
-    recorder = std::make_unique<MovieRecorder>(MovieRecorder::Dependencies{
+    recorder = makeRecorder(home);
+  }
+  // A recorder whose movies are written in tempFolder.
+  std::unique_ptr<MovieRecorder> makeRecorder(const std::string& tempFolder) {
+    return std::make_unique<MovieRecorder>(MovieRecorder::Dependencies{
         .lock = lock,
         .writeState = writeState,
         .writingQueue = queue,
-        .strRecordingTempMOVFilePath = home + "/movie.mov",
-        .strRecordingTempMP4FilePath = home + "/movie.mp4",
+        .strRecordingTempMOVFilePath = tempFolder + "/movie.mov",
+        .strRecordingTempMP4FilePath = tempFolder + "/movie.mp4",
         .currentRequest = [this] { return request; },
         .outputVideoFile =
             [this](int format) { return promiseCaptureFile(outputFolder() + (format == 0 ? "/Rec.mov" : "/Rec.mp4")); },
@@ -54,8 +62,9 @@ class RecorderTest : public ::testing::Test {
     });
   }
   void TearDown() override {
+    platform::failDiskSyncs({});
     drainQueue();
-    if (auto recording = recorder->currentRecording(); recording && recording->finishRequested) {
+    if (auto recording = recorder ? recorder->currentRecording() : nullptr; recording && recording->finishRequested) {
       EXPECT_TRUE(runEventLoopUntil([&] { return recording->isFinished.load(); }));
     }
     recorder.reset();
@@ -98,6 +107,23 @@ class RecorderTest : public ::testing::Test {
   }
 
   bool waitForRefresh() { return runEventLoopUntil([&] { return refreshed > 0; }); }
+
+  // Pictures of noise, which does not compress, each handed over once the encoder can take it,
+  // so that none is dropped before the disk, until the recording ends by itself (or 30 s of it).
+  void recordUntilItEnds(const MovieRecording& recording) {
+    auto picture = PixelBuffer::create(320, 240, kPixelFormatBGRA);
+    cv::Mat noise(240, 320, CV_8UC4, picture->baseAddress(), picture->bytesPerRow());
+    cv::randu(noise, cv::Scalar::all(0), cv::Scalar::all(255));
+    for (double t = 10.0; !recording.finishRequested && t < 40.0; t += 1.0 / 30) {
+      handOverPicture(picture, t);
+      drainQueue();
+      runEventLoopUntil([&] {
+        return recording.finishRequested || !recording.m_VideoWriterInput ||
+               recording.m_VideoWriterInput->isReadyForMoreMediaData() ||
+               recording.m_AssetWriter->status() != AssetWriterStatus::Writing;
+      });
+    }
+  }
 
   std::string outputFolder() const { return blockedOutput ? home + "/blocked/Output" : home; }
 
@@ -202,25 +228,14 @@ TEST_F(RecorderTest, EveryPictureHandedOverBeforeStopIsWrittenAlsoWhenTheWriterQ
 
 TEST_F(RecorderTest, AWriterThatFailsEndsTheRecordingAndTellsTheBarTheUserAndTheLogWhy) {
   LogCapture log;
+  // Temp's disk has room for the movie's header and not for its first second.
+  const std::string temp = home + "/Temp";
+  SmallDisk disk(temp, "4k");
+  if (!disk.mounted()) GTEST_SKIP() << "a full disk for the Temp folder needs root";
+  recorder = makeRecorder(temp);
   ASSERT_TRUE(recorder->Button_Record_click());
-  // Temp's disk is full: every byte written to the movie fails.
-  std::filesystem::create_symlink("/dev/full", home + "/movie.mp4");
-  // Noise does not compress: the writer's buffer fills and goes to the disk within frames.
-  auto picture = PixelBuffer::create(320, 240, kPixelFormatBGRA);
-  cv::Mat noise(240, 320, CV_8UC4, picture->baseAddress(), picture->bytesPerRow());
-  cv::randu(noise, cv::Scalar::all(0), cv::Scalar::all(255));
   const auto recording = recorder->currentRecording();
-  for (double t = 10.0; !recording->finishRequested && t < 40.0; t += 1.0 / 30) {
-    handOverPicture(picture, t);
-    drainQueue();
-    // Each picture waits until the encoder can take it, so that none is dropped before the disk.
-    runEventLoopUntil([&] {
-      return recording->finishRequested || !recording->m_VideoWriterInput ||
-             recording->m_VideoWriterInput->isReadyForMoreMediaData() ||
-             recording->m_AssetWriter->status() != AssetWriterStatus::Writing;
-    });
-  }
-  ASSERT_TRUE(recording->finishRequested);
+  recordUntilItEnds(*recording);
   EXPECT_NE(writeState, MovieRecorder::WriteState_Recording);
   ASSERT_TRUE(runEventLoopUntil([&] { return recording->isFinished.load() && endedByItself == 1 && !told.empty(); }));
   const std::string reason = recording->m_AssetWriter->error();
@@ -229,7 +244,7 @@ TEST_F(RecorderTest, AWriterThatFailsEndsTheRecordingAndTellsTheBarTheUserAndThe
   // The user is told the disk is full, from the system's own error; the log keeps FFmpeg's words.
   EXPECT_EQ(recording->m_AssetWriter->errorNumber(), ENOSPC);
   EXPECT_EQ(told[0], "The recording ended because the movie could not be written: there is no space left on the disk of " +
-                         home + ".\nNothing could be saved.");
+                         temp + ".\nNothing could be saved.");
   EXPECT_TRUE(log.contains("<* Input fail with error: " + reason + " *>"));
   // Later pictures are not taken.
   EXPECT_FALSE(recorder->isTakingSamples());
@@ -381,4 +396,232 @@ TEST_F(RecorderTest, TheMovieReachesTheDiskWhileRecordingAndAtStopBeforeItIsMove
   EXPECT_EQ(all[renamed], "folder");
   EXPECT_EQ(all[renamed + 1], "folder");
   EXPECT_EQ(decodeMessages(home + "/Rec.mp4", "error"), "");
+}
+
+TEST_F(RecorderTest, ASyncTheDiskRefusesWhileRecordingEndsItAndTheMovieIsKeptNotCalledSaved) {
+  LogCapture log;
+  // The disk takes the movie's header and its first fragment into memory, and then says that
+  // the second did not reach it; it says so once, as the system does.
+  std::atomic<int> movieSyncs{0};
+  platform::failDiskSyncs([&](const std::string& path) {
+    return path.starts_with(home + "/movie") && ++movieSyncs == 3 ? EIO : 0;
+  });
+  ASSERT_TRUE(recorder->Button_Record_click());
+  const auto recording = recorder->currentRecording();
+  recordUntilItEnds(*recording);
+  ASSERT_TRUE(recording->finishRequested);
+  ASSERT_TRUE(runEventLoopUntil([&] { return recording->isFinished.load() && endedByItself == 1 && !told.empty(); }));
+  EXPECT_TRUE(recording->m_AssetWriter->syncFailed());
+  EXPECT_EQ(recording->m_AssetWriter->errorNumber(), EIO);
+  // Nothing says it was saved: the output folder does not have it, the user learns why and
+  // where it waits, on its own disk, for the next start.
+  EXPECT_FALSE(recording->savedInOutputFolder);
+  EXPECT_FALSE(platform::fileExists(home + "/Rec.mp4"));
+  EXPECT_EQ(recording->savedPath, home + "/Kept/Rec.mp4");
+  EXPECT_FALSE(platform::readFile(home + "/Kept/Rec.mp4").value_or("").empty());
+  const std::string cause = "the disk of " + home + " could not be read or written";
+  ASSERT_EQ(told.size(), 1u);
+  EXPECT_EQ(told[0], "The recording ended because the movie could not be written: " + cause +
+                         ".\nIt could not be saved in the output folder because " + cause + ". It is kept at " + home +
+                         "/Kept/Rec.mp4 and moved into the output folder the next time Visualizer starts.");
+  EXPECT_FALSE(log.mentions("Recording saved as"));
+}
+
+// What becomes of a recording's Temp movie name while it records: removed, or removed and
+// taken by another file.
+enum class LostName { Removed, TakenByAnotherFile };
+
+class RecorderLostName : public RecorderTest, public ::testing::WithParamInterface<LostName> {};
+
+TEST_P(RecorderLostName, TheMovieIsStillSavedWholeUnderANameRecoveryKnowsAndTheOtherFileIsLeftAlone) {
+  LogCapture log;
+  // Another copy's movie holds the first name, so this recording's is a numbered one.
+  ASSERT_TRUE(platform::writeFileAtomically(home + "/movie.mp4", "another copy's movie"));
+  int error = 0;
+  const std::optional<platform::FileLock> theirs = platform::FileLock::tryExclusive(home + "/movie.mp4", &error);
+  ASSERT_TRUE(theirs);
+  ASSERT_TRUE(recorder->Button_Record_click());
+  const auto composite = colour(320, 240, {0, 90, 200});
+  recordFor(10.0, 1.0, composite);
+  const auto recording = recorder->currentRecording();
+  const std::string temporary = recording->temporaryPath;
+  ASSERT_EQ(temporary, home + "/movie_2.mp4");
+  ASSERT_TRUE(std::filesystem::remove(temporary));
+  if (GetParam() == LostName::TakenByAnotherFile) ASSERT_TRUE(platform::writeFileAtomically(temporary, "not a movie"));
+  recordFor(11.0, 1.0, composite);
+  recorder->Button_StopRecord_click();
+  ASSERT_TRUE(runEventLoopUntil([&] { return recording->isFinished.load(); }));
+  ASSERT_TRUE(recording->savedInOutputFolder);
+  EXPECT_EQ(recording->savedPath, home + "/Rec.mp4");
+  EXPECT_EQ(decodeMessages(home + "/Rec.mp4", "error"), "");
+  const auto probe = probeMovie(home + "/Rec.mp4");
+  ASSERT_TRUE(probe && probe->stream("video"));
+  EXPECT_NEAR(MovieProbe::number(*probe->stream("video"), "duration"), recording->offeredSeconds() + 1.0 / 30, 2.0 / 30);
+  EXPECT_TRUE(told.empty());
+  // Until it was placed, the movie waited under one of the recorder's own Temp names, which a
+  // recovery would have taken.
+  const std::string again = GetParam() == LostName::Removed ? temporary : home + "/movie_3.mp4";
+  EXPECT_TRUE(log.mentions("it was saved again as " + again + " ")) << again;
+  EXPECT_TRUE(isTemporaryMovieName(std::filesystem::path(again).filename().string()));
+  EXPECT_EQ(platform::readFile(home + "/movie.mp4"), "another copy's movie");
+  if (GetParam() == LostName::TakenByAnotherFile) EXPECT_EQ(platform::readFile(temporary), "not a movie");
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, RecorderLostName, ::testing::Values(LostName::Removed, LostName::TakenByAnotherFile),
+                         [](const auto& info) {
+                           return std::string(info.param == LostName::Removed ? "Removed" : "TakenByAnotherFile");
+                         });
+
+// Another running copy of the program, as far as the temporary folder sees it: a recorder of
+// its own writing into the same folder.
+struct OtherCopy {
+  explicit OtherCopy(const std::string& home)
+      : recorder(MovieRecorder::Dependencies{
+            .lock = lock,
+            .writeState = writeState,
+            .writingQueue = queue,
+            .strRecordingTempMOVFilePath = home + "/movie.mov",
+            .strRecordingTempMP4FilePath = home + "/movie.mp4",
+            .currentRequest = [] { return RecordingRequest{640, 480, false, 0, 1, 0, true, false}; },
+            .outputVideoFile = [home](int) { return promiseCaptureFile(home + "/Other.mp4"); },
+            .showDuration = nullptr,
+            .update_TableView_Output = nullptr,
+            .afterQueuedSamples = nullptr,
+            .recordingEndedByItself = nullptr,
+            .tellUser = nullptr,
+        }) {}
+  void handOverPicture(const std::shared_ptr<const PixelBuffer>& composite, double seconds) {
+    auto camera = SampleBuffer::makeVideo(PixelBuffer::create(8, 8, kPixelFormatBGRA),
+                                          {MediaTime::make(1, 30), at(seconds), {}});
+    std::lock_guard hold(lock);
+    if (recorder.convert_CombineOutput_CIImage2CMSampleBufferRef(*camera, composite))
+      recorder.appendVideoSampleBuffer(recorder.m_writeVideoOutBuf);
+  }
+  std::recursive_mutex lock;
+  std::atomic<int> writeState{MovieRecorder::WriteState_Idle};
+  std::shared_ptr<platform::SerialQueue> queue = std::make_shared<platform::SerialQueue>("OtherAssetWriterQueue");
+  MovieRecorder recorder;
+};
+
+TEST_F(RecorderTest, EachRecordingOwnsItsTemporaryMovieAndNoOtherRecordTakesIt) {
+  // A movie a third copy is still saving waits under a numbered name, locked by it.
+  ASSERT_TRUE(platform::writeFileAtomically(home + "/movie_3.mp4", "a movie being saved"));
+  int error = 0;
+  const std::optional<platform::FileLock> saving = platform::FileLock::tryExclusive(home + "/movie_3.mp4", &error);
+  ASSERT_TRUE(saving);
+
+  ASSERT_TRUE(recorder->Button_Record_click());
+  const auto ours = recorder->currentRecording();
+  const auto green = colour(320, 240, {0, 200, 0}), red = colour(320, 240, {0, 0, 200});
+  for (int i = 0; i < 30; ++i) handOverPicture(green, 10.0 + i / 30.0);
+  drainQueue();
+
+  // The other copy records meanwhile, into the same temporary folder.
+  OtherCopy other(home);
+  ASSERT_TRUE(other.recorder.Button_Record_click());
+  const auto theirs = other.recorder.currentRecording();
+  EXPECT_NE(theirs->temporaryPath, ours->temporaryPath);
+  EXPECT_NE(theirs->temporaryPath, home + "/movie_3.mp4");
+  EXPECT_EQ(platform::readFile(home + "/movie_3.mp4"), "a movie being saved");
+  EXPECT_FALSE(platform::fileExists(home + "/Kept"));
+  for (int i = 0; i < 45; ++i) {
+    other.handOverPicture(red, 20.0 + i / 30.0);
+    handOverPicture(green, 11.0 + i / 30.0);
+  }
+  drainQueue();
+  // Each Stop saves its own movie, whole, under its own name.
+  other.recorder.Button_StopRecord_click();
+  recorder->Button_StopRecord_click();
+  ASSERT_TRUE(runEventLoopUntil([&] { return ours->isFinished.load() && theirs->isFinished.load(); }));
+  ASSERT_TRUE(ours->savedInOutputFolder);
+  ASSERT_TRUE(theirs->savedInOutputFolder);
+  for (const auto& [movie, recording] : {std::pair{home + "/Rec.mp4", ours}, std::pair{home + "/Other.mp4", theirs}}) {
+    EXPECT_EQ(decodeMessages(movie, "error"), "") << movie;
+    const auto probe = probeMovie(movie);
+    ASSERT_TRUE(probe && probe->stream("video")) << movie;
+    EXPECT_NEAR(MovieProbe::number(*probe->stream("video"), "duration"), recording->offeredSeconds() + 1.0 / 30, 2.0 / 30)
+        << movie;
+  }
+  EXPECT_EQ(platform::readFile(home + "/movie_3.mp4"), "a movie being saved");
+  EXPECT_TRUE(told.empty());
+}
+
+// The disk holds the movie's last sync past the quit's wait, as a slow USB stick can: the
+// program gives up and the recorder goes. The end that comes afterwards leaves the movie in Temp
+// and uses nothing of the recorder (run under AddressSanitizer, a use would be reported).
+TEST_F(RecorderTest, AQuitThatGivesUpOnAHeldDiskLeavesTheMovieInTempAndNothingRunsOnTheGoneRecorder) {
+  LogCapture log;
+  std::mutex mutex;
+  std::condition_variable changed;
+  bool held = false, released = false;  // guarded by mutex
+  std::atomic<bool> stopped{false};
+  platform::failDiskSyncs([&](const std::string& path) {
+    if (!stopped || !path.starts_with(home + "/movie")) return 0;
+    std::unique_lock hold(mutex);
+    held = true;
+    changed.notify_all();
+    changed.wait_for(hold, std::chrono::seconds(60), [&] { return released; });
+    return 0;
+  });
+  ASSERT_TRUE(recorder->Button_Record_click());
+  recordFor(10.0, 1.5, colour(320, 240, {0, 90, 200}));
+  const auto recording = recorder->currentRecording();
+  stopped = true;
+  recorder->Button_StopRecord_click();
+  {
+    std::unique_lock hold(mutex);
+    ASSERT_TRUE(changed.wait_for(hold, std::chrono::seconds(60), [&] { return held; })) << "the movie's sync never came";
+  }
+  recorder->giveUpSaving();
+  recorder.reset();
+  {
+    std::lock_guard hold(mutex);
+    released = true;
+  }
+  changed.notify_all();
+  ASSERT_TRUE(runEventLoopUntil([&] { return recording->isFinished.load(); }));
+  EXPECT_FALSE(recording->savedInOutputFolder);
+  EXPECT_FALSE(platform::fileExists(home + "/Rec.mp4"));
+  EXPECT_EQ(recording->savedPath, recording->temporaryPath);
+  EXPECT_EQ(decodeMessages(recording->temporaryPath, "error"), "");
+  EXPECT_GE(decodedPictureCount(recording->temporaryPath), 30);
+  const std::vector<std::string> lines = log.lines();
+  EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                          [](const std::string& line) { return line.find("was not saved in time") != std::string::npos; }),
+            1);
+  EXPECT_TRUE(log.mentions("it stays at " + recording->temporaryPath));
+}
+
+TEST_F(RecorderTest, AMovieAlreadyInTheOutputFolderIsNotCalledUnsavedWhenAQuitGivesUp) {
+  LogCapture log;
+  ASSERT_TRUE(recorder->Button_Record_click());
+  recordFor(10.0, 1.0, colour(320, 240, {0, 90, 200}));
+  const auto recording = recorder->currentRecording();
+  recorder->Button_StopRecord_click();
+  // The main thread serves nobody meanwhile, as while a quit waits for the movie: the end of
+  // the recording, with the movie in place, waits for it to refresh the list.
+  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (!platform::fileExists(home + "/Rec.mp4") && std::chrono::steady_clock::now() < limit)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  ASSERT_TRUE(platform::fileExists(home + "/Rec.mp4"));
+  recorder->giveUpSaving();
+  EXPECT_FALSE(log.mentions("was not saved in time"));
+  ASSERT_TRUE(runEventLoopUntil([&] { return recording->isFinished.load(); }));
+  EXPECT_TRUE(recording->savedInOutputFolder);
+  EXPECT_EQ(refreshed, 1);
+}
+
+TEST_F(RecorderTest, AMovieFileThatCannotBeMadeEndsTheRecordingAtOnceAndSaysWhy) {
+  LogCapture log;
+  recorder = makeRecorder(home + "/gone");
+  ASSERT_TRUE(recorder->Button_Record_click());
+  const auto recording = recorder->currentRecording();
+  ASSERT_TRUE(runEventLoopUntil([&] { return recording->isFinished.load() && endedByItself == 1 && !told.empty(); }));
+  EXPECT_NE(writeState, MovieRecorder::WriteState_Recording);
+  EXPECT_FALSE(recorder->isTakingSamples());
+  ASSERT_EQ(told.size(), 1u);
+  EXPECT_EQ(told[0], "The recording ended because the movie could not be written: " + home +
+                         "/gone does not exist.\nNothing could be saved.");
+  EXPECT_TRUE(log.mentions("<* Input fail with error: making the movie file: "));
+  EXPECT_FALSE(platform::fileExists(home + "/gone"));
 }

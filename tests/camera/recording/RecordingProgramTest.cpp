@@ -611,8 +611,10 @@ class RecordingProgramAfterAKill : public RecordingProgram {
     ASSERT_TRUE(platform::createDirectories(temp + "/Kept"));
     const auto now = std::filesystem::file_time_type::clock::now();
     ASSERT_TRUE(leaveKilledRecording(temp + "/Kept/Rec0009.mov", 1, platform::media::AssetFileType::QuickTimeMovie));
+    olderPictures = picturesInFragments(temp + "/Kept/Rec0009.mov", 1);
     std::filesystem::last_write_time(temp + "/Kept/Rec0009.mov", now - std::chrono::minutes(10));
     ASSERT_TRUE(leaveKilledRecording(temp + "/movie.mp4", 2));
+    newerPictures = picturesInFragments(temp + "/movie.mp4", 1);
     std::filesystem::resize_file(temp + "/movie.mp4", std::filesystem::file_size(temp + "/movie.mp4") - 100);
     std::filesystem::last_write_time(temp + "/movie.mp4", now - std::chrono::minutes(1));
     ASSERT_TRUE(leaveKilledRecording(temp + "/movie_2.mp4", 0));
@@ -621,6 +623,7 @@ class RecordingProgramAfterAKill : public RecordingProgram {
     ASSERT_TRUE(platform::writeFileAtomically(output + "/.Visualizer-partial-k1LLed", "half a copy"));
   }
   std::string temp;
+  int olderPictures = 0, newerPictures = 0;  // in their whole fragments
 };
 
 TEST_F(RecordingProgramAfterAKill, TheWholePartsOfTheLeftMoviesAreInTheOutputFolderUnderTheNextNamesAndNothingElse) {
@@ -628,10 +631,9 @@ TEST_F(RecordingProgramAfterAKill, TheWholePartsOfTheLeftMoviesAreInTheOutputFol
   EXPECT_EQ(namesIn(outputFolder), (std::vector<std::string>{"Rec0000.mov", "Rec0001.mp4"}));
   EXPECT_EQ(namesIn(temp), std::vector<std::string>{"Kept"});
   EXPECT_TRUE(namesIn(temp + "/Kept").empty());
-  for (const std::string& movie : {older, newer}) {
-    EXPECT_EQ(decodeMessages(movie, "error"), "") << movie;
-    EXPECT_EQ(decodedPictureCount(movie), 30) << movie;
-  }
+  EXPECT_EQ(decodedPictureCount(older), olderPictures);
+  EXPECT_EQ(decodedPictureCount(newer), newerPictures);
+  for (const std::string& movie : {older, newer}) EXPECT_EQ(decodeMessages(movie, "error"), "") << movie;
   ASSERT_TRUE(runEventLoopUntil([&] { return !told.empty(); }));
   ASSERT_EQ(told.size(), 1u);
   EXPECT_EQ(told[0],
@@ -654,5 +656,5 @@ TEST_F(RecordingProgramAfterAKill, TheWholePartsOfTheLeftMoviesAreInTheOutputFol
   // The next recording takes the next name and leaves the recovered ones as they are.
   const std::string path = record(30);
   EXPECT_EQ(path, outputFolder + "/Rec0002.mp4");
-  EXPECT_EQ(decodedPictureCount(newer), 30);
+  EXPECT_EQ(decodedPictureCount(newer), newerPictures);
 }

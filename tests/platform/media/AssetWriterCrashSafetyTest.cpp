@@ -33,16 +33,15 @@ int countBoxes(const std::string& path, const char type[4]) {
   return count;
 }
 
-// Appends `count` pictures at 30 a second from the session's start, with their sound.
-void feed(OpenWriter& w, int count) {
-  const MediaTime d = MediaTime::make(1, 30);
-  std::int64_t sound = 0;  // samples at 48 kHz appended
-  for (int i = 0; i < count; ++i) {
-    const double t = kBase + i / 30.0;
-    appendWhenReady(*w.writer, *w.video, picture(320, 240, cv::Scalar(40, 90 + i % 120, 200), at(t), d));
-    for (; sound < (i + 1) * 1600; sound += 1024)
-      appendWhenReady(*w.writer, *w.audio, tone(1024, at(kBase + sound / 48000.0)));
+// Where the movie's fragments start, in pictures from its first: at its key frames.
+std::vector<int> fragmentStarts(const std::string& path) {
+  std::vector<int> starts;
+  int picture = 0;
+  for (const PacketTimes& packet : probePackets(path, "video")) {
+    if (packet.key) starts.push_back(picture);
+    ++picture;
   }
+  return starts;
 }
 
 }  // namespace
@@ -56,7 +55,7 @@ TEST(AssetWriterCrashSafety, AKilledWriterLeavesAMovieOfEveryWholeFragment) {
     OpenWriter w = openWriter(path, AssetFileType::MPEG4, 320, 240, 44100);
     if (!w.writer->startWriting()) _exit(2);
     w.writer->startSessionAtSourceTime(at(kBase));
-    feed(w, 100);
+    feed(w, 100, kBase);
     const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (countBoxes(path, "moof") < 3 && std::chrono::steady_clock::now() < limit)
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -68,11 +67,15 @@ TEST(AssetWriterCrashSafety, AKilledWriterLeavesAMovieOfEveryWholeFragment) {
   ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the writer ended by itself: " << status;
 
   EXPECT_EQ(decodeMessages(path, "error"), "");
-  // Fragments start at key frames, one a second: every whole second written is there.
+  // Fragments start at key frames, one a second after a shorter first: every whole one written
+  // is there, and nothing of the one being filled.
   const int pictures = decodedPictureCount(path);
-  EXPECT_GE(pictures, 90);
+  const std::vector<int> starts = fragmentStarts(path);
+  ASSERT_GE(starts.size(), 3u);
+  EXPECT_EQ(starts[0], 0);
+  for (std::size_t i = 2; i < starts.size(); ++i) EXPECT_EQ(starts[i] - starts[i - 1], 30) << i;
+  EXPECT_EQ(pictures, starts.back() + 30);
   EXPECT_LT(pictures, 100);
-  EXPECT_EQ(pictures % 30, 0) << pictures;
   const auto probe = probeMovie(path);
   ASSERT_TRUE(probe && probe->stream("video") && probe->stream("audio"));
   EXPECT_NEAR(MovieProbe::number(*probe->stream("video"), "duration"), pictures / 30.0, 0.001);
@@ -92,7 +95,7 @@ TEST_P(AssetWriterFinished, IsAMovieOfTheWholeDurationThatTheOutputListReads) {
   OpenWriter w = openWriter(path, GetParam().type, 320, 240, 44100);
   ASSERT_TRUE(w.writer->startWriting());
   w.writer->startSessionAtSourceTime(at(kBase));
-  feed(w, 75);  // two and a half seconds: the last fragment is a part one
+  feed(w, 75, kBase);  // two and a half seconds: the last fragment is a part one
   ASSERT_TRUE(finish(*w.writer));
   ASSERT_EQ(w.writer->status(), AssetWriterStatus::Completed) << w.writer->error();
 
@@ -112,4 +115,43 @@ INSTANTIATE_TEST_SUITE_P(Both, AssetWriterFinished,
                                            FinishedCase{AssetFileType::MPEG4, "finished.mp4"}),
                          [](const auto& info) {
                            return std::string(info.param.type == AssetFileType::MPEG4 ? "MPEG4" : "QuickTimeMovie");
+                         });
+
+struct FirstFragmentCase {
+  int width;
+  int fps;
+};
+
+class AssetWriterFirstFragment : public ::testing::TestWithParam<FirstFragmentCase> {};
+
+// A recording killed just after its first second keeps that second: the first fragment is in
+// the file by then, however many pictures the encoder holds back at this size and rate on this
+// machine.
+TEST_P(AssetWriterFirstFragment, IsInTheFileOnceASecondOfPicturesIsHandedOver) {
+  const int width = GetParam().width, height = width * 3 / 4, fps = GetParam().fps;
+  const std::string path = moviePath("first.mp4");
+  OpenWriter w = openWriter(path, AssetFileType::MPEG4, width, height, 44100);
+  ASSERT_TRUE(w.writer->startWriting());
+  w.writer->startSessionAtSourceTime(at(kBase));
+  ASSERT_TRUE(feed(w, fps, kBase, width, height, fps));
+  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (countBoxes(path, "moof") == 0 && std::chrono::steady_clock::now() < limit)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  ASSERT_EQ(countBoxes(path, "moof"), 1) << "no fragment in the file after a second of pictures";
+
+  // The fragments after it are a second each.
+  ASSERT_TRUE(feed(w, 2 * fps, kBase + 1, width, height, fps));
+  ASSERT_TRUE(finish(*w.writer));
+  const std::vector<int> starts = fragmentStarts(path);
+  ASSERT_GE(starts.size(), 3u);
+  EXPECT_EQ(starts[0], 0);
+  EXPECT_LT(starts[1], fps);
+  EXPECT_EQ(starts[2] - starts[1], fps);
+}
+
+INSTANTIATE_TEST_SUITE_P(SizesAndRates, AssetWriterFirstFragment,
+                         ::testing::Values(FirstFragmentCase{320, 30}, FirstFragmentCase{1920, 30},
+                                           FirstFragmentCase{1920, 10}),
+                         [](const auto& info) {
+                           return std::to_string(info.param.width) + "WideAt" + std::to_string(info.param.fps);
                          });

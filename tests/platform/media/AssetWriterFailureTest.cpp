@@ -1,6 +1,4 @@
 #include <gtest/gtest.h>
-#include <sys/mount.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
@@ -8,40 +6,15 @@
 #include <opencv2/core.hpp>
 
 #include "AssetWriterTestSupport.h"
+#include "platform/foundation/DiskSync.h"
+#include "platform/foundation/FileManager.h"
 #include "support/MovieProbe.h"
 #include "support/ProcessThreads.h"
+#include "support/SmallDisk.h"
 
 using namespace writer_test;
 
 namespace {
-
-// A small file system of its own for the movie, so that it can fill up or refuse writing; made
-// only where the test may mount one (as root).
-class SmallFileSystem {
- public:
-  SmallFileSystem(const std::string& folder, const char* options) : folder_(folder) {
-    std::filesystem::create_directories(folder);
-    if (geteuid() != 0) {
-      why_ = "not root: no file system can be mounted";
-      return;
-    }
-    if (mount("tmpfs", folder.c_str(), "tmpfs", 0, options) != 0) {
-      why_ = std::string("mounting a tmpfs failed: ") + std::strerror(errno);
-      return;
-    }
-    mounted_ = true;
-  }
-  ~SmallFileSystem() {
-    if (mounted_) umount2(folder_.c_str(), MNT_DETACH);
-  }
-  bool mounted() const { return mounted_; }
-  const std::string& whyNot() const { return why_; }
-
- private:
-  std::string folder_;
-  std::string why_;
-  bool mounted_ = false;
-};
 
 // Pictures of noise: the encoder spends the whole bit rate on them, so the file grows at its pace.
 std::vector<std::shared_ptr<PixelBuffer>> noisePictures(int width, int height) {
@@ -56,13 +29,12 @@ std::vector<std::shared_ptr<PixelBuffer>> noisePictures(int width, int height) {
   return pictures;
 }
 
-
 }  // namespace
 
 TEST(AssetWriterFailure, AFullDiskStopsTheWriterWithItsReasonAndKeepsWhatWasWrittenPlayable) {
   const std::string folder = moviePath("Temp");
-  SmallFileSystem disk(folder, "size=2m");
-  if (!disk.mounted()) GTEST_SKIP() << "skipped: " << disk.whyNot();
+  SmallDisk disk(folder, "2m");
+  if (!disk.mounted()) GTEST_SKIP() << "a full disk for the movie needs root";
   const std::string path = folder + "/movie.mp4";
   OpenWriter w = openWriter(path, AssetFileType::MPEG4, 640, 480, 44100);
   std::promise<void> failed;
@@ -101,9 +73,9 @@ TEST(AssetWriterFailure, AFullDiskStopsTheWriterWithItsReasonAndKeepsWhatWasWrit
 
 TEST(AssetWriterFailure, AFolderThatCannotBeWrittenFailsAtStartWithTheReason) {
   const std::string folder = moviePath("Temp");
-  SmallFileSystem disk(folder, "size=1m");
-  if (!disk.mounted()) GTEST_SKIP() << "skipped: " << disk.whyNot();
-  ASSERT_EQ(mount("tmpfs", folder.c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY, "size=1m"), 0) << std::strerror(errno);
+  SmallDisk disk(folder, "1m");
+  if (!disk.mounted()) GTEST_SKIP() << "a disk that can only be read needs root";
+  ASSERT_TRUE(disk.makeReadOnly()) << std::strerror(errno);
   OpenWriter w = openWriter(folder + "/movie.mov", AssetFileType::QuickTimeMovie, 640, 480, 0);
   EXPECT_FALSE(w.writer->startWriting());
   EXPECT_EQ(w.writer->status(), AssetWriterStatus::Failed);
@@ -115,8 +87,8 @@ TEST(AssetWriterFailure, AFolderThatCannotBeWrittenFailsAtStartWithTheReason) {
 // goes on closing the movie with what it still holds.
 TEST(AssetWriterFailure, TheLastOwnerLettingGoInTheFailureHandlerLeavesTheWriterToEndByItself) {
   const std::string folder = moviePath("Temp");
-  SmallFileSystem disk(folder, "size=64k");
-  if (!disk.mounted()) GTEST_SKIP() << "skipped: " << disk.whyNot();
+  SmallDisk disk(folder, "64k");
+  if (!disk.mounted()) GTEST_SKIP() << "a full disk for the movie needs root";
   auto held = std::make_shared<AssetWriterPtr>();
   OpenWriter w = openWriter(folder + "/movie.mp4", AssetFileType::MPEG4, 640, 480, 0);
   *held = std::move(w.writer);
@@ -147,4 +119,72 @@ TEST(AssetWriterFailure, TheLastOwnerLettingGoInTheFailureHandlerLeavesTheWriter
   while (threadsNamed("AssetWriter") > 0 && std::chrono::steady_clock::now() < limit)
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   EXPECT_EQ(threadsNamed("AssetWriter"), 0);
+}
+
+// Which sync of a movie the disk refuses, as a failing disk or a lost network share refuses it:
+// the data never got there, and the system says so only once.
+enum class RefusedSync { Folder, Fragment, Last };
+
+class AssetWriterRefusedSync : public ::testing::TestWithParam<RefusedSync> {
+ protected:
+  void TearDown() override { platform::failDiskSyncs({}); }
+};
+
+TEST_P(AssetWriterRefusedSync, FailsTheWriterWithTheSystemsErrorAndSaysTheDiskDidNotTakeIt) {
+  const std::string path = moviePath("movie.mp4");
+  std::atomic<bool> finishing{false};
+  std::atomic<int> movieSyncs{0};
+  platform::failDiskSyncs([&, which = GetParam()](const std::string& synced) {
+    if (synced == platform::folderOf(path)) return which == RefusedSync::Folder ? EIO : 0;
+    const int nth = ++movieSyncs;  // the header's is the first
+    if (which == RefusedSync::Fragment) return nth == 2 ? EIO : 0;
+    return which == RefusedSync::Last && finishing ? EIO : 0;
+  });
+  OpenWriter w = openWriter(path, AssetFileType::MPEG4, 320, 240, 44100);
+  std::atomic<bool> failed{false};
+  w.writer->setFailureHandler([&] { failed = true; });
+  ASSERT_TRUE(w.writer->startWriting());
+  w.writer->startSessionAtSourceTime(at(10));
+  // Second after second; a sync refused while the movie is written ends it at once, however
+  // late the syncing thread comes to it.
+  const int seconds = GetParam() == RefusedSync::Last ? 3 : 20;
+  bool taking = true;
+  for (int second = 0; taking && second < seconds; ++second) taking = feed(w, 30, 10 + second);
+  if (GetParam() == RefusedSync::Last) {
+    EXPECT_TRUE(taking);
+    EXPECT_FALSE(failed);
+    finishing = true;
+  } else {
+    EXPECT_FALSE(taking);
+    EXPECT_TRUE(failed);
+    EXPECT_EQ(w.writer->status(), AssetWriterStatus::Failed);
+  }
+  // A Stop still hears the end, and the end is a failure.
+  ASSERT_TRUE(finish(*w.writer));
+  EXPECT_TRUE(failed);
+  EXPECT_EQ(w.writer->status(), AssetWriterStatus::Failed);
+  EXPECT_EQ(w.writer->errorNumber(), EIO);
+  EXPECT_NE(w.writer->error().find(std::strerror(EIO)), std::string::npos) << w.writer->error();
+  EXPECT_TRUE(w.writer->syncFailed());
+}
+
+INSTANTIATE_TEST_SUITE_P(Which, AssetWriterRefusedSync,
+                         ::testing::Values(RefusedSync::Folder, RefusedSync::Fragment, RefusedSync::Last),
+                         [](const auto& info) {
+                           switch (info.param) {
+                             case RefusedSync::Folder: return std::string("TheFoldersOnceTheFileIsMade");
+                             case RefusedSync::Fragment: return std::string("AFragmentsInTheBackground");
+                             case RefusedSync::Last: return std::string("TheLastAtTheFinish");
+                           }
+                           return std::string();
+                         });
+
+TEST(AssetWriterFailure, EverySyncTheDiskTakesLeavesTheWriterCompletedAndTheMovieOnTheDisk) {
+  OpenWriter w = openWriter(moviePath("movie.mp4"), AssetFileType::MPEG4, 320, 240, 44100);
+  ASSERT_TRUE(w.writer->startWriting());
+  w.writer->startSessionAtSourceTime(at(10));
+  ASSERT_TRUE(feed(w, 45, 10));
+  ASSERT_TRUE(finish(*w.writer));
+  EXPECT_EQ(w.writer->status(), AssetWriterStatus::Completed) << w.writer->error();
+  EXPECT_FALSE(w.writer->syncFailed());
 }

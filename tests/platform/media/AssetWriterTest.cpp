@@ -1,11 +1,14 @@
 #include "platform/media/AssetWriter.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <opencv2/core.hpp>
 #include <opencv2/imgcodecs.hpp>
 
 #include "AssetWriterTestSupport.h"
+#include "platform/foundation/FileManager.h"
 #include "support/MovieProbe.h"
 
 using namespace writer_test;
@@ -177,6 +180,31 @@ TEST(AssetWriter, AFileThatCannotBeMadeFailsAtStart) {
   EXPECT_FALSE(writer->startWriting());
   EXPECT_EQ(writer->status(), AssetWriterStatus::Failed);
   EXPECT_FALSE(writer->error().empty());
+}
+
+TEST(AssetWriter, AWriterGivenAnOpenFileWritesThatFileWhateverBecomesOfItsName) {
+  const std::string path = moviePath("movie.mp4");
+  const int file = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  ASSERT_GE(file, 0);
+  OpenWriter w = openWriter(path, AssetFileType::MPEG4, 320, 240, 44100, 2, file);
+  // The name is gone before writing starts: the movie is still the file given.
+  ASSERT_EQ(::unlink(path.c_str()), 0);
+  ASSERT_TRUE(w.writer->startWriting());
+  w.writer->startSessionAtSourceTime(at(10));
+  ASSERT_TRUE(feed(w, 45, 10));
+  ASSERT_TRUE(finish(*w.writer));
+  ASSERT_EQ(w.writer->status(), AssetWriterStatus::Completed) << w.writer->error();
+  EXPECT_FALSE(platform::fileExists(path));
+
+  // What the descriptor holds is the whole movie.
+  std::string bytes(1 << 16, '\0'), movie;
+  for (ssize_t n; (n = ::pread(file, bytes.data(), bytes.size(), static_cast<off_t>(movie.size()))) > 0;)
+    movie.append(bytes.data(), static_cast<std::size_t>(n));
+  ::close(file);
+  const std::string kept = moviePath("kept.mp4");
+  ASSERT_TRUE(platform::writeFileAtomically(kept, movie));
+  EXPECT_EQ(decodeMessages(kept, "error"), "");
+  EXPECT_EQ(decodedPictureCount(kept), 45);
 }
 
 TEST(AssetWriter, OddSizesAndUnknownRatesAreRefused) {

@@ -44,16 +44,17 @@ inline bool finish(AssetWriter& writer) {
   return done.get_future().wait_for(std::chrono::seconds(120)) == std::future_status::ready;
 }
 
-// A writer with a video input and, when sampleRate is not 0, an audio input, writing.
+// A writer with a video input and, when sampleRate is not 0, an audio input, writing (into
+// `file` when one is given).
 struct OpenWriter {
   AssetWriterPtr writer;
   AssetWriterInputPtr video, audio;
 };
 
 inline OpenWriter openWriter(const std::string& path, AssetFileType type, int width, int height, int sampleRate,
-                             int channels = 2) {
+                             int channels = 2, int file = -1) {
   OpenWriter open;
-  open.writer = AssetWriter::create(path, type);
+  open.writer = AssetWriter::create(path, type, file);
   open.video = open.writer->makeVideoInput({width, height, std::int64_t(width) * height * 6, 30, 1, 1});
   open.writer->addInput(open.video);
   if (sampleRate) {
@@ -61,6 +62,23 @@ inline OpenWriter openWriter(const std::string& path, AssetFileType type, int wi
     open.writer->addInput(open.audio);
   }
   return open;
+}
+
+// Appends `count` pictures at `fps` a second from `base` seconds on the media clock, with their
+// sound when the writer has an audio input; false once the writer stops taking them.
+inline bool feed(OpenWriter& w, int count, double base, int width = 320, int height = 240, int fps = 30) {
+  const MediaTime d = MediaTime::make(1, fps);
+  std::int64_t sound = 0;  // samples at 48 kHz appended
+  for (int i = 0; i < count; ++i) {
+    const double t = base + static_cast<double>(i) / fps;
+    // The colour follows the clock, so that pictures of one call go on from the last call's.
+    const long number = std::lround(t * fps);
+    if (!appendWhenReady(*w.writer, *w.video, picture(width, height, cv::Scalar(40, 90 + number % 120, 200), at(t), d)))
+      return false;
+    for (; w.audio && sound < std::int64_t(i + 1) * 48000 / fps; sound += 1024)
+      if (!appendWhenReady(*w.writer, *w.audio, tone(1024, at(base + sound / 48000.0)))) return false;
+  }
+  return true;
 }
 
 }  // namespace writer_test

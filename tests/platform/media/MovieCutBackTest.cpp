@@ -64,6 +64,7 @@ TEST_P(MovieCutBackTorn, KeepsTheWholeFragmentsBeforeTheTearAndPlaysThemWithoutA
   std::vector<std::uintmax_t> boxes = boxStarts(path);
   ASSERT_EQ(boxes.size(), 8u);
   const std::uintmax_t size = fs::file_size(path);
+  const int pictures = picturesInFragments(path, GetParam().wholeFragmentsLeft);
   GetParam().damage(path, boxes, size);
   boxes.push_back(size);  // where a fourth fragment would have begun
 
@@ -76,7 +77,7 @@ TEST_P(MovieCutBackTorn, KeepsTheWholeFragmentsBeforeTheTearAndPlaysThemWithoutA
   EXPECT_EQ(fs::file_size(path), boxes[2 + 2 * left]);
   EXPECT_EQ(cut.keptBytes, boxes[2 + 2 * left]);
   EXPECT_EQ(decodeMessages(path, "error"), "");
-  EXPECT_EQ(decodedPictureCount(path), 30 * left);
+  EXPECT_EQ(decodedPictureCount(path), pictures);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -15,11 +15,13 @@ namespace platform::media::ffmpeg {
 enum class MovieLayout { Fragmented, Plain };
 // DiskSync::EveryFragment has each fragment synced to the disk as soon as it is written, by a
 // thread of its own so that a slow disk never holds up the encoder; the folder is synced once
-// the file is made, and the finished movie before the completion is called. DiskSync::None
-// leaves it all to the system's writeback: kept to measure what syncing costs.
+// the file is made, and the finished movie before the completion is called. A sync the disk
+// refuses fails the writer as a failed write does, at the next sample or at the finish.
+// DiskSync::None leaves it all to the system's writeback: kept to measure what syncing costs.
 enum class DiskSync { EveryFragment, None };
+// file: as for AssetWriter::create.
 AssetWriterPtr makeFfmpegAssetWriter(const std::string& path, AssetFileType fileType,
                                      MovieLayout layout = MovieLayout::Fragmented,
-                                     DiskSync sync = DiskSync::EveryFragment);
+                                     DiskSync sync = DiskSync::EveryFragment, int file = -1);
 
 }  // namespace platform::media::ffmpeg

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <thread>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -30,6 +31,12 @@ FfmpegVideoEncoder::~FfmpegVideoEncoder() {
   av_packet_free(&packet_);
   av_frame_free(&frame_);
   avcodec_free_context(&codec_);
+}
+
+int FfmpegVideoEncoder::threadsFor(double framesPerSecond, int height) {
+  const int processors = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  const int byMachine = std::max(1, std::min(processors * 3 / 2, (height + 15) / 16 / 2));
+  return std::clamp(static_cast<int>(framesPerSecond / 3), 1, byMachine);
 }
 
 bool FfmpegVideoEncoder::canApply(const VideoOutputSettings& s) {
@@ -62,6 +69,7 @@ std::string FfmpegVideoEncoder::open(AVFormatContext* format, double framesPerSe
   codec_->sample_aspect_ratio =
       AVRational{settings_.pixelAspectHorizontalSpacing, settings_.pixelAspectVerticalSpacing};
   if (globalHeader) codec_->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+  codec_->thread_count = threadsFor(framesPerSecond, settings_.height);
   av_opt_set(codec_->priv_data, "preset", kPreset, 0);
   av_opt_set(codec_->priv_data, "forced-idr", "1", 0);
 
@@ -115,6 +123,7 @@ std::string FfmpegVideoEncoder::send(std::int64_t ticks) {
   frame_->pict_type = key ? AV_PICTURE_TYPE_I : AV_PICTURE_TYPE_NONE;
   frame_->pts = ticks;
   if (const int sent = avcodec_send_frame(codec_, frame_); sent < 0) return ffmpegError("encoding a picture", sent);
+  ++picturesSent_;
   return drain();
 }
 
@@ -130,6 +139,7 @@ std::string FfmpegVideoEncoder::drain() {
     const int received = avcodec_receive_packet(codec_, packet_);
     if (received == AVERROR(EAGAIN) || received == AVERROR_EOF) return {};
     if (received < 0) return ffmpegError("encoding a picture", received);
+    if (packetsReceived_++ == 0) keyFrames_->encoderHolds(picturesSent_ - 1, timeline_->interval());
     if (packet_->flags & AV_PKT_FLAG_KEY) keyFrames_->made(packet_->pts);
     // The last picture lasts one interval; the track's duration counts it.
     if (packet_->duration <= 0) packet_->duration = timeline_->interval();

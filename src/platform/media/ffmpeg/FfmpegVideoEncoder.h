@@ -38,6 +38,14 @@ class FfmpegVideoEncoder {
   // Whether libx264 is there and takes the settings (checked without opening anything).
   static bool canApply(const VideoOutputSettings& settings);
 
+  // Pictures libx264 works on at once, each held back until the ones before it are done: as
+  // many as it would take by itself (one and a half a processor, at most one for two rows of
+  // macroblocks), but no more than come in a third of a second. A fragment reaches the file only
+  // once the key frame after it is out of the encoder, so this bounds what a killed recording
+  // loses beyond the fragment it was filling, and lets the first fragment be in the file after
+  // its first second whatever the machine.
+  static int threadsFor(double framesPerSecond, int height);
+
   // Adds the track to the file and opens the encoder; framesPerSecond tells the rate control
   // how often pictures come and sets the frame grid the pictures are placed on. Empty on success.
   std::string open(AVFormatContext* format, double framesPerSecond, bool globalHeader);
@@ -71,6 +79,8 @@ class FfmpegVideoEncoder {
   int swsSourceHeight_ = 0;
   std::optional<PictureTimeline> timeline_;  // set by open
   std::optional<KeyFrameCadence> keyFrames_;  // set by open
+  int picturesSent_ = 0;
+  int packetsReceived_ = 0;
 };
 
 }  // namespace platform::media::ffmpeg

@@ -1,0 +1,16 @@
+#include "camera/recording/MovieRecording.h"
+
+#include "platform/foundation/FileManager.h"
+#include "platform/foundation/SystemErrorText.h"
+
+double MovieRecording::offeredSeconds() const {
+  std::lock_guard lock(latestMutex);
+  if (!latestOfferedVideo || !firstOfferedVideo.isValid()) return 0;
+  return latestOfferedVideo->presentationTimeStamp().seconds() - firstOfferedVideo.seconds();
+}
+
+std::string MovieRecording::causeOfWriterFailure() const {
+  const int number = m_AssetWriter->errorNumber();
+  if (number == 0) return writerError;
+  return platform::causeOfSystemError(number, platform::folderOf(temporaryPath));
+}

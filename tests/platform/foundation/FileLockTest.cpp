@@ -1,0 +1,105 @@
+#include "platform/foundation/FileLock.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+
+#include "platform/foundation/FileManager.h"
+#include "support/LockHoldingProcess.h"
+
+using platform::FileLock;
+
+namespace {
+
+std::string home() { return std::getenv("HOME"); }
+
+// Whether a new open file of path can take the lock now, and if not, why.
+int tryNow(const std::string& path) {
+  int error = -1;
+  const std::optional<FileLock> lock = FileLock::tryExclusive(path, &error);
+  return lock ? 0 : error;
+}
+
+}  // namespace
+
+TEST(FileLock, IsHeldAgainstAnotherProcessUntilThatIsKilled) {
+  const std::string movie = home() + "/movie.mp4";
+  ASSERT_TRUE(platform::writeFileAtomically(movie, "a live movie"));
+  LockHoldingProcess other([&] {
+    int error = 0;
+    // Kept for the child's life.
+    static std::optional<FileLock> held;
+    held = FileLock::tryExclusive(movie, &error);
+    return held.has_value();
+  });
+  ASSERT_TRUE(other.holds());
+  EXPECT_EQ(tryNow(movie), EWOULDBLOCK);
+  other.kill();
+  EXPECT_EQ(tryNow(movie), 0);
+}
+
+TEST(FileLock, IsHeldAgainstAnotherOpenFileOfTheSameProcessAndLetGoWhenItGoes) {
+  const std::string movie = home() + "/movie.mp4";
+  ASSERT_TRUE(platform::writeFileAtomically(movie, "a live movie"));
+  {
+    int error = -1;
+    const std::optional<FileLock> held = FileLock::tryExclusive(movie, &error);
+    ASSERT_TRUE(held) << std::strerror(error);
+    EXPECT_EQ(error, 0);
+    EXPECT_EQ(tryNow(movie), EWOULDBLOCK);
+  }
+  EXPECT_EQ(tryNow(movie), 0);
+}
+
+TEST(FileLock, FollowsTheFileThroughARenameAndNotTheName) {
+  const std::string movie = home() + "/movie.mp4", moved = home() + "/Kept.mp4";
+  ASSERT_TRUE(platform::writeFileAtomically(movie, "a live movie"));
+  int error = -1;
+  const std::optional<FileLock> held = FileLock::tryExclusive(movie, &error);
+  ASSERT_TRUE(held);
+  std::filesystem::rename(movie, moved);
+  EXPECT_EQ(tryNow(moved), EWOULDBLOCK);
+  // Another file under the old name is another file.
+  ASSERT_TRUE(platform::writeFileAtomically(movie, "another movie"));
+  EXPECT_EQ(tryNow(movie), 0);
+}
+
+TEST(FileLock, AnOpenFileIsLockedItselfAndLetGoEvenWhileOtherCopiesOfItsDescriptorStayOpen) {
+  const std::string movie = home() + "/movie.mp4";
+  const int writer = ::open(movie.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  ASSERT_GE(writer, 0);
+  {
+    int error = -1;
+    const std::optional<FileLock> held = FileLock::tryExclusive(writer, &error);
+    ASSERT_TRUE(held) << std::strerror(error);
+    EXPECT_NE(held->fd(), writer);
+    EXPECT_EQ(tryNow(movie), EWOULDBLOCK);
+  }
+  // The writer's own descriptor is still open, and still usable.
+  EXPECT_EQ(tryNow(movie), 0);
+  EXPECT_EQ(::write(writer, "x", 1), 1);
+  ::close(writer);
+}
+
+struct Unlockable {
+  const char* what;
+  int error;
+};
+
+class FileLockRefused : public ::testing::TestWithParam<Unlockable> {};
+
+TEST_P(FileLockRefused, SaysWhyWithAnErrorOtherThanHeldElsewhere) {
+  const std::string path = home() + "/movie.mp4";
+  if (GetParam().error == ELOOP) std::filesystem::create_symlink(home() + "/elsewhere.mp4", path);
+  EXPECT_EQ(tryNow(path), GetParam().error);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, FileLockRefused,
+                         ::testing::Values(Unlockable{"Missing", ENOENT}, Unlockable{"SymbolicLink", ELOOP}),
+                         [](const auto& info) { return std::string(info.param.what); });

@@ -2,6 +2,8 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
+
 #include <filesystem>
 
 #include "platform/foundation/FileManager.h"
@@ -77,4 +79,59 @@ TEST_F(FileManagerFixture, AtomicWriteToALoopOfLinksOrOntoAFolderWritesNothing) 
   EXPECT_FALSE(writeFileAtomically(folder + "/taken", "text"));
   EXPECT_TRUE(fs::is_directory(folder + "/taken"));
   EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 3);
+}
+
+namespace {
+
+struct Refusal {
+  const char* fileSystem;
+  int rename;
+  int link;
+};
+
+void PrintTo(const Refusal& refusal, std::ostream* out) { *out << refusal.fileSystem; }
+
+class RenameWithoutReplacing : public FileManagerFixture, public ::testing::WithParamInterface<Refusal> {
+ protected:
+  void SetUp() override {
+    FileManagerFixture::SetUp();
+    refuseRenamesWithoutReplacing(GetParam().rename, GetParam().link);
+  }
+  void TearDown() override { refuseRenamesWithoutReplacing(0, 0); }
+};
+
+}  // namespace
+
+TEST_P(RenameWithoutReplacing, GivesTheNameWhenItIsFreeAndNeverReplacesAFile) {
+  ASSERT_TRUE(writeFileAtomically(folder + "/a", "a"));
+  ASSERT_TRUE(writeFileAtomically(folder + "/b", "b"));
+  ASSERT_TRUE(writeFileAtomically(folder + "/taken", "the user's"));
+  EXPECT_EQ(renameWithoutReplacing(folder + "/a", folder + "/free"), RenameResult::Renamed);
+  EXPECT_EQ(renameWithoutReplacing(folder + "/b", folder + "/taken"), RenameResult::NameTaken);
+  // A link that leads nowhere is a name taken too.
+  fs::create_symlink("nowhere", folder + "/dangling");
+  EXPECT_EQ(renameWithoutReplacing(folder + "/b", folder + "/dangling"), RenameResult::NameTaken);
+  EXPECT_EQ(readFile(folder + "/free"), "a");
+  EXPECT_EQ(readFile(folder + "/b"), "b");
+  EXPECT_EQ(readFile(folder + "/taken"), "the user's");
+  EXPECT_FALSE(fileExists(folder + "/a"));
+}
+
+INSTANTIATE_TEST_SUITE_P(FileSystems, RenameWithoutReplacing,
+                         ::testing::Values(Refusal{"OffersBoth", 0, 0}, Refusal{"OffersOnlyLinks", EINVAL, 0},
+                                           Refusal{"FuseExfat", EINVAL, EPERM}, Refusal{"NotImplemented", ENOSYS, ENOSYS},
+                                           Refusal{"NotSupported", EOPNOTSUPP, EOPNOTSUPP}),
+                         [](const auto& info) { return std::string(info.param.fileSystem); });
+
+TEST_F(FileManagerFixture, ARenameRefusedForAnotherReasonFailsWithItAndMovesNothing) {
+  ASSERT_TRUE(writeFileAtomically(folder + "/a", "a"));
+  refuseRenamesWithoutReplacing(EACCES, 0);
+  EXPECT_EQ(renameWithoutReplacing(folder + "/a", folder + "/free"), RenameResult::Failed);
+  EXPECT_EQ(errno, EACCES);
+  refuseRenamesWithoutReplacing(EINVAL, EMLINK);
+  EXPECT_EQ(renameWithoutReplacing(folder + "/a", folder + "/free"), RenameResult::Failed);
+  EXPECT_EQ(errno, EMLINK);
+  refuseRenamesWithoutReplacing(0, 0);
+  EXPECT_EQ(readFile(folder + "/a"), "a");
+  EXPECT_FALSE(fileExists(folder + "/free"));
 }

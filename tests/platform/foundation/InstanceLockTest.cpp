@@ -3,10 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
+
+#include "platform/foundation/OpenFileLock.h"
 
 using platform::InstanceLockResult;
 
@@ -46,7 +50,38 @@ class OtherHolder {
   bool holds_ = false;
 };
 
+// What a fresh process gets when it takes the lock at path (the lock, once taken, is the
+// process's for good, so each try has a process of its own).
+InstanceLockResult takenByAFreshProcess(const std::string& path) {
+  int answer[2];
+  if (::pipe(answer) != 0) return InstanceLockResult::Failed;
+  const pid_t child = ::fork();
+  if (child == 0) {
+    const char result = static_cast<char>(platform::takeInstanceLock(path));
+    [[maybe_unused]] const ssize_t n = ::write(answer[1], &result, 1);
+    ::_exit(0);
+  }
+  char result = static_cast<char>(InstanceLockResult::Failed);
+  [[maybe_unused]] const ssize_t n = ::read(answer[0], &result, 1);
+  ::close(answer[0]);
+  ::close(answer[1]);
+  ::waitpid(child, nullptr, 0);
+  return static_cast<InstanceLockResult>(result);
+}
+
 }  // namespace
+
+// Only another copy holding it keeps a copy out: a lock that cannot be had for any other reason
+// is no reason to stop, and is not taken for one.
+TEST(InstanceLock, ALockThatCannotBeMadeOrThatTheFileSystemRefusesFailsRatherThanSeemingHeld) {
+  ASSERT_EQ(::mkdir(lockFile().c_str(), 0700), 0);
+  EXPECT_EQ(takenByAFreshProcess(lockFile()), InstanceLockResult::Failed);
+  ASSERT_EQ(::rmdir(lockFile().c_str()), 0);
+  platform::failFileLocks([](const std::string&) { return ENOLCK; });
+  EXPECT_EQ(takenByAFreshProcess(lockFile()), InstanceLockResult::Failed);
+  platform::failFileLocks({});
+  EXPECT_EQ(takenByAFreshProcess(lockFile()), InstanceLockResult::Taken);
+}
 
 // One test: a process takes the lock once, and keeps it for good.
 TEST(InstanceLock, IsHeldAgainstOthersWhileItsHolderRunsAndFreeOnceItIsKilled) {

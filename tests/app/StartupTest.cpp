@@ -103,6 +103,19 @@ TEST(Startup, AnUnusablePublicFolderIsReportedAndTheWindowStillOpens) {
   EXPECT_EQ(GlobalVar::sharedInstance().strSettings_Snapshot_FileNameSettings_Prefix_Current.get(), "Snap");
 }
 
+// A folder where the lock file belongs, as a lock that cannot be taken for any reason but another
+// copy holding it: nothing stops the program, and the daily log says it once.
+TEST(Startup, AOneCopyLockThatCannotBeTakenIsSaidOnceInTheDailyLogAndTheProgramRuns) {
+  const std::string lock = publicFolder() + "/.Visualizer.lock";
+  ASSERT_TRUE(createDirectories(lock));
+  MainViewController* main = startProgram();
+  ASSERT_NE(main, nullptr);
+  EXPECT_TRUE(main->window()->isVisible());
+  EXPECT_EQ(readFile(todaysLog()), "The lock " + lock +
+                                       " that keeps a second Visualizer from starting could not be taken (Is a "
+                                       "directory); this one runs without it\n");
+}
+
 namespace {
 
 // Files of the user's beside the settings file, which no start-up may touch.

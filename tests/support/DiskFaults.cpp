@@ -2,6 +2,7 @@
 
 #include "platform/foundation/DiskRead.h"
 #include "platform/foundation/DiskSync.h"
+#include "platform/foundation/FileManager.h"
 
 FailingRead::FailingRead(const std::string& path, std::uint64_t byte, int error) {
   platform::failDiskReads([path, byte, error](const std::string& read, std::uint64_t offset, std::size_t bytes) {
@@ -58,5 +59,20 @@ void HeldSync::release() {
   }
   state_->changed.notify_all();
 }
+
+void PrintTo(const RenameRefusal& refusal, std::ostream* out) { *out << refusal.fileSystem; }
+
+std::vector<RenameRefusal> fileSystemsOfferingNeither() {
+  return {{"FuseExfat", EINVAL, EPERM},
+          {"NotImplemented", ENOSYS, ENOSYS},
+          {"NotSupported", EOPNOTSUPP, EOPNOTSUPP},
+          {"Invalid", EINVAL, EINVAL}};
+}
+
+RefusedRenames::RefusedRenames(const RenameRefusal& refusal) {
+  platform::refuseRenamesWithoutReplacing(refusal.rename, refusal.link);
+}
+
+RefusedRenames::~RefusedRenames() { platform::refuseRenamesWithoutReplacing(0, 0); }
 
 bool isInFolder(const std::string& path, const std::string& folder) { return path.starts_with(folder + "/"); }

@@ -8,7 +8,9 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <ostream>
 #include <string>
+#include <vector>
 
 // Every read of the file that takes in `byte` fails with the error.
 class FailingRead {
@@ -49,6 +51,27 @@ class HeldSync {
 
  private:
   std::shared_ptr<State> state_;
+};
+
+// A file system refusing renames that never replace and hard links, each with its errno (0: the
+// file system's own answer).
+struct RenameRefusal {
+  const char* fileSystem;
+  int rename;
+  int link;
+};
+void PrintTo(const RenameRefusal& refusal, std::ostream* out);
+
+// How file systems that offer neither refuse them: FUSE exFAT and NTFS sticks, SMB shares.
+std::vector<RenameRefusal> fileSystemsOfferingNeither();
+
+// The refusal holds while the object lives.
+class RefusedRenames {
+ public:
+  explicit RefusedRenames(const RenameRefusal& refusal);
+  ~RefusedRenames();
+  RefusedRenames(const RefusedRenames&) = delete;
+  RefusedRenames& operator=(const RefusedRenames&) = delete;
 };
 
 // Whether the path starts with the folder's path and a slash.

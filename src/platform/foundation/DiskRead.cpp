@@ -3,27 +3,18 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <mutex>
+
+#include "platform/foundation/FaultHook.h"
 
 namespace platform {
 namespace {
 
-std::mutex g_faultMutex;
-DiskReadFault g_fault;  // guarded by g_faultMutex
-
-int injectedFault(const std::string& path, std::uint64_t offset, std::size_t bytes) {
-  DiskReadFault fault;
-  {
-    std::lock_guard lock(g_faultMutex);
-    fault = g_fault;
-  }
-  return fault ? fault(path, offset, bytes) : 0;
-}
+FaultHook<std::string, std::uint64_t, std::size_t> g_fault;
 
 }  // namespace
 
 bool readFileAt(int fd, std::uint64_t offset, void* into, std::size_t bytes, const std::string& path) {
-  if (const int fault = injectedFault(path, offset, bytes); fault != 0) {
+  if (const int fault = g_fault(path, offset, bytes); fault != 0) {
     errno = fault;
     return false;
   }
@@ -43,9 +34,6 @@ bool readFileAt(int fd, std::uint64_t offset, void* into, std::size_t bytes, con
   return true;
 }
 
-void failDiskReads(DiskReadFault fault) {
-  std::lock_guard lock(g_faultMutex);
-  g_fault = std::move(fault);
-}
+void failDiskReads(DiskReadFault fault) { g_fault.set(std::move(fault)); }
 
 }  // namespace platform

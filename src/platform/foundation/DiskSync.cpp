@@ -9,6 +9,7 @@
 #include <memory>
 #include <mutex>
 
+#include "platform/foundation/FaultHook.h"
 #include "platform/foundation/Thread.h"
 
 namespace platform {
@@ -16,16 +17,7 @@ namespace {
 
 std::mutex g_watcherMutex;
 DiskSyncWatcher g_watcher;  // guarded by g_watcherMutex
-DiskSyncFault g_fault;      // guarded by g_watcherMutex
-
-int injectedFault(const std::string& path) {
-  DiskSyncFault fault;
-  {
-    std::lock_guard lock(g_watcherMutex);
-    fault = g_fault;
-  }
-  return fault ? fault(path) : 0;
-}
+FaultHook<std::string> g_fault;
 
 void report(const std::string& path) {
   DiskSyncWatcher watcher;
@@ -102,7 +94,7 @@ StoppableSync syncUnlessStopped(int fd, const std::string& path, const std::func
 }  // namespace
 
 bool syncFileData(int fd, const std::string& path) {
-  if (const int fault = injectedFault(path); fault != 0) {
+  if (const int fault = g_fault(path); fault != 0) {
     errno = fault;
     return false;
   }
@@ -138,9 +130,6 @@ void watchDiskSyncs(DiskSyncWatcher watcher) {
   g_watcher = std::move(watcher);
 }
 
-void failDiskSyncs(DiskSyncFault fault) {
-  std::lock_guard lock(g_watcherMutex);
-  g_fault = std::move(fault);
-}
+void failDiskSyncs(DiskSyncFault fault) { g_fault.set(std::move(fault)); }
 
 }  // namespace platform

@@ -3,27 +3,18 @@
 #include <sys/file.h>
 
 #include <cerrno>
-#include <mutex>
+
+#include "platform/foundation/FaultHook.h"
 
 namespace platform {
 namespace {
 
-std::mutex g_faultMutex;
-FileLockFault g_fault;  // guarded by g_faultMutex
-
-int injectedFault(const std::string& path) {
-  FileLockFault fault;
-  {
-    std::lock_guard lock(g_faultMutex);
-    fault = g_fault;
-  }
-  return fault ? fault(path) : 0;
-}
+FaultHook<std::string> g_fault;
 
 }  // namespace
 
 int lockOpenFileExclusively(int fd, const std::string& path) {
-  if (const int fault = injectedFault(path); fault != 0) return fault;
+  if (const int fault = g_fault(path); fault != 0) return fault;
   int locked;
   do {
     locked = ::flock(fd, LOCK_EX | LOCK_NB);
@@ -33,9 +24,6 @@ int lockOpenFileExclusively(int fd, const std::string& path) {
 
 bool isHeldElsewhere(int error) { return error == EWOULDBLOCK || error == EAGAIN; }
 
-void failFileLocks(FileLockFault fault) {
-  std::lock_guard lock(g_faultMutex);
-  g_fault = std::move(fault);
-}
+void failFileLocks(FileLockFault fault) { g_fault.set(std::move(fault)); }
 
 }  // namespace platform

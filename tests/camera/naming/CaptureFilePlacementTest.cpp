@@ -118,28 +118,13 @@ TEST_F(CaptureFilePlacementTest, ACopyWhoseSyncTheDiskHoldsGoesAtOnceWhenToldToS
 
 namespace {
 
-struct Refusal {
-  const char* fileSystem;
-  int rename;
-  int link;
-};
-
-void PrintTo(const Refusal& refusal, std::ostream* out) { *out << refusal.fileSystem; }
-
-// FUSE exFAT and NTFS sticks and SMB shares offer neither a rename that never replaces nor hard
-// links, each refusing them in its own words.
-class CaptureFilePlacementRefused : public CaptureFilePlacementTest, public ::testing::WithParamInterface<Refusal> {
- protected:
-  void SetUp() override {
-    CaptureFilePlacementTest::SetUp();
-    platform::refuseRenamesWithoutReplacing(GetParam().rename, GetParam().link);
-  }
-  void TearDown() override { platform::refuseRenamesWithoutReplacing(0, 0); }
-};
+class CaptureFilePlacementRefused : public CaptureFilePlacementTest,
+                                    public ::testing::WithParamInterface<RenameRefusal> {};
 
 }  // namespace
 
 TEST_P(CaptureFilePlacementRefused, EveryCaptureGetsItsNameAndNoneReplacesAFile) {
+  const RefusedRenames refused(GetParam());
   ASSERT_TRUE(platform::writeFileAtomically(output + "/Rec0000.mp4", "the user's"));
   const CapturePlacement movie = moveCaptureIntoFolder(source, movieNaming(output));
   EXPECT_EQ(movie.path, output + "/Rec0001.mp4") << movie.logText();
@@ -153,8 +138,5 @@ TEST_P(CaptureFilePlacementRefused, EveryCaptureGetsItsNameAndNoneReplacesAFile)
   EXPECT_TRUE(namesIn(temp).empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(FileSystems, CaptureFilePlacementRefused,
-                         ::testing::Values(Refusal{"FuseExfat", EINVAL, EPERM}, Refusal{"NotImplemented", ENOSYS, ENOSYS},
-                                           Refusal{"NotSupported", EOPNOTSUPP, EOPNOTSUPP},
-                                           Refusal{"Invalid", EINVAL, EINVAL}),
+INSTANTIATE_TEST_SUITE_P(FileSystems, CaptureFilePlacementRefused, ::testing::ValuesIn(fileSystemsOfferingNeither()),
                          [](const auto& info) { return std::string(info.param.fileSystem); });

@@ -19,6 +19,7 @@
 #include "support/DiskFaults.h"
 #include "support/KilledRecording.h"
 #include "support/MovieProbe.h"
+#include "support/OtherProcess.h"
 #include "support/SmallDisk.h"
 
 namespace fs = std::filesystem;
@@ -87,35 +88,13 @@ class LeftCaptureRecoveryTest : public ::testing::Test {
 };
 
 // Another program holding the file's lock, as a running copy of Visualizer holds the movie it
-// records, until it is killed.
-class OtherProgramHolding {
- public:
-  explicit OtherProgramHolding(const std::string& path) {
-    int ready[2];
-    if (::pipe(ready) != 0) return;
-    pid_ = ::fork();
-    if (pid_ == 0) {
-      const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
-      const char answer = fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0 ? 1 : 0;
-      [[maybe_unused]] const ssize_t n = ::write(ready[1], &answer, 1);
-      for (;;) ::pause();
-    }
-    char answer = 0;
-    holds_ = pid_ > 0 && ::read(ready[0], &answer, 1) == 1 && answer == 1;
-    ::close(ready[0]);
-    ::close(ready[1]);
-  }
-  ~OtherProgramHolding() {
-    if (pid_ <= 0) return;
-    ::kill(pid_, SIGKILL);
-    ::waitpid(pid_, nullptr, 0);
-  }
-  bool holds() const { return holds_; }
-
- private:
-  pid_t pid_ = -1;
-  bool holds_ = false;
-};
+// records, until it is killed; it answers 1 once it holds it.
+OtherProcess holding(const std::string& path) {
+  return OtherProcess([&] {
+    const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+    return fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0 ? 1 : 0;
+  });
+}
 
 std::string titleOf(const std::vector<LeftCapture>& left) {
   const auto message = leftCapturesMessage(left);
@@ -295,8 +274,9 @@ TEST_F(LeftCaptureRecoveryTest, WhatAnotherRunningCopyHoldsIsLeftAloneAndTheRest
   const std::string copying = output + "/.Visualizer-partial-Ab12Cd";
   ASSERT_TRUE(platform::writeFileAtomically(copying, "a copy another copy of the program is writing"));
   const std::optional<std::string> liveBytes = platform::readFile(live);
-  OtherProgramHolding recording(live), copy(copying);
-  ASSERT_TRUE(recording.holds() && copy.holds());
+  const OtherProcess recording = holding(live), copy = holding(copying);
+  ASSERT_EQ(recording.answer(), 1);
+  ASSERT_EQ(copy.answer(), 1);
 
   const std::vector<LeftCapture> recovered = recoverLeftCaptures(temp, movies, pictures);
 

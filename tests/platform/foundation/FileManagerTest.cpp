@@ -3,11 +3,12 @@
 #include <sys/stat.h>
 
 #include <cerrno>
-
 #include <filesystem>
+#include <utility>
 
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/Paths.h"
+#include "support/DiskFaults.h"
 
 using namespace platform;
 namespace fs = std::filesystem;
@@ -83,26 +84,18 @@ TEST_F(FileManagerFixture, AtomicWriteToALoopOfLinksOrOntoAFolderWritesNothing) 
 
 namespace {
 
-struct Refusal {
-  const char* fileSystem;
-  int rename;
-  int link;
-};
+class RenameWithoutReplacing : public FileManagerFixture, public ::testing::WithParamInterface<RenameRefusal> {};
 
-void PrintTo(const Refusal& refusal, std::ostream* out) { *out << refusal.fileSystem; }
-
-class RenameWithoutReplacing : public FileManagerFixture, public ::testing::WithParamInterface<Refusal> {
- protected:
-  void SetUp() override {
-    FileManagerFixture::SetUp();
-    refuseRenamesWithoutReplacing(GetParam().rename, GetParam().link);
-  }
-  void TearDown() override { refuseRenamesWithoutReplacing(0, 0); }
-};
+std::vector<RenameRefusal> fileSystems() {
+  std::vector<RenameRefusal> all{{"OffersBoth", 0, 0}, {"OffersOnlyLinks", EINVAL, 0}};
+  for (const RenameRefusal& neither : fileSystemsOfferingNeither()) all.push_back(neither);
+  return all;
+}
 
 }  // namespace
 
 TEST_P(RenameWithoutReplacing, GivesTheNameWhenItIsFreeAndNeverReplacesAFile) {
+  const RefusedRenames refused(GetParam());
   ASSERT_TRUE(writeFileAtomically(folder + "/a", "a"));
   ASSERT_TRUE(writeFileAtomically(folder + "/b", "b"));
   ASSERT_TRUE(writeFileAtomically(folder + "/taken", "the user's"));
@@ -117,21 +110,18 @@ TEST_P(RenameWithoutReplacing, GivesTheNameWhenItIsFreeAndNeverReplacesAFile) {
   EXPECT_FALSE(fileExists(folder + "/a"));
 }
 
-INSTANTIATE_TEST_SUITE_P(FileSystems, RenameWithoutReplacing,
-                         ::testing::Values(Refusal{"OffersBoth", 0, 0}, Refusal{"OffersOnlyLinks", EINVAL, 0},
-                                           Refusal{"FuseExfat", EINVAL, EPERM}, Refusal{"NotImplemented", ENOSYS, ENOSYS},
-                                           Refusal{"NotSupported", EOPNOTSUPP, EOPNOTSUPP}),
+INSTANTIATE_TEST_SUITE_P(FileSystems, RenameWithoutReplacing, ::testing::ValuesIn(fileSystems()),
                          [](const auto& info) { return std::string(info.param.fileSystem); });
 
 TEST_F(FileManagerFixture, ARenameRefusedForAnotherReasonFailsWithItAndMovesNothing) {
   ASSERT_TRUE(writeFileAtomically(folder + "/a", "a"));
-  refuseRenamesWithoutReplacing(EACCES, 0);
-  EXPECT_EQ(renameWithoutReplacing(folder + "/a", folder + "/free"), RenameResult::Failed);
-  EXPECT_EQ(errno, EACCES);
-  refuseRenamesWithoutReplacing(EINVAL, EMLINK);
-  EXPECT_EQ(renameWithoutReplacing(folder + "/a", folder + "/free"), RenameResult::Failed);
-  EXPECT_EQ(errno, EMLINK);
-  refuseRenamesWithoutReplacing(0, 0);
+  // The rename itself not allowed; a link refused for a reason of its own.
+  for (const auto& [refusal, reported] :
+       {std::pair{RenameRefusal{"NotAllowed", EACCES, 0}, EACCES}, std::pair{RenameRefusal{"TooManyLinks", EINVAL, EMLINK}, EMLINK}}) {
+    const RefusedRenames refused(refusal);
+    EXPECT_EQ(renameWithoutReplacing(folder + "/a", folder + "/free"), RenameResult::Failed) << refusal.fileSystem;
+    EXPECT_EQ(errno, reported) << refusal.fileSystem;
+  }
   EXPECT_EQ(readFile(folder + "/a"), "a");
   EXPECT_FALSE(fileExists(folder + "/free"));
 }

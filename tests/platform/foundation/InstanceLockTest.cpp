@@ -2,15 +2,14 @@
 
 #include <gtest/gtest.h>
 
-#include <signal.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
 
 #include "platform/foundation/OpenFileLock.h"
+#include "support/OtherProcess.h"
 
 using platform::InstanceLockResult;
 
@@ -19,54 +18,15 @@ namespace {
 std::string lockFile() { return std::string(std::getenv("HOME")) + "/.Visualizer.lock"; }
 
 // Another process holding the lock, as a running copy of the program does, until it is killed.
-class OtherHolder {
- public:
-  OtherHolder() {
-    int ready[2];
-    if (::pipe(ready) != 0) return;
-    pid_ = ::fork();
-    if (pid_ == 0) {
-      const char answer = platform::takeInstanceLock(lockFile()) == InstanceLockResult::Taken ? 1 : 0;
-      [[maybe_unused]] const ssize_t n = ::write(ready[1], &answer, 1);
-      for (;;) ::pause();
-    }
-    char answer = 0;
-    holds_ = pid_ > 0 && ::read(ready[0], &answer, 1) == 1 && answer == 1;
-    ::close(ready[0]);
-    ::close(ready[1]);
-  }
-  ~OtherHolder() { kill(); }
-  bool holds() const { return holds_; }
-  // As a crash or SIGKILL ends it: nothing of its own runs.
-  void kill() {
-    if (pid_ <= 0) return;
-    ::kill(pid_, SIGKILL);
-    ::waitpid(pid_, nullptr, 0);
-    pid_ = -1;
-  }
-
- private:
-  pid_t pid_ = -1;
-  bool holds_ = false;
-};
+OtherProcess otherHolder() {
+  return OtherProcess([] { return platform::takeInstanceLock(lockFile()) == InstanceLockResult::Taken ? 1 : 0; });
+}
 
 // What a fresh process gets when it takes the lock at path (the lock, once taken, is the
 // process's for good, so each try has a process of its own).
 InstanceLockResult takenByAFreshProcess(const std::string& path) {
-  int answer[2];
-  if (::pipe(answer) != 0) return InstanceLockResult::Failed;
-  const pid_t child = ::fork();
-  if (child == 0) {
-    const char result = static_cast<char>(platform::takeInstanceLock(path));
-    [[maybe_unused]] const ssize_t n = ::write(answer[1], &result, 1);
-    ::_exit(0);
-  }
-  char result = static_cast<char>(InstanceLockResult::Failed);
-  [[maybe_unused]] const ssize_t n = ::read(answer[0], &result, 1);
-  ::close(answer[0]);
-  ::close(answer[1]);
-  ::waitpid(child, nullptr, 0);
-  return static_cast<InstanceLockResult>(result);
+  const OtherProcess fresh([&] { return static_cast<int>(platform::takeInstanceLock(path)); });
+  return static_cast<InstanceLockResult>(fresh.answer());
 }
 
 }  // namespace
@@ -85,8 +45,8 @@ TEST(InstanceLock, ALockThatCannotBeMadeOrThatTheFileSystemRefusesFailsRatherTha
 
 // One test: a process takes the lock once, and keeps it for good.
 TEST(InstanceLock, IsHeldAgainstOthersWhileItsHolderRunsAndFreeOnceItIsKilled) {
-  OtherHolder other;
-  ASSERT_TRUE(other.holds());
+  OtherProcess other = otherHolder();
+  ASSERT_EQ(other.answer(), 1);
   EXPECT_EQ(platform::takeInstanceLock(lockFile()), InstanceLockResult::HeldElsewhere);
   other.kill();
   EXPECT_EQ(platform::takeInstanceLock(lockFile()), InstanceLockResult::Taken);

@@ -27,10 +27,12 @@ class ViewController : public QWidget {
   void threadFunc_MainSegue();
   void func_MainSegue();
 
-  // Why the one-copy lock could not be taken, for the daily log once it is open; empty when it was.
-  std::string instanceLockFailure_;
-
   // Set when access is found or granted; nothing reads them.
   std::atomic<bool> isRequestPermissionCamera{false};
   std::atomic<bool> isRequestPermissionMicrophone{false};
+
+ private:
+  // Why the one-copy lock could not be taken, for the daily log once it is open; empty when it
+  // was. Main thread.
+  std::string instanceLockFailure_;
 };

@@ -6,6 +6,7 @@
 #include "app/ViewController.h"
 #include "camera/capture/CaptureController.h"
 #include "camera/preview/PreviewController.h"
+#include "camera/recording/LeftCaptureRecoveryAtStart.h"
 #include "camera/recording/MovieRecorder.h"
 #include "camera/snapshot/SnapshotController.h"
 #include "platform/foundation/MainThread.h"
@@ -19,6 +20,7 @@
 #include "workspace/bottombar/BottomBarController.h"
 #include "workspace/browser/OutputBrowserController.h"
 #include "workspace/layout/LayoutController.h"
+#include "workspace/layout/WindowBusyNotice.h"
 #include "workspace/toolpanel/LeftToolPanelController.h"
 #include "workspace/toolpanel/OverlayToolButtons.h"
 
@@ -88,6 +90,9 @@ MainViewController::~MainViewController() {
   // stop; no frame-path task runs once they have. A recording still running gets what the
   // queues hold first.
   platform::beginQuit();
+  // A recovery under way stops where it is: what it has not moved stays for the next start.
+  m_Recovery.reset();
+  recoveryNotice_.reset();
   if (m_Recorder) finishRecordingBeforeQuit();
   m_Capture->stopQueues();
   // What the snapshot, the recorder and the browser read goes after them: a running snapshot or

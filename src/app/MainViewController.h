@@ -5,6 +5,7 @@
 #include <QWidget>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "annotation/drawing/DrawingHost.h"
 #include "camera/capture/CaptureHost.h"
@@ -16,6 +17,9 @@
 
 class BottomBarController;
 class CaptureController;
+struct LeftCapture;
+class LeftCaptureRecoveryAtStart;
+class WindowBusyNotice;
 class DrawingController;
 class LayoutController;
 class MovieRecorder;
@@ -126,10 +130,15 @@ class MainViewController : public QWidget,
   std::unique_ptr<OverlayToolButtons> m_OverlayButtons;
   bool hasAppeared_ = false;
 
-  // Made at load, after the temporary movie paths, once what an earlier run left in the
-  // temporary folder is in the output folder; the bottom bar starts and stops it.
+  // Made at load, after the temporary movie paths, as the recovery of what an earlier run left
+  // in the temporary folder starts; the bottom bar starts and stops it.
   void installRecorder();
   void recoverLeftCapturesAtStart();
+  // Main thread: the recovery is over; the list shows what came in, and the user is told.
+  void leftCapturesRecovered(const std::vector<LeftCapture>& left);
+  std::unique_ptr<LeftCaptureRecoveryAtStart> m_Recovery;
+  // Over the window while the recovery moves what it found; main thread.
+  std::unique_ptr<WindowBusyNotice> recoveryNotice_;
   std::unique_ptr<MovieRecorder> m_Recorder;
   bool savingBeforeQuit_ = false;  // main thread
   bool savingGivenUp_ = false;     // main thread

@@ -1,9 +1,11 @@
 // The main view's recorder, made at load with what it needs of capture and preview; the bottom
 // bar starts and stops it, the frame path feeds it, a lost camera ends its movie. Captures an
-// earlier run left in the temporary folder are moved into the output folder before it exists.
+// earlier run left in the temporary folder are moved into the output folder meanwhile, off the
+// main thread, the window saying so while the user waits for them.
 #include <QEventLoop>
 #include <QLabel>
 #include <QTimer>
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -11,15 +13,13 @@
 #include "camera/capture/CaptureController.h"
 #include "camera/devices/MyVideoFormat.h"
 #include "camera/preview/PreviewController.h"
-#include "camera/recording/LeftCaptureRecovery.h"
+#include "camera/recording/LeftCaptureRecoveryAtStart.h"
 #include "camera/recording/LeftCaptureReport.h"
 #include "camera/recording/MovieRecorder.h"
 #include "platform/foundation/LocalizedStrings.h"
 #include "platform/foundation/MainThread.h"
 #include "platform/foundation/StringFormat.h"
-#include "platform/foundation/SystemLog.h"
 #include "platform/ui/Alert.h"
-#include "state/DailyLog.h"
 #include "state/GlobalVar.h"
 #include "workspace/bottombar/BottomBarController.h"
 #include "workspace/layout/LayoutController.h"
@@ -62,24 +62,26 @@ void MainViewController::recoverLeftCapturesAtStart() {
   pictures.namedBy = platform::intValue(g.strSettings_Snapshot_FileNameSettings_NamedBy_Current.get()) == 0
                          ? CaptureNamedBy::SerialNumber
                          : CaptureNamedBy::DateTime;
-  const std::vector<LeftCapture> left = recoverLeftCaptures(g.stringOfPath_SharedPublicTemp.get(), movies, pictures);
-  if (left.empty()) return;
+  m_Recovery = std::make_unique<LeftCaptureRecoveryAtStart>(
+      g.stringOfPath_SharedPublicTemp.get(), std::move(movies), std::move(pictures),
+      LeftCaptureRecoveryAtStart::Told{
+          .busy =
+              [this] {
+                recoveryNotice_ = std::make_unique<WindowBusyNotice>(
+                    window(), QString::fromStdString(platform::localizedString("Recovery_Busy")),
+                    QString::fromStdString(platform::localizedString("Recovery_Busy_Details")));
+              },
+          .done = [this](const std::vector<LeftCapture>& left) { leftCapturesRecovered(left); }});
+}
 
-  bool anyRecovered = false;
-  for (const LeftCapture& capture : left) {
-    const std::string line = leftCaptureLogLine(capture);
-    platform::systemLog("<* " + line + " *>");
-    WriteLogFile(line + "\n");
-    anyRecovered = anyRecovered || capture.outcome == LeftCapture::Outcome::Recovered;
-  }
+void MainViewController::leftCapturesRecovered(const std::vector<LeftCapture>& left) {
+  recoveryNotice_.reset();
   // The output list was read before the recovered files came in.
-  if (anyRecovered) update_TableView_Output();
-  const std::optional<UserMessage> message = leftCapturesMessage(left);
-  if (!message) return;
-  // Told once the window is up.
-  platform::runOnMainLater([this, message = *message] {
-    if (!platform::isQuitting()) tellUser(message.message, message.informative);
-  });
+  if (std::any_of(left.begin(), left.end(),
+                  [](const LeftCapture& capture) { return capture.outcome == LeftCapture::Outcome::Recovered; }))
+    update_TableView_Output();
+  if (const std::optional<UserMessage> message = leftCapturesMessage(left))
+    tellUser(message->message, message->informative);
 }
 
 void MainViewController::tellUser(const std::string& message, const std::string& informative) {

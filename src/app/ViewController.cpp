@@ -17,6 +17,7 @@
 #include "platform/media/Authorization.h"
 #include "platform/ui/Alert.h"
 #include "platform/ui/Storyboard.h"
+#include "state/DailyLog.h"
 #include "state/GlobalVar.h"
 #include "state/OutputFolder.h"
 #include "state/SettingsStore.h"
@@ -115,6 +116,8 @@ void ViewController::viewDidLoad() {
   g.isSegueFrom_Main = false;
   generatePath_to_GlobalVar();
   setupSettingsPlist();
+  // The daily log exists, and whether it is kept is known, only now.
+  if (!instanceLockFailure_.empty()) WriteLogFile(instanceLockFailure_ + "\n");
   g.myViewController_Startup = this;
   g.isSegueFrom_Startup = true;
   hide();
@@ -129,9 +132,10 @@ bool ViewController::takeTheOneRunningCopysLock() {
     case platform::InstanceLockResult::Taken:
       return true;
     case platform::InstanceLockResult::Failed:
-      // Without a public folder to lock in, there is no Temp either to recover from.
-      platform::systemLog(platform::format("<* Instance lock %s could not be taken: %s *>", lockFile.c_str(),
-                                           std::strerror(errno)));
+      instanceLockFailure_ = platform::format(
+          "The lock %s that keeps a second Visualizer from starting could not be taken (%s); this one runs without it",
+          lockFile.c_str(), std::strerror(errno));
+      platform::systemLog("<* " + instanceLockFailure_ + " *>");
       return true;
     case platform::InstanceLockResult::HeldElsewhere:
       break;

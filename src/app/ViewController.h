@@ -12,9 +12,12 @@ class ViewController : public QWidget {
   explicit ViewController(QWidget* parent = nullptr);
 
   void viewDidLoad();
-  // Takes the per-user lock before anything in Temp or the output folder is read, so that
-  // recovery never takes the movie another copy is recording. False when another copy holds it:
-  // the user is told, and the program ends without touching anything.
+  // Takes the per-user lock before anything in Temp or the output folder is read, so that a copy
+  // started beside a running one changes nothing. False when another copy holds it: the user is
+  // told, and the program ends without touching anything. A lock that cannot be taken for any
+  // other reason (no such file can be made, a file system without locks) keeps nobody from the
+  // camera: the program runs, and says so once in the daily log. Recovery does not lean on this
+  // lock: it locks each left movie before touching it, as the recording holds its own.
   bool takeTheOneRunningCopysLock();
   void requestPermissionToAccessCamera();
   void requestPermissionToAccessMicrophone();
@@ -27,4 +30,9 @@ class ViewController : public QWidget {
   // Set when access is found or granted; nothing reads them.
   std::atomic<bool> isRequestPermissionCamera{false};
   std::atomic<bool> isRequestPermissionMicrophone{false};
+
+ private:
+  // Why the one-copy lock could not be taken, for the daily log once it is open; empty when it
+  // was. Main thread.
+  std::string instanceLockFailure_;
 };

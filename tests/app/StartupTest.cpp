@@ -8,10 +8,6 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include "app/MainStoryboard.h"
 #include "app/MainViewController.h"
 #include "app/ViewController.h"
@@ -30,6 +26,7 @@
 #include "support/DamagedSettingsFiles.h"
 #include "support/EventLoop.h"
 #include "support/LogCapture.h"
+#include "support/OtherProcess.h"
 #include "support/ProgramStart.h"
 #include "workspace/KWZRAnswerButton.h"
 #include "workspace/layout/LayoutController.h"
@@ -101,6 +98,19 @@ TEST(Startup, AnUnusablePublicFolderIsReportedAndTheWindowStillOpens) {
   EXPECT_TRUE(log.contains("<* folder could not be created: " + blocked + "/Temp *>"));
   // The defaults are read through the built-in copy.
   EXPECT_EQ(GlobalVar::sharedInstance().strSettings_Snapshot_FileNameSettings_Prefix_Current.get(), "Snap");
+}
+
+// A folder where the lock file belongs, as a lock that cannot be taken for any reason but another
+// copy holding it: nothing stops the program, and the daily log says it once.
+TEST(Startup, AOneCopyLockThatCannotBeTakenIsSaidOnceInTheDailyLogAndTheProgramRuns) {
+  const std::string lock = publicFolder() + "/.Visualizer.lock";
+  ASSERT_TRUE(createDirectories(lock));
+  MainViewController* main = startProgram();
+  ASSERT_NE(main, nullptr);
+  EXPECT_TRUE(main->window()->isVisible());
+  EXPECT_EQ(readFile(todaysLog()), "The lock " + lock +
+                                       " that keeps a second Visualizer from starting could not be taken (Is a "
+                                       "directory); this one runs without it\n");
 }
 
 namespace {
@@ -179,20 +189,8 @@ INSTANTIATE_TEST_SUITE_P(Shapes, StartupWithDamagedSettings,
 TEST(Startup, ASecondCopyTouchesNothingSaysInOneAlertThatVisualizerIsRunningAndEnds) {
   // The first copy: a process of its own holding the user's lock while it runs.
   ASSERT_TRUE(createDirectories(publicFolder()));
-  int ready[2];
-  ASSERT_EQ(::pipe(ready), 0);
-  const pid_t first = ::fork();
-  ASSERT_GE(first, 0);
-  if (first == 0) {
-    const char answer = takeInstanceLock(publicFolder() + "/.Visualizer.lock") == InstanceLockResult::Taken;
-    [[maybe_unused]] const ssize_t n = ::write(ready[1], &answer, 1);
-    for (;;) ::pause();
-  }
-  // Only the child's end left open: a child that dies before answering ends the read.
-  ::close(ready[1]);
-  char answer = 0;
-  ASSERT_EQ(::read(ready[0], &answer, 1), 1);
-  ASSERT_EQ(answer, 1);
+  OtherProcess first([] { return takeInstanceLock(publicFolder() + "/.Visualizer.lock") == InstanceLockResult::Taken; });
+  ASSERT_EQ(first.answer(), 1);
   writeNeighbours();
 
   AlertsShown alerts;
@@ -201,8 +199,7 @@ TEST(Startup, ASecondCopyTouchesNothingSaysInOneAlertThatVisualizerIsRunningAndE
   // It ends by itself once its alert is answered (or, wrongly running on, at the safety limit).
   QTimer::singleShot(std::chrono::seconds(60), qApp, &QCoreApplication::quit);
   EXPECT_EQ(QApplication::exec(), 0);
-  ::kill(first, SIGKILL);
-  ::waitpid(first, nullptr, 0);
+  first.kill();
 
   EXPECT_EQ(alerts.texts(), std::vector<std::string>{"Visualizer is already running.\nOnly one Visualizer runs at a time, "
                                                      "so that neither takes the recordings of the other. Use the "

@@ -10,8 +10,10 @@
 #include <filesystem>
 #include <optional>
 
+#include "camera/naming/CaptureCopyNote.h"
 #include "platform/foundation/DiskSync.h"
 #include "platform/foundation/FileManager.h"
+#include "platform/foundation/OpenFileLock.h"
 #include "platform/foundation/SystemErrorText.h"
 
 namespace {
@@ -23,23 +25,39 @@ constexpr std::size_t kCopyPiece = 4u << 20;
 CapturePlacement failed(std::string step, std::string where, int error) {
   CapturePlacement result;
   result.error = error;
-  result.step = std::move(step);
+  result.failedStep = std::move(step);
   result.where = std::move(where);
   return result;
 }
 
-// A hidden file in the folder, open for writing; its path, or nothing (errno set).
+CapturePlacement stoppedPlacement() {
+  CapturePlacement result;
+  result.stopped = true;
+  return result;
+}
+
+CapturePlacement placedAt(std::string path) {
+  CapturePlacement result;
+  result.path = std::move(path);
+  return result;
+}
+
+// A hidden file in the folder, open for writing; its path, or nothing (errno set). It is locked
+// while it is written, so that a start of another copy of the program, which removes the hidden
+// files a killed program left, leaves it alone; a file system that cannot lock only loses that.
 std::optional<std::string> makePartial(const std::string& folder, int& fd) {
   std::string path = folder + "/" + std::string(kPartialPrefix) + std::string(kPartialRandomChars, 'X');
   fd = ::mkostemp(path.data(), O_CLOEXEC);
   if (fd < 0) return std::nullopt;
   ::fchmod(fd, 0644);
+  platform::lockOpenFileExclusively(fd, path);
   return path;
 }
 
-// Gives the finished hidden file its capture name and makes both lasting; the partial is
-// removed when that fails.
-CapturePlacement namePartial(const std::string& partial, const CaptureNaming& naming) {
+// Gives the finished hidden file its capture name and makes the name last; neither the hidden
+// file nor the named one is left when that fails.
+CapturePlacement namePartial(const std::string& partial, const CaptureNaming& naming,
+                             const std::function<bool()>& keepGoing) {
   const std::string folder = naming.folder();
   const std::optional<std::string> named =
       takeCaptureName(naming, [&](const std::string& path) { return platform::renameWithoutReplacing(partial, path); });
@@ -48,11 +66,13 @@ CapturePlacement namePartial(const std::string& partial, const CaptureNaming& na
     ::unlink(partial.c_str());
     return failed("naming the capture in " + folder, folder, error);
   }
-  CapturePlacement result;
-  result.path = *named;
   // The name reaches the disk with the folder: a power cut after this keeps the capture.
-  if (!platform::syncFolderToDisk(folder)) result.step = "syncing " + folder;
-  return result;
+  const platform::StoppableSync synced = platform::syncFolderUnlessStopped(folder, keepGoing);
+  if (synced == platform::StoppableSync::Synced) return placedAt(*named);
+  const int error = errno;
+  // A name the disk did not confirm is no saved capture; the source still holds it.
+  ::unlink(named->c_str());
+  return synced == platform::StoppableSync::Stopped ? stoppedPlacement() : failed("syncing " + folder, folder, error);
 }
 
 // Copies the source into a hidden file of the folder, synced; the hidden file's path.
@@ -74,7 +94,7 @@ CapturePlacement copyIntoPartial(const std::string& source, const std::string& f
   std::vector<char> piece(kCopyPiece);
   for (;;) {
     if (keepGoing && !keepGoing()) {
-      result.stopped = true;
+      result = stoppedPlacement();
       break;
     }
     const ssize_t n = ::read(in, piece.data(), piece.size());
@@ -85,12 +105,20 @@ CapturePlacement copyIntoPartial(const std::string& source, const std::string& f
       break;
     }
     if (n == 0) {
-      // The copy must be on the disk before it gets the name that says it is complete.
-      if (platform::syncFileData(out, *partial)) {
-        result.path = *partial;
-      } else {
-        const int error = errno;
-        result = failed("copying into " + folder, folder, error);
+      // The copy must be on the disk before it gets the name that says it is complete. A slow
+      // stick can take longer than a quitting program waits: then the copy goes at once.
+      switch (platform::syncFileDataUnlessStopped(out, *partial, keepGoing)) {
+        case platform::StoppableSync::Synced:
+          result.path = *partial;
+          break;
+        case platform::StoppableSync::Failed: {
+          const int error = errno;
+          result = failed("copying into " + folder, folder, error);
+          break;
+        }
+        case platform::StoppableSync::Stopped:
+          result = stoppedPlacement();
+          break;
       }
       break;
     }
@@ -123,11 +151,29 @@ bool sameDisk(const std::string& a, const std::string& b) {
   return ::stat(a.c_str(), &first) == 0 && ::stat(b.c_str(), &second) == 0 && first.st_dev == second.st_dev;
 }
 
+// The source renamed to `named` is placed once the folder's list of names is on the disk; when the
+// disk fails that, the source gets its name back.
+CapturePlacement confirmRename(const std::string& source, const std::string& named, const std::string& folder) {
+  if (platform::syncFolderToDisk(folder)) {
+    // The source's old name is gone for good with its folder; failing that, a power cut could
+    // bring it back beside the capture, which the next start then finds saved twice at worst.
+    platform::syncFolderToDisk(platform::folderOf(source));
+    return placedAt(named);
+  }
+  const int error = errno;
+  CapturePlacement result = failed("syncing " + folder, folder, error);
+  if (platform::renameWithoutReplacing(named, source) == platform::RenameResult::Renamed)
+    platform::syncFolderToDisk(platform::folderOf(source));
+  else
+    result.unconfirmedPath = named;
+  return result;
+}
+
 }  // namespace
 
 std::string CapturePlacement::logText() const {
   if (stopped) return "stopped before it was complete";
-  return step + ": " + std::strerror(error);
+  return failedStep + ": " + std::strerror(error);
 }
 
 std::string CapturePlacement::cause() const { return platform::causeOfSystemError(error, where); }
@@ -143,25 +189,27 @@ CapturePlacement moveCaptureIntoFolder(const std::string& source, const CaptureN
   if (sameDisk(source, folder)) {
     const std::optional<std::string> named = takeCaptureName(
         naming, [&](const std::string& path) { return platform::renameWithoutReplacing(source, path); });
+    if (named) return confirmRename(source, *named, folder);
     // Folders of one disk can still be apart (two mounts of it): those take the copy below.
-    if (!named && errno != EXDEV) {
+    if (errno != EXDEV) {
       const int error = errno;
       return failed("moving " + source + " into " + folder, folder, error);
     }
-    if (named) {
-      CapturePlacement result;
-      result.path = *named;
-      if (!platform::syncFolderToDisk(folder)) result.step = "syncing " + folder;
-      platform::syncFolderToDisk(platform::folderOf(source));
-      return result;
-    }
   }
-  const CapturePlacement copied = copyIntoPartial(source, folder, keepGoing);
-  if (!copied.placed()) return copied;
-  CapturePlacement result = namePartial(copied.path, naming);
-  if (!result.placed()) return result;
+  // Without the note a program ended between naming the copy and removing the source would have
+  // the next start save the capture twice; the copy is not given up for want of it.
+  writeCopyNote(source, folder);
+  CapturePlacement result = copyIntoPartial(source, folder, keepGoing);
+  if (result.placed()) result = namePartial(result.path, naming, keepGoing);
+  if (!result.placed()) {
+    removeCopyNote(source);
+    return result;
+  }
   // The source goes only once its copy is on the disk under its name.
-  if (::unlink(source.c_str()) == 0) platform::syncFolderToDisk(platform::folderOf(source));
+  if (::unlink(source.c_str()) == 0) {
+    removeCopyNote(source);
+    platform::syncFolderToDisk(platform::folderOf(source));
+  }
   return result;
 }
 
@@ -184,7 +232,7 @@ CapturePlacement writeCaptureIntoFolder(std::string_view bytes, const CaptureNam
     ::unlink(partial->c_str());
     return failed("writing into " + folder, folder, error);
   }
-  return namePartial(*partial, naming);
+  return namePartial(*partial, naming, {});
 }
 
 bool isPartialCaptureName(std::string_view name) {
@@ -206,9 +254,15 @@ std::vector<std::string> removeLeftPartialCaptures(const std::string& folder) {
   }
   while (const dirent* entry = ::readdir(dir)) {
     if (!isPartialCaptureName(entry->d_name)) continue;
+    const int fd = ::openat(::dirfd(dir), entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) continue;
     struct stat st {};
-    if (::fstatat(::dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode)) continue;
-    if (::unlinkat(::dirfd(dir), entry->d_name, 0) == 0) removed.push_back(folder + "/" + entry->d_name);
+    const std::string path = folder + "/" + entry->d_name;
+    // Removed while its lock is held, so no other program starts on it meanwhile.
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && platform::lockOpenFileExclusively(fd, path) == 0 &&
+        ::unlinkat(::dirfd(dir), entry->d_name, 0) == 0)
+      removed.push_back(path);
+    ::close(fd);
   }
   ::closedir(dir);
   return removed;

@@ -1,7 +1,7 @@
 #pragma once
 // Putting a finished capture into the output folder so that it is there whole or not at all:
-// never half-written under its name, never over another file, and on the disk before the
-// caller tells anyone it is saved. Free functions on the caller's thread.
+// never half-written under its name, never over another file, and called placed only once its
+// name is on the disk. Free functions on the caller's thread.
 #include <functional>
 #include <string>
 #include <string_view>
@@ -10,11 +10,14 @@
 #include "camera/naming/CaptureFileNaming.h"
 
 struct CapturePlacement {
-  std::string path;      // the capture's name in the output folder; empty when it is not there
-  int error = 0;         // errno of the step that failed
-  std::string where;     // the folder or file that step was about, for the user's cause text
-  std::string step;      // what failed, for the log
-  bool stopped = false;  // keepGoing said no: the source is where it was, nothing was left behind
+  std::string path;        // the capture's name in the output folder, on the disk; empty when not placed
+  int error = 0;           // errno of the step that failed
+  std::string where;       // the folder or file that step was about, for the user's cause text
+  std::string failedStep;  // what failed, for the log
+  bool stopped = false;    // keepGoing said no: the source is where it was, nothing was left behind
+  // Not placed, and no longer at the source either: the disk did not confirm the name the file was
+  // renamed to, nor give it back its old one. That name, for telling where it is.
+  std::string unconfirmedPath;
   bool placed() const { return !path.empty(); }
   // "copying into /media/stick/Lessons: No space left on device", for the log.
   std::string logText() const;
@@ -24,13 +27,17 @@ struct CapturePlacement {
 
 // Moves the finished file `source` into the naming's folder, made when missing. On the same
 // disk that is one rename; on another, a hidden copy is written beside the captures, synced, and
-// given its name once complete. The folder is synced before this returns, and only then is the
-// source removed (and its own folder synced). keepGoing is asked between the pieces of a copy;
-// when it says no, the copy stops and goes, and the source stays as it was.
+// given its name once complete, with a note beside the source saying where it goes (see
+// CaptureCopyNote.h). It is placed once the folder is synced; only then is the source removed
+// (and its own folder synced). A folder sync the disk fails places nothing: the rename is undone,
+// the named copy removed, and the source stays. keepGoing is asked between the pieces of a copy
+// and while the disk syncs it; when it says no, the copy stops and goes at once, and the source
+// stays as it was.
 CapturePlacement moveCaptureIntoFolder(const std::string& source, const CaptureNaming& naming,
                                        const std::function<bool()>& keepGoing = {});
 
-// Writes bytes as a new capture file the same way: a hidden file, synced, then named.
+// Writes bytes as a new capture file the same way: a hidden file, synced, then named, placed
+// once the folder is synced (the named file removed when that fails).
 CapturePlacement writeCaptureIntoFolder(std::string_view bytes, const CaptureNaming& naming);
 
 // Whether a file name is that of a hidden copy, as moveCaptureIntoFolder and
@@ -38,5 +45,7 @@ CapturePlacement writeCaptureIntoFolder(std::string_view bytes, const CaptureNam
 bool isPartialCaptureName(std::string_view name);
 
 // Removes the hidden copies a killed program left in the folder (its exact name pattern, regular
-// files only, never through a link); the paths removed.
+// files only, never through a link); the paths removed. A copy that another running program is
+// still writing holds its lock and is left alone, as is every copy where the file system cannot
+// lock, since no copy there can be told to be left.
 std::vector<std::string> removeLeftPartialCaptures(const std::string& folder);

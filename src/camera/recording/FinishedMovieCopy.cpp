@@ -55,6 +55,10 @@ FinishedMovieCopy copyFinishedMovie(const std::string& temporaryPath, const Capt
     return result;
   }
   result.cause = placed.cause();
+  if (!placed.unconfirmedPath.empty()) {
+    result.savedPath = placed.unconfirmedPath;
+    return result;
+  }
   // Kept under the name it was to have, for the user to recognise.
   result.savedPath = keepFileIn(temporaryPath, keptFolder, fs::path(name.path()).filename().string());
   return result;

@@ -8,7 +8,7 @@
 
 struct FinishedMovieCopy {
   bool copied = false;
-  std::string savedPath;  // where the movie is now: the output copy, or where it waits
+  std::string savedPath;  // where the movie is now: the output copy, or where it waits (copied false)
   std::string error;      // why the copy failed, for the log; empty when it succeeded
   std::string cause;      // the same in the user's words ("there is no space left on ...")
   bool stopped = false;   // keepGoing stopped it: the movie stays at its temporary path
@@ -18,9 +18,9 @@ struct FinishedMovieCopy {
 // when a file took that name meanwhile, the first free "<stem>_2<ext>", "<stem>_3<ext>", ...;
 // an existing file is never replaced and no part of the movie is ever left under a name (see
 // moveCaptureIntoFolder). The temporary movie is gone only once the whole movie is on the disk
-// under its output name. When the output folder does not take it, the movie waits in
-// `keptFolder` under the output's file name, where the next recording does not touch it and
-// the next start takes it from.
+// under its output name. When the output folder does not take it, or the disk does not confirm
+// the name, the movie waits in `keptFolder` under the output's file name, where the next
+// recording does not touch it and the next start takes it from.
 FinishedMovieCopy copyFinishedMovie(const std::string& temporaryPath, const CaptureNamePromise& name,
                                     const std::string& keptFolder, const std::function<bool()>& keepGoing = {});
 

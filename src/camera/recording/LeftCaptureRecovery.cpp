@@ -1,12 +1,20 @@
 #include "camera/recording/LeftCaptureRecovery.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <optional>
 #include <utility>
 
+#include "camera/naming/CaptureCopyNote.h"
 #include "camera/naming/CaptureFilePlacement.h"
+#include "platform/foundation/DiskSync.h"
+#include "platform/foundation/FileManager.h"
+#include "platform/foundation/OpenFileLock.h"
 #include "platform/foundation/SystemErrorText.h"
 #include "platform/media/MovieCutBack.h"
 
@@ -33,31 +41,116 @@ struct Found {
   bool inTemp;  // a temporary movie, not a kept capture
 };
 
+// A left capture, open and locked for as long as it is worked on. The lock is the writer's own:
+// a movie another running copy records holds it.
+struct LockedCapture {
+  explicit LockedCapture(const std::string& path) : fd(::open(path.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC)) {
+    if (fd < 0)
+      openError = errno;
+    else
+      lockError = platform::lockOpenFileExclusively(fd, path);
+  }
+  ~LockedCapture() {
+    if (fd >= 0) ::close(fd);
+  }
+  LockedCapture(const LockedCapture&) = delete;
+  LockedCapture& operator=(const LockedCapture&) = delete;
+  int fd;
+  int openError = 0;
+  int lockError = 0;
+};
+
+void failedOn(LeftCapture& capture, LeftCapture::Outcome outcome, const std::string& step, int error) {
+  capture.outcome = outcome;
+  capture.error = step + ": " + std::strerror(error);
+  capture.cause = platform::causeOfSystemError(error, capture.leftAt);
+}
+
 // Cuts a left movie back to what plays; false when nothing of it goes into the output folder.
-bool cutBack(LeftCapture& capture) {
-  const platform::media::MovieCutBack cut = platform::media::cutBackToWholeFragments(capture.leftAt);
+bool cutBack(LeftCapture& capture, int fd) {
+  const platform::media::MovieCutBack cut = platform::media::cutBackToWholeFragments(fd, capture.leftAt);
   switch (cut.outcome) {
     case MovieCutBackOutcome::Whole:
       return true;
     case MovieCutBackOutcome::CutBack:
       capture.cutBytes = cut.cutBytes;
       return true;
-    case MovieCutBackOutcome::NoWholeFragment: {
-      std::error_code error;
-      fs::remove(capture.leftAt, error);
+    case MovieCutBackOutcome::NoWholeFragment:
+      ::unlink(capture.leftAt.c_str());
       capture.outcome = LeftCapture::Outcome::NothingToPlay;
       return false;
-    }
     case MovieCutBackOutcome::NotAMovie:
       capture.outcome = LeftCapture::Outcome::NotAMovie;
       return false;
     case MovieCutBackOutcome::Unreadable:
-      break;
+      failedOn(capture, LeftCapture::Outcome::Unreadable, "reading the movie", cut.error);
+      return false;
+    case MovieCutBackOutcome::NotCut:
+      failedOn(capture, LeftCapture::Outcome::NotMoved, "cutting the movie back", cut.error);
+      return false;
+  }
+  return false;
+}
+
+// What is left, oldest first: serial names follow the order in which the captures were made.
+std::vector<Found> findLeftCaptures(const std::string& tempFolder) {
+  std::vector<Found> found;
+  // The temporary folder also holds photos of a snapshot in progress and whatever else was put
+  // there: only the recorder's own movies are taken from it.
+  for (const auto& [folder, inTemp] : {std::pair{tempFolder, true}, std::pair{keptCapturesFolder(tempFolder), false}}) {
+    std::error_code error;
+    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+      const fs::file_status status = it->symlink_status(error);
+      if (error || !fs::is_regular_file(status)) continue;
+      const std::string name = it->path().filename().string();
+      const std::string extension = lowerCase(it->path().extension().string());
+      if (inTemp ? !isTemporaryMovieName(name) : !isMovie(extension) && !isPicture(extension)) continue;
+      found.push_back({it->path(), fs::last_write_time(it->path(), error), inTemp});
+    }
+  }
+  std::sort(found.begin(), found.end(), [](const Found& a, const Found& b) {
+    return a.modified != b.modified ? a.modified < b.modified : a.path < b.path;
+  });
+  return found;
+}
+
+// One capture, locked by its caller.
+void recoverCapture(LeftCapture& capture, int fd, const CaptureFileRequest& movieNaming,
+                    const CaptureFileRequest& pictureNaming, const std::function<bool()>& keepGoing) {
+  const std::string extension = fs::path(capture.leftAt).extension().string();
+  const bool movie = isMovie(lowerCase(extension));
+  struct stat info {};
+  if (::fstat(fd, &info) == 0 && info.st_size == 0) {
+    ::unlink(capture.leftAt.c_str());
+    capture.outcome = LeftCapture::Outcome::NothingToPlay;
+    return;
+  }
+  if (const std::optional<std::string> copy = wholeCopyOf(capture.leftAt)) {
+    if (::unlink(capture.leftAt.c_str()) != 0) {
+      failedOn(capture, LeftCapture::Outcome::NotMoved, "removing the movie saved before", errno);
+      return;
+    }
+    removeCopyNote(capture.leftAt);
+    platform::syncFolderToDisk(platform::folderOf(capture.leftAt));
+    capture.outcome = LeftCapture::Outcome::SavedBefore;
+    capture.savedAt = *copy;
+    return;
+  }
+  // A note whose copy never got its name says nothing any more.
+  removeCopyNote(capture.leftAt);
+  if (movie && !cutBack(capture, fd)) return;
+  CaptureFileRequest request = movie ? movieNaming : pictureNaming;
+  request.extension = extension;
+  const CapturePlacement placed = moveCaptureIntoFolder(capture.leftAt, CaptureNaming{request, nullptr}, keepGoing);
+  if (placed.placed()) {
+    capture.outcome = LeftCapture::Outcome::Recovered;
+    capture.savedAt = placed.path;
+    return;
   }
   capture.outcome = LeftCapture::Outcome::NotMoved;
-  capture.error = std::string("reading the movie: ") + std::strerror(cut.error);
-  capture.cause = platform::causeOfSystemError(cut.error, capture.leftAt);
-  return false;
+  capture.error = placed.logText();
+  capture.cause = placed.stopped ? std::string() : placed.cause();
+  if (!placed.unconfirmedPath.empty()) capture.leftAt = placed.unconfirmedPath;
 }
 
 }  // namespace
@@ -76,7 +169,7 @@ bool isTemporaryMovieName(std::string_view name) {
 
 std::vector<LeftCapture> recoverLeftCaptures(const std::string& tempFolder, const CaptureFileRequest& movieNaming,
                                              const CaptureFileRequest& pictureNaming,
-                                             const std::function<bool()>& keepGoing) {
+                                             const LeftCaptureRecoveryHooks& hooks) {
   std::vector<LeftCapture> recovered;
   for (const std::string& folder : {movieNaming.folder, pictureNaming.folder}) {
     for (const std::string& partial : removeLeftPartialCaptures(folder)) {
@@ -87,48 +180,31 @@ std::vector<LeftCapture> recoverLeftCaptures(const std::string& tempFolder, cons
     }
     if (movieNaming.folder == pictureNaming.folder) break;
   }
+  removeOrphanCopyNotes(tempFolder);
+  removeOrphanCopyNotes(keptCapturesFolder(tempFolder));
 
-  std::vector<Found> found;
-  // The temporary folder also holds photos of a snapshot in progress and whatever else was put
-  // there: only the recorder's own movies are taken from it.
-  for (const auto& [folder, inTemp] : {std::pair{tempFolder, true}, std::pair{keptCapturesFolder(tempFolder), false}}) {
-    std::error_code error;
-    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
-      const fs::file_status status = it->symlink_status(error);
-      if (error || !fs::is_regular_file(status)) continue;
-      const std::string name = it->path().filename().string();
-      const std::string extension = lowerCase(it->path().extension().string());
-      if (inTemp ? !isTemporaryMovieName(name) : !isMovie(extension) && !isPicture(extension)) continue;
-      found.push_back({it->path(), fs::last_write_time(it->path(), error), inTemp});
-    }
-  }
-  // Serial names follow the order in which the captures were made.
-  std::sort(found.begin(), found.end(), [](const Found& a, const Found& b) {
-    return a.modified != b.modified ? a.modified < b.modified : a.path < b.path;
-  });
-
+  const std::vector<Found> found = findLeftCaptures(tempFolder);
+  if (!found.empty() && hooks.foundSome) hooks.foundSome();
   for (const Found& file : found) {
+    if (hooks.keepGoing && !hooks.keepGoing()) break;
     LeftCapture capture;
     capture.leftAt = file.path.string();
     capture.leftByEndedProgram = file.inTemp;
-    const std::string extension = file.path.extension().string();
-    const bool movie = isMovie(lowerCase(extension));
-    std::error_code error;
-    if (fs::file_size(file.path, error) == 0 && !error) {
-      fs::remove(file.path, error);
-      capture.outcome = LeftCapture::Outcome::NothingToPlay;
-    } else if (!movie || cutBack(capture)) {
-      CaptureFileRequest request = movie ? movieNaming : pictureNaming;
-      request.extension = extension;
-      const CapturePlacement placed = moveCaptureIntoFolder(capture.leftAt, CaptureNaming{request, nullptr}, keepGoing);
-      if (placed.placed()) {
-        capture.outcome = LeftCapture::Outcome::Recovered;
-        capture.savedAt = placed.path;
-      } else {
-        capture.outcome = LeftCapture::Outcome::NotMoved;
-        capture.error = placed.logText();
-        capture.cause = placed.stopped ? std::string() : placed.cause();
-      }
+    const LockedCapture locked(capture.leftAt);
+    if (locked.fd < 0) {
+      failedOn(capture, LeftCapture::Outcome::NotMoved, "opening " + capture.leftAt, locked.openError);
+    } else if (platform::isHeldElsewhere(locked.lockError)) {
+      capture.outcome = LeftCapture::Outcome::InUse;
+    } else if (locked.lockError != 0) {
+      // Where nothing can be locked, a movie another copy records looks just like a left one.
+      LeftCapture refused;
+      refused.outcome = LeftCapture::Outcome::LocksRefused;
+      refused.leftAt = tempFolder;
+      refused.error = std::strerror(locked.lockError);
+      recovered.push_back(std::move(refused));
+      break;
+    } else {
+      recoverCapture(capture, locked.fd, movieNaming, pictureNaming, hooks.keepGoing);
     }
     recovered.push_back(std::move(capture));
   }

@@ -1,7 +1,8 @@
 #pragma once
 // Captures a program that was killed, crashed or could not save left in the temporary folder,
-// moved into the output folder at the next start. A free function on the caller's thread, run
-// while no other copy of the program can be writing them.
+// moved into the output folder at the next start. A free function on the caller's thread; each
+// capture is locked before it is read, cut or moved, so that a movie another running copy of the
+// program is writing is never touched, whatever became of the one-copy lock.
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -14,9 +15,13 @@ struct LeftCapture {
   enum class Outcome {
     Recovered,           // in the output folder now, at savedAt
     NotMoved,            // still at leftAt: the output folder did not take it (cause says why)
+    Unreadable,          // the disk failed a read of it: left whole at leftAt (cause says how)
     NothingToPlay,       // a movie cut off before its first whole second: removed
     NotAMovie,           // one of our movie names holding no movie: left as it is
+    InUse,               // another running Visualizer holds it (records or copies it): left alone
+    SavedBefore,         // its copy was in the output folder already, whole, at savedAt: removed from leftAt
     PartialCopyRemoved,  // a hidden copy a killed program left in the output folder: removed
+    LocksRefused,        // files in the temporary folder (leftAt) cannot be locked: nothing was recovered
   };
   Outcome outcome = Outcome::NotMoved;
   // A movie the program was recording when it ended (false: a capture kept after its save failed).
@@ -34,13 +39,23 @@ std::string keptCapturesFolder(const std::string& tempFolder);
 // The recorder's own temporary movie names: "movie.mov", "movie.mp4", "movie_<n>.mov", ...
 bool isTemporaryMovieName(std::string_view name);
 
+struct LeftCaptureRecoveryHooks {
+  // Asked before each capture and while one is copied to another disk: no ends the recovery at
+  // once, and what was not moved yet stays where it is for the next start.
+  std::function<bool()> keepGoing;
+  // Told once, before the first capture is touched, when there is any to recover.
+  std::function<void()> foundSome;
+};
+
 // First removes the hidden copies a killed program left in the output folder. Then every movie
 // under the recorder's temporary names in tempFolder, and every movie and picture (".mov",
 // ".mp4", ".jpg", ".jpeg", ".bmp", ".png", ".tiff") in its kept-captures folder, oldest first,
 // goes into the output folder under the next capture name: movies by the recording naming,
 // pictures by the snapshot naming, each keeping its own extension. A movie is first cut back
-// to its last whole fragment; one without a whole fragment, like an empty file, is removed.
-// Nothing else is touched. keepGoing is asked while a movie is copied to another disk.
+// to its last whole fragment; one without a whole fragment, like an empty file, is removed. One
+// whose copy is in the output folder already, whole (its copy note says where), is only removed.
+// A read the disk fails leaves the capture as it is, where it is. Nothing else is touched. Where
+// files cannot be locked at all, nothing is recovered.
 std::vector<LeftCapture> recoverLeftCaptures(const std::string& tempFolder, const CaptureFileRequest& movieNaming,
                                              const CaptureFileRequest& pictureNaming,
-                                             const std::function<bool()>& keepGoing = {});
+                                             const LeftCaptureRecoveryHooks& hooks = {});

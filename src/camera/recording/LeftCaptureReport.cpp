@@ -16,28 +16,46 @@ std::string leftCaptureLogLine(const LeftCapture& capture) {
     case Outcome::NotMoved:
       return platform::format("Left capture %s could not be recovered: %s", capture.leftAt.c_str(),
                               capture.error.c_str());
+    case Outcome::Unreadable:
+      return platform::format("Left capture %s could not be read (%s); it stays where it is, untouched",
+                              capture.leftAt.c_str(), capture.error.c_str());
     case Outcome::NothingToPlay:
       return platform::format("Left movie %s ended before its first whole second and held nothing to play; it was removed",
                               capture.leftAt.c_str());
     case Outcome::NotAMovie:
       return platform::format("Left file %s holds no movie; it is left as it is", capture.leftAt.c_str());
+    case Outcome::InUse:
+      return platform::format("Left capture %s is held by another running Visualizer; it is left alone",
+                              capture.leftAt.c_str());
+    case Outcome::SavedBefore:
+      return platform::format("Left capture %s had been saved whole as %s before Visualizer ended; it was removed",
+                              capture.leftAt.c_str(), capture.savedAt.c_str());
     case Outcome::PartialCopyRemoved:
       return platform::format("Partial copy %s, left by a Visualizer that ended while copying, was removed",
                               capture.leftAt.c_str());
+    case Outcome::LocksRefused:
+      return platform::format(
+          "Left captures in %s were not recovered: files there cannot be locked (%s), so a movie another running "
+          "Visualizer records there cannot be told from a left one; they stay where they are",
+          capture.leftAt.c_str(), capture.error.c_str());
   }
   return {};
 }
 
 std::optional<UserMessage> leftCapturesMessage(const std::vector<LeftCapture>& captures) {
-  std::string endedWhileRecording, keptEarlier, notMoved;
+  std::string endedWhileRecording, keptEarlier, notMoved, unreadable;
   for (const LeftCapture& capture : captures) {
+    const std::string where = "\n" + capture.leftAt + (capture.cause.empty() ? "" : " (" + capture.cause + ")");
     if (capture.outcome == Outcome::Recovered)
       (capture.leftByEndedProgram ? endedWhileRecording : keptEarlier) += "\n" + capture.savedAt;
     else if (capture.outcome == Outcome::NotMoved)
-      notMoved += "\n" + capture.leftAt + (capture.cause.empty() ? "" : " (" + capture.cause + ")");
+      notMoved += where;
+    else if (capture.outcome == Outcome::Unreadable)
+      unreadable += where;
   }
   const bool anyRecovered = !endedWhileRecording.empty() || !keptEarlier.empty();
-  if (!anyRecovered && notMoved.empty()) return std::nullopt;
+  const bool anyLeft = !notMoved.empty() || !unreadable.empty();
+  if (!anyRecovered && !anyLeft) return std::nullopt;
   std::string informative;
   const auto section = [&](const char* key, const std::string& list) {
     if (list.empty()) return;
@@ -46,6 +64,7 @@ std::optional<UserMessage> leftCapturesMessage(const std::vector<LeftCapture>& c
   section("Recovered_EndedWhileRecording", endedWhileRecording);
   section("Recovered_KeptEarlier", keptEarlier);
   section("Recovered_NotMoved", notMoved);
-  const char* title = notMoved.empty() ? "Recovered_Title" : anyRecovered ? "Recovered_SomeNotMoved_Title" : "Recovered_NoneMoved_Title";
+  section("Recovered_Unreadable", unreadable);
+  const char* title = !anyLeft ? "Recovered_Title" : anyRecovered ? "Recovered_SomeNotMoved_Title" : "Recovered_NoneMoved_Title";
   return UserMessage{platform::localizedString(title), informative};
 }

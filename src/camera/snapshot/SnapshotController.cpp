@@ -67,16 +67,19 @@ void SnapshotController::enableComponentWhenSnapshotFinish() {
 }
 
 void SnapshotController::tellSnapshotNotSaved(const SnapshotWritten& written) {
-  const std::string where = written.path.empty() ? "nowhere" : written.path;
   const std::string line =
-      platform::format("Snapshot not saved: %s; the picture is kept at %s", written.outputError.c_str(), where.c_str());
+      written.path.empty()
+          ? platform::format("Snapshot not saved: %s; the picture could not be kept either, the camera's photo stays at %s",
+                             written.outputError.c_str(), written.photoLeftAt.c_str())
+          : platform::format("Snapshot not saved: %s; the picture is kept at %s", written.outputError.c_str(),
+                             written.path.c_str());
   platform::systemLog("<* " + line + " *>");
   WriteLogFile(line + "\n");
   if (!sources_.tellUser) return;
   const std::string message = platform::localizedString("Snapshot_NotSaved");
-  const std::string informative = written.path.empty()
-                                      ? platform::localizedString("Snapshot_NotKept", {written.outputCause})
-                                      : platform::localizedString("Snapshot_KeptAt", {written.outputCause, written.path});
+  const std::string informative =
+      written.path.empty() ? platform::localizedString("Snapshot_NotKept", {written.outputCause, written.photoLeftAt})
+                           : platform::localizedString("Snapshot_KeptAt", {written.outputCause, written.path});
   platform::runOnMainLater([tell = sources_.tellUser, message, informative] {
     if (!platform::isQuitting()) tell(message, informative);
   });

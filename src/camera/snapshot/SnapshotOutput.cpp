@@ -45,7 +45,7 @@ SnapshotWritten encodeAndWrite(const cv::Mat& picture, const SnapshotJob& job) {
     return {};
   }
   const CapturePlacement placed = writeCaptureFile(job.file, bytes);
-  if (placed.placed()) return {placed.path, true, {}, {}};
+  if (placed.placed()) return {placed.path, true, {}, {}, {}};
   SnapshotWritten result;
   result.outputError = placed.logText();
   result.outputCause = placed.cause();
@@ -79,6 +79,7 @@ SnapshotWritten writeSnapshot(const SnapshotJob& job) {
     const bool photosDone = !written.path.empty() || written.outputError.empty();
     if (!pipPhoto.empty() && photosDone) platform::removeFile(job.pipPhotoPath);
     if (!mainPhoto.empty() && photosDone) platform::removeFile(job.mainPhotoPath);
+    if (!photosDone) written.photoLeftAt = job.mainPhotoPath;
   } catch (const cv::Exception& e) {
     platform::systemLog(platform::format("<* Snapshot: %s *>", e.what()));
   }

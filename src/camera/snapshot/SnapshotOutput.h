@@ -30,6 +30,9 @@ struct SnapshotWritten {
   bool inOutputFolder = false;   // false: kept in the keep folder, or nothing written
   std::string outputError;       // why the output folder took no file, for the log; empty when it did
   std::string outputCause;       // the same in the user's words
+  // The camera's photo, left where it was taken when the picture made from it was written
+  // nowhere; empty otherwise.
+  std::string photoLeftAt;
 };
 
 // Writes the snapshot and removes the temporary photos it read once the picture is written

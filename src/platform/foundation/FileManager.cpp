@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
@@ -100,19 +101,62 @@ bool isSymbolicLink(const std::string& path) {
   return fs::is_symlink(fs::symlink_status(path, ec));
 }
 
+namespace {
+
+std::atomic<int> g_refusedRename{0};
+std::atomic<int> g_refusedLink{0};
+
+// How a file system says it does not offer a kind of rename or link at all.
+bool isNotOffered(int error) { return error == EINVAL || error == ENOSYS || error == EPERM || error == EOPNOTSUPP; }
+
+int renameNeverReplacing(const std::string& from, const std::string& to) {
+  if (const int refused = g_refusedRename; refused != 0) return refused;
+  return ::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0 ? 0 : errno;
+}
+
+int hardLink(const std::string& from, const std::string& to) {
+  if (const int refused = g_refusedLink; refused != 0) return refused;
+  // link() does not follow a symbolic link.
+  return ::link(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+}
+
+}  // namespace
+
 RenameResult renameWithoutReplacing(const std::string& from, const std::string& to) {
-  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
-    return RenameResult::Renamed;
-  if (errno == EEXIST) return RenameResult::NameTaken;
-  if (errno != EINVAL && errno != ENOSYS) return RenameResult::Failed;
-  // A file system that cannot rename without replacing: a second name, which is never made
-  // over an existing one, then the first name goes. link() does not follow a symbolic link.
-  if (::link(from.c_str(), to.c_str()) != 0) return errno == EEXIST ? RenameResult::NameTaken : RenameResult::Failed;
-  if (::unlink(from.c_str()) != 0) {
-    ::unlink(to.c_str());
+  int error = renameNeverReplacing(from, to);
+  if (error == 0) return RenameResult::Renamed;
+  if (error == EEXIST) return RenameResult::NameTaken;
+  if (!isNotOffered(error)) {
+    errno = error;
     return RenameResult::Failed;
   }
-  return RenameResult::Renamed;
+  // A second name, which is never made over an existing one, then the first name goes.
+  error = hardLink(from, to);
+  if (error == 0) {
+    if (::unlink(from.c_str()) != 0) {
+      const int unlinkError = errno;
+      ::unlink(to.c_str());
+      errno = unlinkError;
+      return RenameResult::Failed;
+    }
+    return RenameResult::Renamed;
+  }
+  if (error == EEXIST) return RenameResult::NameTaken;
+  if (!isNotOffered(error)) {
+    errno = error;
+    return RenameResult::Failed;
+  }
+  // Neither is offered: the name is looked at, then taken by a rename, which would replace. Only
+  // this program makes its capture names, one copy at a time, so nothing takes it in between.
+  struct stat existing {};
+  if (::lstat(to.c_str(), &existing) == 0) return RenameResult::NameTaken;
+  if (errno != ENOENT) return RenameResult::Failed;
+  return ::rename(from.c_str(), to.c_str()) == 0 ? RenameResult::Renamed : RenameResult::Failed;
+}
+
+void refuseRenamesWithoutReplacing(int renameError, int linkError) {
+  g_refusedRename = renameError;
+  g_refusedLink = linkError;
 }
 
 std::string folderOf(const std::string& path) {

@@ -34,9 +34,17 @@ FileContents readFileContents(const std::string& path);
 bool isSymbolicLink(const std::string& path);
 
 // Gives the file at from (a symbolic link stays a link) the name to, on the same file system,
-// and never replaces what already has that name.
+// and never replaces what already has that name: a rename that never replaces, or else a second
+// name then the first one removed. Where the file system offers neither (FUSE exFAT and NTFS
+// sticks, SMB shares), a plain rename once nothing has the name: only safe for names that no
+// other program makes and that one copy of this program at a time takes, as capture names are.
 enum class RenameResult { Renamed, NameTaken, Failed };
 RenameResult renameWithoutReplacing(const std::string& from, const std::string& to);
+
+// For tests: renames that never replace then fail with renameError and hard links with
+// linkError, as a file system that offers neither refuses them; 0 for both: as the file system
+// answers.
+void refuseRenamesWithoutReplacing(int renameError, int linkError);
 
 // Writes all the bytes to the open file, however many calls that takes; false, errno set, when
 // the file takes no more.

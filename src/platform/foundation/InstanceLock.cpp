@@ -1,11 +1,12 @@
 #include "platform/foundation/InstanceLock.h"
 
 #include <fcntl.h>
-#include <sys/file.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <mutex>
+
+#include "platform/foundation/OpenFileLock.h"
 
 namespace platform {
 namespace {
@@ -22,15 +23,10 @@ InstanceLockResult takeInstanceLock(const std::string& path) {
   // carry the lock on after this one ends.
   const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
   if (fd < 0) return InstanceLockResult::Failed;
-  int locked;
-  do {
-    locked = ::flock(fd, LOCK_EX | LOCK_NB);
-  } while (locked != 0 && errno == EINTR);
-  if (locked != 0) {
-    const int error = errno;
+  if (const int error = lockOpenFileExclusively(fd, path); error != 0) {
     ::close(fd);
     errno = error;
-    return error == EWOULDBLOCK ? InstanceLockResult::HeldElsewhere : InstanceLockResult::Failed;
+    return isHeldElsewhere(error) ? InstanceLockResult::HeldElsewhere : InstanceLockResult::Failed;
   }
   g_heldFd = fd;
   return InstanceLockResult::Taken;

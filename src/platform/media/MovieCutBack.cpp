@@ -1,6 +1,5 @@
 #include "platform/media/MovieCutBack.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,6 +9,7 @@
 #include <optional>
 #include <vector>
 
+#include "platform/foundation/DiskRead.h"
 #include "platform/foundation/DiskSync.h"
 
 namespace platform::media {
@@ -26,18 +26,20 @@ std::uint32_t be32(const std::uint8_t* p) {
 }
 std::uint64_t be64(const std::uint8_t* p) { return std::uint64_t(be32(p)) << 32 | be32(p + 4); }
 
-bool readAt(int fd, std::uint64_t offset, void* into, std::size_t bytes) {
-  auto* at = static_cast<std::uint8_t*>(into);
-  while (bytes > 0) {
-    const ssize_t n = ::pread(fd, at, bytes, static_cast<off_t>(offset));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    at += n;
-    offset += static_cast<std::uint64_t>(n);
-    bytes -= static_cast<std::size_t>(n);
+// The movie being read. The first read the disk fails is kept: from then on nothing the reading
+// concludes counts, as the bytes it would have looked at are unknown.
+struct MovieFile {
+  int fd;
+  const std::string& path;
+  int error = 0;
+
+  bool read(std::uint64_t offset, void* into, std::size_t bytes) {
+    if (error != 0) return false;
+    if (platform::readFileAt(fd, offset, into, bytes, path)) return true;
+    error = errno;
+    return false;
   }
-  return true;
-}
+};
 
 struct Box {
   char type[5] = {};
@@ -67,11 +69,11 @@ std::optional<Box> boxIn(const std::uint8_t* bytes, std::uint64_t at, std::uint6
 
 // The box starting at `at` in the file, when the file holds all of it (the same rules): its
 // header is read and taken as a box at the start of what is left of the file.
-std::optional<Box> boxInFile(int fd, std::uint64_t at, std::uint64_t fileSize) {
+std::optional<Box> boxInFile(MovieFile& file, std::uint64_t at, std::uint64_t fileSize) {
   std::uint8_t head[16];
   const std::uint64_t left = fileSize > at ? fileSize - at : 0;
   const std::size_t header = static_cast<std::size_t>(std::min<std::uint64_t>(sizeof head, left));
-  if (header < 8 || !readAt(fd, at, head, header)) return std::nullopt;
+  if (header < 8 || !file.read(at, head, header)) return std::nullopt;
   std::optional<Box> box = boxIn(head, 0, left);
   if (box) box->offset = at;
   return box;
@@ -154,13 +156,13 @@ bool samplesInsideMedia(const std::vector<std::uint8_t>& index, std::uint64_t in
 }
 
 // Whether a whole disk block inside [begin, end) of the file reads as zeros.
-bool holdsZeroBlock(int fd, std::uint64_t begin, std::uint64_t end) {
+bool holdsZeroBlock(MovieFile& file, std::uint64_t begin, std::uint64_t end) {
   std::uint64_t block = (begin + kDiskBlock - 1) / kDiskBlock * kDiskBlock;
   std::vector<std::uint8_t> chunk;
   while (block + kDiskBlock <= end) {
     const std::uint64_t blocks = std::min<std::uint64_t>((end - block) / kDiskBlock, kReadChunk / kDiskBlock);
     chunk.resize(blocks * kDiskBlock);
-    if (!readAt(fd, block, chunk.data(), chunk.size())) return true;
+    if (!file.read(block, chunk.data(), chunk.size())) return false;
     for (std::uint64_t b = 0; b < blocks; ++b) {
       const std::uint8_t* p = chunk.data() + b * kDiskBlock;
       if (p[0] == 0 && std::memcmp(p, p + 1, kDiskBlock - 1) == 0) return true;
@@ -170,35 +172,35 @@ bool holdsZeroBlock(int fd, std::uint64_t begin, std::uint64_t end) {
   return false;
 }
 
-bool fragmentIsWhole(int fd, const Box& index, const Box& media) {
+// Whether the fragment is whole; the caller looks at the file's error first.
+bool fragmentIsWhole(MovieFile& file, const Box& index, const Box& media) {
   if (index.size > kLargestIndex) return false;
   std::vector<std::uint8_t> bytes(index.size);
-  if (!readAt(fd, index.offset, bytes.data(), bytes.size())) return false;
+  if (!file.read(index.offset, bytes.data(), bytes.size())) return false;
   return samplesInsideMedia(bytes, index.offset, media.offset + media.header, media.end()) &&
-         !holdsZeroBlock(fd, index.offset, media.end());
+         !holdsZeroBlock(file, index.offset, media.end());
 }
 
-MovieCutBack unreadable() {
+MovieCutBack failed(MovieCutBackOutcome outcome, int error) {
   MovieCutBack result;
-  result.error = errno;
+  result.outcome = outcome;
+  result.error = error;
   return result;
 }
 
+MovieCutBack unreadable(int error) { return failed(MovieCutBackOutcome::Unreadable, error); }
+
 }  // namespace
 
-MovieCutBack cutBackToWholeFragments(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
-  if (fd < 0) return unreadable();
-  struct Closer {
-    int fd;
-    ~Closer() { ::close(fd); }
-  } closer{fd};
+MovieCutBack cutBackToWholeFragments(int fd, const std::string& path) {
   struct stat info {};
-  if (::fstat(fd, &info) != 0) return unreadable();
+  if (::fstat(fd, &info) != 0) return unreadable(errno);
   const auto fileSize = static_cast<std::uint64_t>(info.st_size);
 
+  MovieFile file{fd, path};
   MovieCutBack result;
-  const std::optional<Box> first = boxInFile(fd, 0, fileSize);
+  const std::optional<Box> first = boxInFile(file, 0, fileSize);
+  if (file.error != 0) return unreadable(file.error);
   if (!first || !first->is("ftyp")) {
     result.outcome = MovieCutBackOutcome::NotAMovie;
     result.keptBytes = fileSize;
@@ -209,7 +211,8 @@ MovieCutBack cutBackToWholeFragments(const std::string& path) {
   std::optional<Box> pendingIndex;
   std::uint64_t at = first->end();
   while (at < fileSize) {
-    const std::optional<Box> box = boxInFile(fd, at, fileSize);
+    const std::optional<Box> box = boxInFile(file, at, fileSize);
+    if (file.error != 0) return unreadable(file.error);
     if (!box) {
       torn = true;
       break;
@@ -225,7 +228,9 @@ MovieCutBack cutBackToWholeFragments(const std::string& path) {
       pendingIndex = box;
     } else if (box->is("mdat")) {
       if (pendingIndex) {
-        if (!fragmentIsWhole(fd, *pendingIndex, *box)) {
+        const bool whole = fragmentIsWhole(file, *pendingIndex, *box);
+        if (file.error != 0) return unreadable(file.error);
+        if (!whole) {
           torn = true;
           break;
         }
@@ -253,9 +258,9 @@ MovieCutBack cutBackToWholeFragments(const std::string& path) {
     result.keptBytes = fileSize;
     return result;
   }
-  if (::ftruncate(fd, static_cast<off_t>(wholeEnd)) != 0) return unreadable();
+  if (::ftruncate(fd, static_cast<off_t>(wholeEnd)) != 0) return failed(MovieCutBackOutcome::NotCut, errno);
   // The shortened movie is what gets copied and what a next start finds after a power cut.
-  if (!syncFileData(fd, path)) return unreadable();
+  if (!syncFileData(fd, path)) return failed(MovieCutBackOutcome::NotCut, errno);
   result.outcome = MovieCutBackOutcome::CutBack;
   result.keptBytes = wholeEnd;
   result.cutBytes = fileSize - wholeEnd;

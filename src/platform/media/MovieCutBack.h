@@ -11,7 +11,8 @@ enum class MovieCutBackOutcome {
   CutBack,          // the header and every whole fragment were kept, what followed was cut off
   NoWholeFragment,  // not one picture's fragment is whole: the file holds nothing to play
   NotAMovie,        // it does not begin as a movie (a file type box, then the movie box): left as it is
-  Unreadable,       // it could not be read or shortened; `error` says why
+  Unreadable,       // the disk failed a read: nothing was cut; `error` says how
+  NotCut,           // torn, but the disk failed the cut or its sync; `error` says how
 };
 
 struct MovieCutBack {
@@ -19,7 +20,7 @@ struct MovieCutBack {
   int wholeFragments = 0;
   std::uint64_t keptBytes = 0;  // the file's length now
   std::uint64_t cutBytes = 0;   // what was cut off
-  int error = 0;                // errno of the failed step, when Unreadable
+  int error = 0;                // errno of the failed step, when Unreadable or NotCut
 };
 
 // For an MPEG-4 or QuickTime movie written in fragments: keeps its header and its fragments up
@@ -27,6 +28,9 @@ struct MovieCutBack {
 // index and its media box are complete, every sample its index lists lies inside that media
 // box, and no disk block inside it reads as zeros (what a power cut leaves of data that never
 // reached the disk). A movie that is complete to its end is left as it is, fragmented or not.
-MovieCutBack cutBackToWholeFragments(const std::string& path);
+// Only bytes that were read can show a torn fragment: a read the disk fails leaves the file as
+// it is (Unreadable), since what it holds there is unknown. The movie is the open file `fd`
+// (read and write); `path` names it for the disk's fault hooks.
+MovieCutBack cutBackToWholeFragments(int fd, const std::string& path);
 
 }  // namespace platform::media

@@ -9,6 +9,7 @@
 
 #include "platform/foundation/DiskSync.h"
 #include "platform/foundation/FileManager.h"
+#include "support/DiskFaults.h"
 #include "support/SmallDisk.h"
 
 namespace {
@@ -60,6 +61,19 @@ TEST(FinishedMovieCopy, AFailedCopyKeepsTheMovieWhereTheNextStartTakesItAndSaysW
   EXPECT_FALSE(platform::fileExists(temp));
   EXPECT_EQ(platform::readFile(kept() + "/Rec0001.mov"), "only copy");
   EXPECT_EQ(platform::readFile(home() + "/not-a-folder"), "the user's file");
+}
+
+TEST(FinishedMovieCopy, AnOutputFolderWhoseSyncFailsSavesNothingThereAndTheMovieWaitsInKept) {
+  const std::string temp = home() + "/Temp/movie.mp4", out = home() + "/Output/Rec0000.mp4";
+  ASSERT_TRUE(platform::createDirectories(home() + "/Temp"));
+  ASSERT_TRUE(platform::writeFileAtomically(temp, "only copy"));
+  FailingSync failing([](const std::string& path) { return path == home() + "/Output"; });
+  const auto result = copyFinishedMovie(temp, promiseCaptureFile(out), kept());
+  EXPECT_FALSE(result.copied);
+  EXPECT_EQ(result.cause, "the disk of " + home() + "/Output could not be read or written");
+  EXPECT_EQ(result.savedPath, kept() + "/Rec0000.mp4");
+  EXPECT_EQ(platform::readFile(result.savedPath), "only copy");
+  EXPECT_TRUE(namesIn(home() + "/Output").empty());
 }
 
 TEST(FinishedMovieCopy, NoTemporaryMovieIsAnError) {
@@ -117,12 +131,15 @@ TEST(FinishedMovieCopy, OnAnotherDiskTheCopyIsCompleteOrNotThereAtAll) {
   EXPECT_EQ(platform::readFile(small + "/Rec0000.mp4"), std::string(20000, 'm'));
   EXPECT_EQ(namesIn(small), std::vector<std::string>{"Rec0000.mp4"});
   EXPECT_FALSE(platform::fileExists(temp));
-  // The hidden copy reached the disk before its name, the name before Temp's movie went.
-  ASSERT_EQ(seen.size(), 3u);
-  EXPECT_TRUE(seen[0].starts_with(small + "/.Visualizer-partial-")) << seen[0];
-  EXPECT_FALSE(seen[0].ends_with("(named)"));
-  EXPECT_EQ(seen[1], small + " (named)");
-  EXPECT_EQ(seen[2], home() + "/Temp (named)");
+  // The note saying where the movie goes reached the disk before the copy began, the hidden copy
+  // before its name, the name before Temp's movie went.
+  ASSERT_EQ(seen.size(), 4u);
+  EXPECT_EQ(seen[0], home() + "/Temp");
+  EXPECT_TRUE(seen[1].starts_with(small + "/.Visualizer-partial-")) << seen[1];
+  EXPECT_FALSE(seen[1].ends_with("(named)"));
+  EXPECT_EQ(seen[2], small + " (named)");
+  EXPECT_EQ(seen[3], home() + "/Temp (named)");
+  EXPECT_EQ(namesIn(home() + "/Temp"), std::vector<std::string>{});
 
   // Does not fit: no part of it in the output folder, the movie kept whole, the full disk named.
   ASSERT_TRUE(platform::writeFileAtomically(temp, std::string(100000, 'n')));

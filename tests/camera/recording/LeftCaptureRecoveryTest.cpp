@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -11,14 +13,20 @@
 
 #include "camera/recording/FinishedMovieCopy.h"
 #include "camera/recording/LeftCaptureReport.h"
+#include "platform/foundation/DiskSync.h"
 #include "platform/foundation/FileManager.h"
+#include "platform/foundation/OpenFileLock.h"
+#include "support/DiskFaults.h"
 #include "support/KilledRecording.h"
 #include "support/MovieProbe.h"
+#include "support/OtherProcess.h"
 #include "support/SmallDisk.h"
 
 namespace fs = std::filesystem;
 
 namespace {
+
+std::string home() { return std::getenv("HOME"); }
 
 // What a killed program leaves: files written one after the other, oldest first.
 void age(const std::string& path, int secondsAgo) {
@@ -78,6 +86,15 @@ class LeftCaptureRecoveryTest : public ::testing::Test {
   std::string temp, output;
   CaptureFileRequest movies, pictures;
 };
+
+// Another program holding the file's lock, as a running copy of Visualizer holds the movie it
+// records, until it is killed; it answers 1 once it holds it.
+OtherProcess holding(const std::string& path) {
+  return OtherProcess([&] {
+    const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+    return fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0 ? 1 : 0;
+  });
+}
 
 std::string titleOf(const std::vector<LeftCapture>& left) {
   const auto message = leftCapturesMessage(left);
@@ -190,7 +207,7 @@ TEST_F(LeftCaptureRecoveryTest, AKillDuringARecoveryCopyLeavesTheNextStartAClean
   if (!disk.mounted()) GTEST_SKIP() << "another disk for the output folder needs root";
   ASSERT_TRUE(leaveKilledRecording(temp + "/movie.mp4", 2));
   const auto size = fs::file_size(temp + "/movie.mp4");
-  dieWhileCopying([&](const std::function<bool()>& keepGoing) { recoverLeftCaptures(temp, movies, pictures, keepGoing); });
+  dieWhileCopying([&](const std::function<bool()>& keepGoing) { recoverLeftCaptures(temp, movies, pictures, {.keepGoing = keepGoing, .foundSome = {}}); });
   expectACleanOutputFolderAfterTheNextStart(size);
 }
 
@@ -207,4 +224,195 @@ TEST_F(LeftCaptureRecoveryTest, OnlyOurHiddenCopiesAreRemovedFromTheOutputFolder
   EXPECT_EQ(namesIn(output), (std::vector<std::string>{".Visualizer-partial-Folder", ".Visualizer-partial-Zz9Zz9",
                                                        ".Visualizer-partial-a1B2c", ".Visualizer-partial-a1B2c3.mp4",
                                                        ".hidden"}));
+}
+
+namespace {
+
+// Where in a left movie of three whole fragments the disk fails a read: a share of its length.
+class LeftCaptureRecoveryReadError : public LeftCaptureRecoveryTest, public ::testing::WithParamInterface<double> {};
+
+}  // namespace
+
+// Only bytes read can show a torn movie: one the disk does not give is no reason to cut, remove
+// or move anything.
+TEST_P(LeftCaptureRecoveryReadError, LeavesTheMovieWholeWhereItIsAndTheAlertSaysItCouldNotBeRead) {
+  const std::string movie = temp + "/movie.mp4";
+  ASSERT_TRUE(leaveKilledRecording(movie, 3));
+  const std::optional<std::string> bytes = platform::readFile(movie);
+  ASSERT_TRUE(bytes);
+  std::vector<LeftCapture> left;
+  {
+    FailingRead failing(movie, static_cast<std::uint64_t>(GetParam() * static_cast<double>(bytes->size())));
+    left = recoverLeftCaptures(temp, movies, pictures);
+  }
+  ASSERT_EQ(left.size(), 1u);
+  EXPECT_EQ(left[0].outcome, LeftCapture::Outcome::Unreadable);
+  EXPECT_EQ(platform::readFile(movie), bytes);
+  EXPECT_TRUE(namesIn(output).empty());
+  const std::string cause = "the disk of " + movie + " could not be read or written";
+  EXPECT_EQ(left[0].cause, cause);
+  EXPECT_EQ(leftCaptureLogLine(left[0]),
+            "Left capture " + movie + " could not be read (reading the movie: Input/output error); it stays where it "
+            "is, untouched");
+  const auto message = leftCapturesMessage(left);
+  ASSERT_TRUE(message);
+  EXPECT_EQ(message->message, "Recordings and snapshots from an earlier session could not be moved into the output folder");
+  EXPECT_EQ(message->informative,
+            "These could not be read from the disk. They stay where they are, untouched, and Visualizer tries them "
+            "again the next time it starts:\n" + movie + " (" + cause + ")");
+}
+
+INSTANTIATE_TEST_SUITE_P(Reads, LeftCaptureRecoveryReadError, ::testing::Values(0.03, 0.5, 0.9),
+                         [](const auto& info) {
+                           return info.index == 0 ? std::string("InTheFirstFragment")
+                                  : info.index == 1 ? std::string("InTheMiddle")
+                                                    : std::string("InTheLastFragment");
+                         });
+
+TEST_F(LeftCaptureRecoveryTest, WhatAnotherRunningCopyHoldsIsLeftAloneAndTheRestRecovered) {
+  const std::string live = temp + "/movie.mp4", left = temp + "/movie_2.mp4";
+  ASSERT_TRUE(leaveKilledRecording(live, 2));
+  ASSERT_TRUE(leaveKilledRecording(left, 1));
+  fs::create_directories(output);
+  const std::string copying = output + "/.Visualizer-partial-Ab12Cd";
+  ASSERT_TRUE(platform::writeFileAtomically(copying, "a copy another copy of the program is writing"));
+  const std::optional<std::string> liveBytes = platform::readFile(live);
+  const OtherProcess recording = holding(live), copy = holding(copying);
+  ASSERT_EQ(recording.answer(), 1);
+  ASSERT_EQ(copy.answer(), 1);
+
+  const std::vector<LeftCapture> recovered = recoverLeftCaptures(temp, movies, pictures);
+
+  ASSERT_EQ(recovered.size(), 2u);
+  const LeftCapture& held = recovered[0].leftAt == live ? recovered[0] : recovered[1];
+  const LeftCapture& taken = recovered[0].leftAt == live ? recovered[1] : recovered[0];
+  EXPECT_EQ(held.outcome, LeftCapture::Outcome::InUse);
+  EXPECT_EQ(leftCaptureLogLine(held), "Left capture " + live + " is held by another running Visualizer; it is left alone");
+  EXPECT_EQ(platform::readFile(live), liveBytes);
+  EXPECT_EQ(taken.outcome, LeftCapture::Outcome::Recovered);
+  EXPECT_EQ(namesIn(output), (std::vector<std::string>{".Visualizer-partial-Ab12Cd", "Rec0000.mp4"}));
+  EXPECT_EQ(decodedPictureCount(output + "/Rec0000.mp4"), 30);
+  const auto message = leftCapturesMessage(recovered);
+  ASSERT_TRUE(message);
+  EXPECT_EQ(message->informative.find(live), std::string::npos) << message->informative;
+}
+
+TEST_F(LeftCaptureRecoveryTest, WhereFilesCannotBeLockedNothingIsRecoveredAndTheLogSaysSoOnce) {
+  ASSERT_TRUE(leaveKilledRecording(temp + "/movie.mp4", 1));
+  ASSERT_TRUE(leaveKilledRecording(temp + "/movie_2.mp4", 1));
+  leave(temp + "/Kept/Snap0002.png", "snapshot kept", 10);
+  const std::optional<std::string> movie = platform::readFile(temp + "/movie.mp4");
+  platform::failFileLocks([](const std::string&) { return ENOLCK; });
+  const std::vector<LeftCapture> left = recoverLeftCaptures(temp, movies, pictures);
+  platform::failFileLocks({});
+
+  ASSERT_EQ(left.size(), 1u);
+  EXPECT_EQ(left[0].outcome, LeftCapture::Outcome::LocksRefused);
+  EXPECT_EQ(leftCaptureLogLine(left[0]),
+            "Left captures in " + temp + " were not recovered: files there cannot be locked (No locks available), so a "
+            "movie another running Visualizer records there cannot be told from a left one; they stay where they are");
+  EXPECT_FALSE(leftCapturesMessage(left));
+  EXPECT_EQ(namesIn(temp), (std::vector<std::string>{"Kept", "movie.mp4", "movie_2.mp4"}));
+  EXPECT_EQ(namesIn(temp + "/Kept"), std::vector<std::string>{"Snap0002.png"});
+  EXPECT_EQ(platform::readFile(temp + "/movie.mp4"), movie);
+  EXPECT_TRUE(namesIn(output).empty());
+}
+
+TEST_F(LeftCaptureRecoveryTest, AMovieWhoseCopyIsWholeInTheFolderItsNoteNamesIsOnlyRemoved) {
+  ASSERT_TRUE(leaveKilledRecording(temp + "/movie.mp4", 2));
+  const std::string saved = home() + "/Lessons/Rec0007.mp4";
+  fs::create_directories(home() + "/Lessons");
+  fs::copy_file(temp + "/movie.mp4", saved);
+  ASSERT_TRUE(platform::writeFileAtomically(temp + "/movie.mp4.copying", home() + "/Lessons"));
+
+  const std::vector<LeftCapture> left = recoverLeftCaptures(temp, movies, pictures);
+
+  ASSERT_EQ(left.size(), 1u);
+  EXPECT_EQ(left[0].outcome, LeftCapture::Outcome::SavedBefore);
+  EXPECT_EQ(left[0].savedAt, saved);
+  EXPECT_EQ(leftCaptureLogLine(left[0]), "Left capture " + temp + "/movie.mp4 had been saved whole as " + saved +
+                                             " before Visualizer ended; it was removed");
+  EXPECT_EQ(namesIn(temp), std::vector<std::string>{"Kept"});
+  EXPECT_EQ(namesIn(home() + "/Lessons"), std::vector<std::string>{"Rec0007.mp4"});
+  EXPECT_TRUE(namesIn(output).empty());
+  EXPECT_FALSE(leftCapturesMessage(left));
+}
+
+TEST_F(LeftCaptureRecoveryTest, AMovieWhoseNotedCopyIsNotWholeIsRecoveredAndTheNoteGoes) {
+  ASSERT_TRUE(leaveKilledRecording(temp + "/movie.mp4", 2));
+  fs::create_directories(output);
+  // The same length, one byte differing: a copy the disk did not finish as written.
+  std::string damaged = *platform::readFile(temp + "/movie.mp4");
+  damaged[damaged.size() / 2] ^= 0x5a;
+  ASSERT_TRUE(platform::writeFileAtomically(output + "/Rec0000.mp4", damaged));
+  ASSERT_TRUE(platform::writeFileAtomically(temp + "/movie.mp4.copying", output));
+  // A note whose movie is gone says nothing.
+  ASSERT_TRUE(platform::writeFileAtomically(temp + "/movie_3.mp4.copying", output));
+
+  const std::vector<LeftCapture> left = recoverLeftCaptures(temp, movies, pictures);
+
+  ASSERT_EQ(left.size(), 1u);
+  EXPECT_EQ(left[0].outcome, LeftCapture::Outcome::Recovered);
+  EXPECT_EQ(left[0].savedAt, output + "/Rec0001.mp4");
+  EXPECT_EQ(decodedPictureCount(output + "/Rec0001.mp4"), 60);
+  EXPECT_EQ(namesIn(temp), std::vector<std::string>{"Kept"});
+}
+
+// Killed after the copy had its name, while the output folder was being synced: the Temp movie
+// was never removed.
+TEST_F(LeftCaptureRecoveryTest, AKillBetweenNamingTheCopyAndRemovingTheMovieDoesNotSaveItTwice) {
+  SmallDisk disk(output, "16m");
+  if (!disk.mounted()) GTEST_SKIP() << "another disk for the output folder needs root";
+  ASSERT_TRUE(leaveKilledRecording(temp + "/movie.mp4", 2));
+  const std::optional<std::string> movie = platform::readFile(temp + "/movie.mp4");
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    platform::failDiskSyncs([&](const std::string& path) {
+      if (path == output) raise(SIGKILL);
+      return 0;
+    });
+    copyFinishedMovie(temp + "/movie.mp4", promiseCaptureFile(output + "/Rec0000.mp4"), keptCapturesFolder(temp));
+    _exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status)) << "the copy ended before it was killed";
+  ASSERT_EQ(namesIn(output), std::vector<std::string>{"Rec0000.mp4"});
+  ASSERT_TRUE(fs::exists(temp + "/movie.mp4"));
+
+  const std::vector<LeftCapture> left = recoverLeftCaptures(temp, movies, pictures);
+
+  ASSERT_EQ(left.size(), 1u);
+  EXPECT_EQ(left[0].outcome, LeftCapture::Outcome::SavedBefore);
+  EXPECT_EQ(left[0].savedAt, output + "/Rec0000.mp4");
+  EXPECT_EQ(namesIn(output), std::vector<std::string>{"Rec0000.mp4"});
+  EXPECT_EQ(platform::readFile(output + "/Rec0000.mp4"), movie);
+  EXPECT_EQ(namesIn(temp), std::vector<std::string>{"Kept"});
+}
+
+TEST_F(LeftCaptureRecoveryTest, ItIsToldOnceBeforeTheFirstCaptureIsTouchedAndAStopLeavesTheRestForTheNextStart) {
+  int told = 0;
+  EXPECT_TRUE(recoverLeftCaptures(temp, movies, pictures, {.keepGoing = {}, .foundSome = [&] { ++told; }}).empty());
+  EXPECT_EQ(told, 0);
+
+  ASSERT_TRUE(leaveKilledRecording(temp + "/movie.mp4", 1));
+  age(temp + "/movie.mp4", 20);
+  ASSERT_TRUE(leaveKilledRecording(temp + "/movie_2.mp4", 1));
+  const std::optional<std::string> second = platform::readFile(temp + "/movie_2.mp4");
+  int asked = 0;
+  const std::vector<LeftCapture> left =
+      recoverLeftCaptures(temp, movies, pictures,
+                          {.keepGoing = [&] { return ++asked < 2; },
+                           .foundSome =
+                               [&] {
+                                 ++told;
+                                 EXPECT_EQ(namesIn(temp), (std::vector<std::string>{"Kept", "movie.mp4", "movie_2.mp4"}));
+                               }});
+  EXPECT_EQ(told, 1);
+  ASSERT_EQ(left.size(), 1u);
+  EXPECT_EQ(left[0].leftAt, temp + "/movie.mp4");
+  EXPECT_EQ(left[0].outcome, LeftCapture::Outcome::Recovered);
+  EXPECT_EQ(platform::readFile(temp + "/movie_2.mp4"), second);
+  EXPECT_EQ(namesIn(output), std::vector<std::string>{"Rec0000.mp4"});
 }

@@ -1,6 +1,9 @@
 // The whole program on the simulated devices, recorded with the Record and Stop buttons.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <QApplication>
 #include <QLabel>
 #include <QProcess>
@@ -29,6 +32,7 @@
 #include "platform/media/simulated/SimulatedDevices.h"
 #include "platform/ui/Alert.h"
 #include "state/GlobalVar.h"
+#include "support/DiskFaults.h"
 #include "support/EventLoop.h"
 #include "support/Gate.h"
 #include "support/LogCapture.h"
@@ -103,6 +107,7 @@ class RecordingProgram : public ::testing::Test {
       return platform::Alert::kFirstButtonReturn;
     });
     beforeStart();
+    if (IsSkipped() || HasFatalFailure()) return;
     main = startProgram();
     ASSERT_NE(main, nullptr);
     // Capture runs: the preview shows the camera.
@@ -514,7 +519,11 @@ TEST_F(RecordingProgramQuit, AWaitThatEndsFirstLeavesTheWholeMovieInTempAndNothi
   last.reset();
   EXPECT_TRUE(namesIn(outputFolder).empty());
   // The movie waits in Temp, every whole second of it, for the next start.
-  EXPECT_NE(platform::media::cutBackToWholeFragments(temporary).outcome, platform::media::MovieCutBackOutcome::NoWholeFragment);
+  const int movie = ::open(temporary.c_str(), O_RDWR | O_CLOEXEC);
+  ASSERT_GE(movie, 0);
+  EXPECT_NE(platform::media::cutBackToWholeFragments(movie, temporary).outcome,
+            platform::media::MovieCutBackOutcome::NoWholeFragment);
+  ::close(movie);
   EXPECT_EQ(decodeMessages(temporary, "error"), "");
   const auto probe = probeMovie(temporary);
   ASSERT_TRUE(probe && probe->stream("video"));
@@ -628,13 +637,14 @@ class RecordingProgramAfterAKill : public RecordingProgram {
 
 TEST_F(RecordingProgramAfterAKill, TheWholePartsOfTheLeftMoviesAreInTheOutputFolderUnderTheNextNamesAndNothingElse) {
   const std::string older = outputFolder + "/Rec0000.mov", newer = outputFolder + "/Rec0001.mp4";
+  // The recovery runs beside the window, and says what it did once it is over.
+  ASSERT_TRUE(runEventLoopUntil([&] { return !told.empty(); }));
   EXPECT_EQ(namesIn(outputFolder), (std::vector<std::string>{"Rec0000.mov", "Rec0001.mp4"}));
   EXPECT_EQ(namesIn(temp), std::vector<std::string>{"Kept"});
   EXPECT_TRUE(namesIn(temp + "/Kept").empty());
   EXPECT_EQ(decodedPictureCount(older), olderPictures);
   EXPECT_EQ(decodedPictureCount(newer), newerPictures);
   for (const std::string& movie : {older, newer}) EXPECT_EQ(decodeMessages(movie, "error"), "") << movie;
-  ASSERT_TRUE(runEventLoopUntil([&] { return !told.empty(); }));
   ASSERT_EQ(told.size(), 1u);
   EXPECT_EQ(told[0],
             "Recordings and snapshots from an earlier session were recovered\n"
@@ -657,4 +667,50 @@ TEST_F(RecordingProgramAfterAKill, TheWholePartsOfTheLeftMoviesAreInTheOutputFol
   const std::string path = record(30);
   EXPECT_EQ(path, outputFolder + "/Rec0002.mp4");
   EXPECT_EQ(decodedPictureCount(newer), newerPictures);
+}
+
+// A movie an earlier run left, and an output folder on a USB stick slow to take it: the window
+// is up and answers while the movie is copied, and a quit meanwhile ends the program without
+// waiting for the stick, the movie whole in Temp for the next start.
+class RecordingProgramRecoveringToASlowStick : public RecordingProgram {
+ protected:
+  void beforeStart() override {
+    temp = platform::publicFolder() + "/Temp";
+    stickFolder = platform::documentsFolder();
+    ASSERT_TRUE(platform::createDirectories(temp));
+    stick = std::make_unique<SmallDisk>(stickFolder, "16m");
+    if (!stick->mounted()) GTEST_SKIP() << "another disk for the output folder needs root";
+    ASSERT_TRUE(leaveKilledRecording(temp + "/movie.mp4", 2));
+    left = platform::readFile(temp + "/movie.mp4");
+    slow = std::make_unique<HeldSync>([folder = stickFolder](const std::string& path) { return isInFolder(path, folder); });
+  }
+  std::string temp, stickFolder;
+  std::optional<std::string> left;
+  std::unique_ptr<SmallDisk> stick;
+  std::unique_ptr<HeldSync> slow;
+};
+
+TEST_F(RecordingProgramRecoveringToASlowStick, TheWindowAnswersMeanwhileAndAQuitLeavesTheMovieWholeInTemp) {
+  QWidget* window = main->window();
+  const WindowBusyNotice* notice = nullptr;
+  ASSERT_TRUE(runEventLoopUntil([&] {
+    notice = window->findChild<WindowBusyNotice*>();
+    return notice && notice->isVisible() && slow->holding();
+  }));
+  EXPECT_TRUE(notice->text().contains("Recordings from an earlier session are being saved")) << notice->text().toStdString();
+  // The quit key is served at once, while the stick still holds the copy.
+  QTimer::singleShot(0, [window] { QTest::keyClick(window->windowHandle(), Qt::Key_Q, Qt::ControlModifier); });
+  QCoreApplication::exec();
+  main = nullptr;
+  EXPECT_EQ(GlobalVar::sharedInstance().myViewController_Main.load(), nullptr);
+  EXPECT_TRUE(slow->holding());
+  EXPECT_TRUE(namesIn(stickFolder).empty());
+  slow->release();
+  EXPECT_EQ(namesIn(temp), std::vector<std::string>{"movie.mp4"});
+  EXPECT_EQ(platform::readFile(temp + "/movie.mp4"), left);
+  const auto dailyLog = platform::readFile(GlobalVar::sharedInstance().stringOfPath_LogFile.get());
+  ASSERT_TRUE(dailyLog);
+  EXPECT_NE(dailyLog->find("Left capture " + temp + "/movie.mp4 could not be recovered: stopped before it was complete"),
+            std::string::npos)
+      << *dailyLog;
 }

@@ -17,6 +17,7 @@
 #include "platform/media/FourCC.h"
 #include "platform/media/simulated/SimulatedDevices.h"
 #include "state/GlobalVar.h"
+#include "support/DiskFaults.h"
 #include "support/EventLoop.h"
 #include "support/SmallDisk.h"
 #include "support/LogCapture.h"
@@ -427,4 +428,42 @@ TEST_F(SnapshotControllerTest, ASnapshotThatWroteItsFileTellsNothing) {
   ASSERT_TRUE(runEventLoopUntil([&] { return turned; }));
   EXPECT_TRUE(alerts.empty());
   EXPECT_EQ(dailyLog().find("Snapshot not taken"), std::string::npos);
+}
+
+// A picture whose name the disk did not confirm may be gone after a power cut: it is not called
+// saved, and waits in Temp like any picture the output folder did not take.
+TEST_F(SnapshotControllerTest, AnOutputFolderWhoseSyncFailsSavesNothingThereAndKeepsThePicture) {
+  RunningCamera camera(simulated::SimulatedDevice::DocumentCamera, 640, 360);
+  mainPhoto = camera.photo;
+  FailingSync failing([&](const std::string& path) { return path == output; });
+  auto controller = makeController();
+  ASSERT_TRUE(takeSnapshot(*controller, "20261216_120000"));
+  EXPECT_TRUE(filesIn(output).empty());
+  EXPECT_EQ(filesIn(temp + "/Kept"), std::vector<std::string>{"Snap0000.png"});
+  EXPECT_EQ(controller->lastOutputPath(), "");
+  ASSERT_TRUE(runEventLoopUntil([&] { return !told.empty(); }));
+  ASSERT_EQ(told.size(), 1u);
+  EXPECT_EQ(told[0], "The snapshot could not be saved in the output folder.\nIt could not be saved in the output folder "
+                     "because the disk of " + output + " could not be read or written. The picture is kept at " + temp +
+                     "/Kept/Snap0000.png and moved into the output folder the next time Visualizer starts.");
+}
+
+TEST_F(SnapshotControllerTest, APictureThatNoFolderTakesSaysWhereTheCamerasPhotoStays) {
+  RunningCamera camera(simulated::SimulatedDevice::DocumentCamera, 640, 360);
+  mainPhoto = camera.photo;
+  FailingSync failing([&](const std::string& path) { return path == output || path == temp + "/Kept"; });
+  auto controller = makeController();
+  ASSERT_TRUE(takeSnapshot(*controller, "20261216_120000"));
+  const std::string photo = temp + "/20261216_120000.jpg";
+  EXPECT_TRUE(filesIn(output).empty());
+  EXPECT_EQ(filesIn(temp), (std::vector<std::string>{"20261216_120000.jpg", "Kept"}));
+  EXPECT_TRUE(filesIn(temp + "/Kept").empty());
+  EXPECT_EQ(cv::imread(photo, cv::IMREAD_COLOR).cols, 640);
+  ASSERT_TRUE(runEventLoopUntil([&] { return !told.empty(); }));
+  ASSERT_EQ(told.size(), 1u);
+  EXPECT_EQ(told[0], "The snapshot could not be saved in the output folder.\nIt could not be saved in the output folder "
+                     "because the disk of " + output + " could not be read or written, nor kept for later. The "
+                     "camera's own photo stays at " + photo + ".");
+  EXPECT_NE(dailyLog().find("the picture could not be kept either, the camera's photo stays at " + photo), std::string::npos)
+      << dailyLog();
 }

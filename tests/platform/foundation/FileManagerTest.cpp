@@ -2,10 +2,13 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <filesystem>
+#include <utility>
 
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/Paths.h"
+#include "support/DiskFaults.h"
 
 using namespace platform;
 namespace fs = std::filesystem;
@@ -77,4 +80,48 @@ TEST_F(FileManagerFixture, AtomicWriteToALoopOfLinksOrOntoAFolderWritesNothing) 
   EXPECT_FALSE(writeFileAtomically(folder + "/taken", "text"));
   EXPECT_TRUE(fs::is_directory(folder + "/taken"));
   EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 3);
+}
+
+namespace {
+
+class RenameWithoutReplacing : public FileManagerFixture, public ::testing::WithParamInterface<RenameRefusal> {};
+
+std::vector<RenameRefusal> fileSystems() {
+  std::vector<RenameRefusal> all{{"OffersBoth", 0, 0}, {"OffersOnlyLinks", EINVAL, 0}};
+  for (const RenameRefusal& neither : fileSystemsOfferingNeither()) all.push_back(neither);
+  return all;
+}
+
+}  // namespace
+
+TEST_P(RenameWithoutReplacing, GivesTheNameWhenItIsFreeAndNeverReplacesAFile) {
+  const RefusedRenames refused(GetParam());
+  ASSERT_TRUE(writeFileAtomically(folder + "/a", "a"));
+  ASSERT_TRUE(writeFileAtomically(folder + "/b", "b"));
+  ASSERT_TRUE(writeFileAtomically(folder + "/taken", "the user's"));
+  EXPECT_EQ(renameWithoutReplacing(folder + "/a", folder + "/free"), RenameResult::Renamed);
+  EXPECT_EQ(renameWithoutReplacing(folder + "/b", folder + "/taken"), RenameResult::NameTaken);
+  // A link that leads nowhere is a name taken too.
+  fs::create_symlink("nowhere", folder + "/dangling");
+  EXPECT_EQ(renameWithoutReplacing(folder + "/b", folder + "/dangling"), RenameResult::NameTaken);
+  EXPECT_EQ(readFile(folder + "/free"), "a");
+  EXPECT_EQ(readFile(folder + "/b"), "b");
+  EXPECT_EQ(readFile(folder + "/taken"), "the user's");
+  EXPECT_FALSE(fileExists(folder + "/a"));
+}
+
+INSTANTIATE_TEST_SUITE_P(FileSystems, RenameWithoutReplacing, ::testing::ValuesIn(fileSystems()),
+                         [](const auto& info) { return std::string(info.param.fileSystem); });
+
+TEST_F(FileManagerFixture, ARenameRefusedForAnotherReasonFailsWithItAndMovesNothing) {
+  ASSERT_TRUE(writeFileAtomically(folder + "/a", "a"));
+  // The rename itself not allowed; a link refused for a reason of its own.
+  for (const auto& [refusal, reported] :
+       {std::pair{RenameRefusal{"NotAllowed", EACCES, 0}, EACCES}, std::pair{RenameRefusal{"TooManyLinks", EINVAL, EMLINK}, EMLINK}}) {
+    const RefusedRenames refused(refusal);
+    EXPECT_EQ(renameWithoutReplacing(folder + "/a", folder + "/free"), RenameResult::Failed) << refusal.fileSystem;
+    EXPECT_EQ(errno, reported) << refusal.fileSystem;
+  }
+  EXPECT_EQ(readFile(folder + "/a"), "a");
+  EXPECT_FALSE(fileExists(folder + "/free"));
 }

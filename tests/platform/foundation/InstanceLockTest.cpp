@@ -2,9 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdlib>
 
-#include "support/LockHoldingProcess.h"
+#include "platform/foundation/OpenFileLock.h"
+#include "support/OtherProcess.h"
 
 using platform::InstanceLockResult;
 
@@ -12,12 +17,36 @@ namespace {
 
 std::string lockFile() { return std::string(std::getenv("HOME")) + "/.Visualizer.lock"; }
 
+// Another process holding the lock, as a running copy of the program does, until it is killed.
+OtherProcess otherHolder() {
+  return OtherProcess([] { return platform::takeInstanceLock(lockFile()) == InstanceLockResult::Taken ? 1 : 0; });
+}
+
+// What a fresh process gets when it takes the lock at path (the lock, once taken, is the
+// process's for good, so each try has a process of its own).
+InstanceLockResult takenByAFreshProcess(const std::string& path) {
+  const OtherProcess fresh([&] { return static_cast<int>(platform::takeInstanceLock(path)); });
+  return static_cast<InstanceLockResult>(fresh.answer());
+}
+
 }  // namespace
+
+// Only another copy holding it keeps a copy out: a lock that cannot be had for any other reason
+// is no reason to stop, and is not taken for one.
+TEST(InstanceLock, ALockThatCannotBeMadeOrThatTheFileSystemRefusesFailsRatherThanSeemingHeld) {
+  ASSERT_EQ(::mkdir(lockFile().c_str(), 0700), 0);
+  EXPECT_EQ(takenByAFreshProcess(lockFile()), InstanceLockResult::Failed);
+  ASSERT_EQ(::rmdir(lockFile().c_str()), 0);
+  platform::failFileLocks([](const std::string&) { return ENOLCK; });
+  EXPECT_EQ(takenByAFreshProcess(lockFile()), InstanceLockResult::Failed);
+  platform::failFileLocks({});
+  EXPECT_EQ(takenByAFreshProcess(lockFile()), InstanceLockResult::Taken);
+}
 
 // One test: a process takes the lock once, and keeps it for good.
 TEST(InstanceLock, IsHeldAgainstOthersWhileItsHolderRunsAndFreeOnceItIsKilled) {
-  LockHoldingProcess other([] { return platform::takeInstanceLock(lockFile()) == InstanceLockResult::Taken; });
-  ASSERT_TRUE(other.holds());
+  OtherProcess other = otherHolder();
+  ASSERT_EQ(other.answer(), 1);
   EXPECT_EQ(platform::takeInstanceLock(lockFile()), InstanceLockResult::HeldElsewhere);
   other.kill();
   EXPECT_EQ(platform::takeInstanceLock(lockFile()), InstanceLockResult::Taken);

@@ -12,6 +12,7 @@
 
 #include "AssetWriterTestSupport.h"
 #include "platform/foundation/FileManager.h"
+#include "support/DiskFaults.h"
 #include "support/KilledRecording.h"
 #include "support/MovieProbe.h"
 
@@ -34,6 +35,15 @@ std::vector<std::uintmax_t> boxStarts(const std::string& path) {
     at += size;
   }
   return starts;
+}
+
+// The cut back of the movie at path, on the file held open for it as recovery holds it.
+MovieCutBack cutBack(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+  if (fd < 0) return {};
+  const MovieCutBack cut = cutBackToWholeFragments(fd, path);
+  ::close(fd);
+  return cut;
 }
 
 void zeroBytes(const std::string& path, std::uintmax_t from, std::size_t count) {
@@ -68,7 +78,7 @@ TEST_P(MovieCutBackTorn, KeepsTheWholeFragmentsBeforeTheTearAndPlaysThemWithoutA
   GetParam().damage(path, boxes, size);
   boxes.push_back(size);  // where a fourth fragment would have begun
 
-  const MovieCutBack cut = cutBackToWholeFragments(path);
+  const MovieCutBack cut = cutBack(path);
 
   const int left = GetParam().wholeFragmentsLeft;
   EXPECT_EQ(cut.outcome, MovieCutBackOutcome::CutBack);
@@ -118,7 +128,7 @@ TEST(MovieCutBack, AMovieKilledBeforeItsFirstFragmentHasNothingToPlay) {
   const std::string path = home() + "/movie.mov";
   ASSERT_TRUE(leaveKilledRecording(path, 0, AssetFileType::QuickTimeMovie));
   const auto size = fs::file_size(path);
-  const MovieCutBack cut = cutBackToWholeFragments(path);
+  const MovieCutBack cut = cutBack(path);
   EXPECT_EQ(cut.outcome, MovieCutBackOutcome::NoWholeFragment);
   EXPECT_EQ(cut.wholeFragments, 0);
   // Left as it is: the caller decides what becomes of it.
@@ -130,7 +140,7 @@ TEST(MovieCutBack, WholeMoviesAndFilesThatAreNoMoviesAreLeftAsTheyAre) {
   const std::string killed = home() + "/movie.mov";
   ASSERT_TRUE(leaveKilledRecording(killed, 2, AssetFileType::QuickTimeMovie));
   const auto killedSize = fs::file_size(killed);
-  MovieCutBack cut = cutBackToWholeFragments(killed);
+  MovieCutBack cut = cutBack(killed);
   EXPECT_EQ(cut.outcome, MovieCutBackOutcome::Whole);
   EXPECT_EQ(cut.wholeFragments, 2);
   EXPECT_EQ(fs::file_size(killed), killedSize);
@@ -146,13 +156,57 @@ TEST(MovieCutBack, WholeMoviesAndFilesThatAreNoMoviesAreLeftAsTheyAre) {
                                                                   MediaTime::make(1, 30))));
   ASSERT_TRUE(writer_test::finish(*w.writer));
   const auto finishedSize = fs::file_size(finished);
-  cut = cutBackToWholeFragments(finished);
+  cut = cutBack(finished);
   EXPECT_EQ(cut.outcome, MovieCutBackOutcome::Whole);
   EXPECT_EQ(fs::file_size(finished), finishedSize);
 
   const std::string text = home() + "/movie.mp4";
   ASSERT_TRUE(platform::writeFileAtomically(text, "not a movie at all"));
-  EXPECT_EQ(cutBackToWholeFragments(text).outcome, MovieCutBackOutcome::NotAMovie);
+  EXPECT_EQ(cutBack(text).outcome, MovieCutBackOutcome::NotAMovie);
   EXPECT_EQ(platform::readFile(text), "not a movie at all");
-  EXPECT_EQ(cutBackToWholeFragments(home() + "/missing.mp4").outcome, MovieCutBackOutcome::Unreadable);
 }
+
+namespace {
+
+struct ReadError {
+  const char* where;
+  // The byte whose read fails, in a movie of three whole fragments whose fourth was torn (boxes:
+  // ftyp, moov, then moof and mdat three times, then the torn box) of the given size.
+  std::function<std::uintmax_t(const std::vector<std::uintmax_t>& boxes, std::uintmax_t size)> byte;
+};
+
+void PrintTo(const ReadError& error, std::ostream* out) { *out << error.where; }
+
+class MovieCutBackReadError : public ::testing::TestWithParam<ReadError> {};
+
+}  // namespace
+
+// A read the disk fails shows nothing of the bytes it did not give: the movie is left exactly as
+// it was, and the same movie, read whole, is cut where its bytes show the tear.
+TEST_P(MovieCutBackReadError, LeavesTheMovieAsItIsAndSaysSo) {
+  const std::string path = home() + "/movie.mp4";
+  ASSERT_TRUE(leaveKilledRecording(path, 3));
+  const std::vector<std::uintmax_t> boxes = boxStarts(path);
+  ASSERT_EQ(boxes.size(), 8u);
+  // The kill came while a fourth fragment was being written: its index is there, cut short.
+  const std::string torn = *platform::readFile(path) + std::string("\0\0\x10\0moof\0\0\0\0", 12);
+  ASSERT_TRUE(platform::writeFileAtomically(path, torn));
+  {
+    FailingRead failing(path, GetParam().byte(boxes, torn.size()));
+    const MovieCutBack cut = cutBack(path);
+    EXPECT_EQ(cut.outcome, MovieCutBackOutcome::Unreadable);
+    EXPECT_EQ(cut.error, EIO);
+    EXPECT_EQ(cut.cutBytes, 0u);
+  }
+  EXPECT_EQ(platform::readFile(path), torn);
+  const MovieCutBack cut = cutBack(path);
+  EXPECT_EQ(cut.outcome, MovieCutBackOutcome::CutBack);
+  EXPECT_EQ(cut.wholeFragments, 3);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Reads, MovieCutBackReadError,
+    ::testing::Values(ReadError{"InTheHeader", [](const auto&, auto) { return std::uintmax_t{10}; }},
+                      ReadError{"InsideAFragment", [](const auto& boxes, auto) { return (boxes[5] + boxes[6]) / 2; }},
+                      ReadError{"AtTheTail", [](const auto&, std::uintmax_t size) { return size - 6; }}),
+    [](const auto& info) { return std::string(info.param.where); });

@@ -1,0 +1,41 @@
+#pragma once
+// Owns the recovery at start of what an earlier run left: it runs on a thread of its own, so the
+// window is drawn and answers (a quit above all) while a large movie is copied to a slow disk.
+// Threads: made and destroyed on the main thread; the recovery and its daily-log lines on its own
+// thread; the owner is told on the main thread.
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "camera/naming/CaptureFileNaming.h"
+#include "camera/recording/LeftCaptureRecovery.h"
+#include "platform/foundation/Thread.h"
+
+class LeftCaptureRecoveryAtStart {
+ public:
+  struct Told {
+    // There is something to recover: the user waits for it from now on.
+    std::function<void()> busy;
+    // Every capture that could be recovered is; what each became (the log has them already).
+    std::function<void(const std::vector<LeftCapture>&)> done;
+  };
+
+  // Starts at once. The owner is told on the main thread, never once the program quits or this
+  // has gone.
+  LeftCaptureRecoveryAtStart(std::string tempFolder, CaptureFileRequest movies, CaptureFileRequest pictures, Told told);
+  // Stops the recovery where it is (a copy under way goes, and its capture stays where it was
+  // left, for the next start) and waits for its thread.
+  ~LeftCaptureRecoveryAtStart();
+  LeftCaptureRecoveryAtStart(const LeftCaptureRecoveryAtStart&) = delete;
+  LeftCaptureRecoveryAtStart& operator=(const LeftCaptureRecoveryAtStart&) = delete;
+
+ private:
+  void run(const std::string& tempFolder, const CaptureFileRequest& movies, const CaptureFileRequest& pictures);
+
+  std::atomic<bool> stop_{false};
+  // Tasks sent to the main thread hold it weakly: one that runs after this has gone does nothing.
+  std::shared_ptr<Told> told_;
+  platform::Thread thread_;
+};

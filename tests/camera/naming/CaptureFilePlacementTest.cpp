@@ -1,0 +1,142 @@
+#include "camera/naming/CaptureFilePlacement.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <future>
+#include <thread>
+
+#include "platform/foundation/FileManager.h"
+#include "platform/foundation/Thread.h"
+#include "support/DiskFaults.h"
+#include "support/SmallDisk.h"
+
+namespace {
+
+std::string home() { return std::getenv("HOME"); }
+
+class CaptureFilePlacementTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(platform::createDirectories(temp));
+    ASSERT_TRUE(platform::createDirectories(output));
+    ASSERT_TRUE(platform::writeFileAtomically(source, "movie bytes"));
+  }
+
+  CaptureNaming movieNaming(const std::string& folder) const {
+    return {{folder, "Rec", true, CaptureNamedBy::SerialNumber, ".mp4"}, nullptr};
+  }
+
+  const std::string temp = home() + "/Temp", output = home() + "/Output", source = temp + "/movie.mp4";
+};
+
+}  // namespace
+
+// A name the disk did not confirm may be gone after a power cut: nothing is called placed before
+// its folder is synced, and the capture stays where it was.
+TEST_F(CaptureFilePlacementTest, OnTheSameDiskAFailedFolderSyncPlacesNothingAndTheSourceStays) {
+  FailingSync failing([&](const std::string& path) { return path == output; });
+  const CapturePlacement placed = moveCaptureIntoFolder(source, movieNaming(output));
+  EXPECT_FALSE(placed.placed());
+  EXPECT_FALSE(placed.stopped);
+  EXPECT_EQ(placed.logText(), "syncing " + output + ": Input/output error");
+  EXPECT_EQ(placed.cause(), "the disk of " + output + " could not be read or written");
+  EXPECT_TRUE(placed.unconfirmedPath.empty());
+  EXPECT_EQ(platform::readFile(source), "movie bytes");
+  EXPECT_TRUE(namesIn(output).empty());
+}
+
+// A disk failing all at once: the name is not confirmed, nor can the file get its old name back.
+TEST_F(CaptureFilePlacementTest, AMovedCaptureThatCanGoNeitherWaySaysWhereItIs) {
+  FailingSync failing([&](const std::string& path) {
+    if (path != output) return false;
+    platform::refuseRenamesWithoutReplacing(EIO, EIO);
+    return true;
+  });
+  const CapturePlacement placed = moveCaptureIntoFolder(source, movieNaming(output));
+  platform::refuseRenamesWithoutReplacing(0, 0);
+  EXPECT_FALSE(placed.placed());
+  EXPECT_EQ(placed.cause(), "the disk of " + output + " could not be read or written");
+  EXPECT_EQ(placed.unconfirmedPath, output + "/Rec0000.mp4");
+  EXPECT_EQ(platform::readFile(placed.unconfirmedPath), "movie bytes");
+}
+
+TEST_F(CaptureFilePlacementTest, OnAnotherDiskAFailedFolderSyncLeavesNothingThereAndTheSourceWhereItWas) {
+  SmallDisk disk(output, "1m");
+  if (!disk.mounted()) GTEST_SKIP() << "another disk for the output folder needs root";
+  FailingSync failing([&](const std::string& path) { return path == output; });
+  const CapturePlacement placed = moveCaptureIntoFolder(source, movieNaming(output));
+  EXPECT_FALSE(placed.placed());
+  EXPECT_EQ(placed.cause(), "the disk of " + output + " could not be read or written");
+  EXPECT_TRUE(namesIn(output).empty());
+  EXPECT_EQ(namesIn(temp), std::vector<std::string>{"movie.mp4"});
+  EXPECT_EQ(platform::readFile(source), "movie bytes");
+}
+
+TEST_F(CaptureFilePlacementTest, AWrittenCaptureWhoseFolderSyncFailsIsNotPlacedAndNotLeftThere) {
+  FailingSync failing([&](const std::string& path) { return path == output; });
+  const CapturePlacement placed =
+      writeCaptureIntoFolder("picture bytes", {{output, "Snap", false, CaptureNamedBy::SerialNumber, ".png"}, nullptr});
+  EXPECT_FALSE(placed.placed());
+  EXPECT_EQ(placed.cause(), "the disk of " + output + " could not be read or written");
+  EXPECT_TRUE(namesIn(output).empty());
+}
+
+// Some shared folders of virtual machines have no sync of a folder at all.
+TEST_F(CaptureFilePlacementTest, AFolderWhoseFileSystemOffersNoFolderSyncTakesCaptures) {
+  FailingSync failing([&](const std::string& path) { return path == output; }, EINVAL);
+  const CapturePlacement placed = moveCaptureIntoFolder(source, movieNaming(output));
+  EXPECT_EQ(placed.path, output + "/Rec0000.mp4");
+  EXPECT_EQ(platform::readFile(output + "/Rec0000.mp4"), "movie bytes");
+}
+
+// A slow USB stick takes the copy's last sync past the time a quitting program waits.
+TEST_F(CaptureFilePlacementTest, ACopyWhoseSyncTheDiskHoldsGoesAtOnceWhenToldToStop) {
+  SmallDisk disk(output, "1m");
+  if (!disk.mounted()) GTEST_SKIP() << "another disk for the output folder needs root";
+  HeldSync slow([&](const std::string& path) { return isInFolder(path, output); });
+  std::atomic<bool> stop{false};
+  auto placing = std::async(std::launch::async, [&] {
+    return moveCaptureIntoFolder(source, movieNaming(output), [&] { return !stop; });
+  });
+  ASSERT_TRUE(slow.waitUntilHeld());
+  ASSERT_EQ(namesIn(output).size(), 1u);
+  stop = true;
+  ASSERT_EQ(placing.wait_for(std::chrono::seconds(60)), std::future_status::ready) << "the copy waited for the disk";
+  const CapturePlacement placed = placing.get();
+  EXPECT_TRUE(placed.stopped);
+  EXPECT_FALSE(placed.placed());
+  // Gone while the disk still holds its sync.
+  EXPECT_TRUE(slow.holding());
+  EXPECT_TRUE(namesIn(output).empty());
+  EXPECT_EQ(namesIn(temp), std::vector<std::string>{"movie.mp4"});
+  EXPECT_EQ(platform::readFile(source), "movie bytes");
+  slow.release();
+  platform::Thread::joinAll();
+}
+
+namespace {
+
+class CaptureFilePlacementRefused : public CaptureFilePlacementTest,
+                                    public ::testing::WithParamInterface<RenameRefusal> {};
+
+}  // namespace
+
+TEST_P(CaptureFilePlacementRefused, EveryCaptureGetsItsNameAndNoneReplacesAFile) {
+  const RefusedRenames refused(GetParam());
+  ASSERT_TRUE(platform::writeFileAtomically(output + "/Rec0000.mp4", "the user's"));
+  const CapturePlacement movie = moveCaptureIntoFolder(source, movieNaming(output));
+  EXPECT_EQ(movie.path, output + "/Rec0001.mp4") << movie.logText();
+  const CapturePlacement picture =
+      writeCaptureIntoFolder("picture bytes", {{output, "Rec", false, CaptureNamedBy::SerialNumber, ".png"}, nullptr});
+  EXPECT_EQ(picture.path, output + "/Rec0002.png") << picture.logText();
+  EXPECT_EQ(namesIn(output), (std::vector<std::string>{"Rec0000.mp4", "Rec0001.mp4", "Rec0002.png"}));
+  EXPECT_EQ(platform::readFile(output + "/Rec0000.mp4"), "the user's");
+  EXPECT_EQ(platform::readFile(output + "/Rec0001.mp4"), "movie bytes");
+  EXPECT_EQ(platform::readFile(output + "/Rec0002.png"), "picture bytes");
+  EXPECT_TRUE(namesIn(temp).empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(FileSystems, CaptureFilePlacementRefused, ::testing::ValuesIn(fileSystemsOfferingNeither()),
+                         [](const auto& info) { return std::string(info.param.fileSystem); });

@@ -1,0 +1,78 @@
+#include "support/DiskFaults.h"
+
+#include "platform/foundation/DiskRead.h"
+#include "platform/foundation/DiskSync.h"
+#include "platform/foundation/FileManager.h"
+
+FailingRead::FailingRead(const std::string& path, std::uint64_t byte, int error) {
+  platform::failDiskReads([path, byte, error](const std::string& read, std::uint64_t offset, std::size_t bytes) {
+    return read == path && offset <= byte && byte < offset + bytes ? error : 0;
+  });
+}
+
+FailingRead::~FailingRead() { platform::failDiskReads({}); }
+
+FailingSync::FailingSync(std::function<bool(const std::string& path)> which, int error) {
+  platform::failDiskSyncs([which = std::move(which), error](const std::string& path) { return which(path) ? error : 0; });
+}
+
+FailingSync::~FailingSync() { platform::failDiskSyncs({}); }
+
+struct HeldSync::State {
+  std::mutex mutex;
+  std::condition_variable changed;
+  int holding = 0;        // guarded by mutex
+  bool released = false;  // guarded by mutex
+};
+
+HeldSync::HeldSync(std::function<bool(const std::string& path)> which) : state_(std::make_shared<State>()) {
+  platform::failDiskSyncs([state = state_, which = std::move(which)](const std::string& path) {
+    if (!which(path)) return 0;
+    std::unique_lock lock(state->mutex);
+    ++state->holding;
+    state->changed.notify_all();
+    state->changed.wait_for(lock, std::chrono::minutes(1), [&] { return state->released; });
+    --state->holding;
+    return 0;
+  });
+}
+
+HeldSync::~HeldSync() {
+  release();
+  platform::failDiskSyncs({});
+}
+
+bool HeldSync::waitUntilHeld(std::chrono::milliseconds limit) {
+  std::unique_lock lock(state_->mutex);
+  return state_->changed.wait_for(lock, limit, [&] { return state_->holding > 0; });
+}
+
+bool HeldSync::holding() const {
+  std::lock_guard lock(state_->mutex);
+  return state_->holding > 0;
+}
+
+void HeldSync::release() {
+  {
+    std::lock_guard lock(state_->mutex);
+    state_->released = true;
+  }
+  state_->changed.notify_all();
+}
+
+void PrintTo(const RenameRefusal& refusal, std::ostream* out) { *out << refusal.fileSystem; }
+
+std::vector<RenameRefusal> fileSystemsOfferingNeither() {
+  return {{"FuseExfat", EINVAL, EPERM},
+          {"NotImplemented", ENOSYS, ENOSYS},
+          {"NotSupported", EOPNOTSUPP, EOPNOTSUPP},
+          {"Invalid", EINVAL, EINVAL}};
+}
+
+RefusedRenames::RefusedRenames(const RenameRefusal& refusal) {
+  platform::refuseRenamesWithoutReplacing(refusal.rename, refusal.link);
+}
+
+RefusedRenames::~RefusedRenames() { platform::refuseRenamesWithoutReplacing(0, 0); }
+
+bool isInFolder(const std::string& path, const std::string& folder) { return path.starts_with(folder + "/"); }

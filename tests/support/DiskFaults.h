@@ -1,0 +1,78 @@
+#pragma once
+// A disk misbehaving while the object lives, through the program's own hooks: reads that fail at
+// a byte, syncs that fail, syncs that take as long as the test wants (a slow USB stick).
+#include <cerrno>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <ostream>
+#include <string>
+#include <vector>
+
+// Every read of the file that takes in `byte` fails with the error.
+class FailingRead {
+ public:
+  FailingRead(const std::string& path, std::uint64_t byte, int error = EIO);
+  ~FailingRead();
+  FailingRead(const FailingRead&) = delete;
+  FailingRead& operator=(const FailingRead&) = delete;
+};
+
+// Every sync of a path that `which` picks (a file or a folder) fails with the error.
+class FailingSync {
+ public:
+  explicit FailingSync(std::function<bool(const std::string& path)> which, int error = EIO);
+  ~FailingSync();
+  FailingSync(const FailingSync&) = delete;
+  FailingSync& operator=(const FailingSync&) = delete;
+};
+
+// Each sync of a path that `which` picks waits, as on a disk that takes long to write, until
+// released, the object goes, or a minute has passed (so that a program that wrongly waits for
+// the disk fails its test instead of hanging it).
+class HeldSync {
+ public:
+  explicit HeldSync(std::function<bool(const std::string& path)> which);
+  ~HeldSync();
+  HeldSync(const HeldSync&) = delete;
+  HeldSync& operator=(const HeldSync&) = delete;
+
+  // Waits until a sync is being held; false when none came within the limit.
+  bool waitUntilHeld(std::chrono::milliseconds limit = std::chrono::seconds(60));
+  // Whether a sync is being held at this moment, on any thread.
+  bool holding() const;
+  // Lets every held sync and every later one through.
+  void release();
+
+  struct State;
+
+ private:
+  std::shared_ptr<State> state_;
+};
+
+// A file system refusing renames that never replace and hard links, each with its errno (0: the
+// file system's own answer).
+struct RenameRefusal {
+  const char* fileSystem;
+  int rename;
+  int link;
+};
+void PrintTo(const RenameRefusal& refusal, std::ostream* out);
+
+// How file systems that offer neither refuse them: FUSE exFAT and NTFS sticks, SMB shares.
+std::vector<RenameRefusal> fileSystemsOfferingNeither();
+
+// The refusal holds while the object lives.
+class RefusedRenames {
+ public:
+  explicit RefusedRenames(const RenameRefusal& refusal);
+  ~RefusedRenames();
+  RefusedRenames(const RefusedRenames&) = delete;
+  RefusedRenames& operator=(const RefusedRenames&) = delete;
+};
+
+// Whether the path starts with the folder's path and a slash.
+bool isInFolder(const std::string& path, const std::string& folder);

@@ -1,0 +1,25 @@
+#pragma once
+// Another process beside the test, as another running program is: forked, it does one step and
+// then stays, keeping what that step took (a lock, an open file), until it is killed.
+#include <sys/types.h>
+
+#include <functional>
+
+class OtherProcess {
+ public:
+  // Runs `step` in the new process and waits for its answer (a small number).
+  explicit OtherProcess(const std::function<int()>& step);
+  // Kills it, if it still runs.
+  ~OtherProcess();
+  OtherProcess(const OtherProcess&) = delete;
+  OtherProcess& operator=(const OtherProcess&) = delete;
+
+  // What the step answered; -1 when the process never said.
+  int answer() const { return answer_; }
+  // Ends it as a crash or SIGKILL does: nothing of its own runs, the kernel lets go of its locks.
+  void kill();
+
+ private:
+  pid_t pid_ = -1;
+  int answer_ = -1;
+};

@@ -13,7 +13,7 @@
 #include "camera/naming/CaptureCopyNote.h"
 #include "platform/foundation/DiskSync.h"
 #include "platform/foundation/FileManager.h"
-#include "platform/foundation/OpenFileLock.h"
+#include "platform/foundation/FileLock.h"
 #include "platform/foundation/SystemErrorText.h"
 
 namespace {

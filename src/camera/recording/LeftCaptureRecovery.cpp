@@ -14,7 +14,7 @@
 #include "camera/naming/CaptureFilePlacement.h"
 #include "platform/foundation/DiskSync.h"
 #include "platform/foundation/FileManager.h"
-#include "platform/foundation/OpenFileLock.h"
+#include "platform/foundation/FileLock.h"
 #include "platform/foundation/SystemErrorText.h"
 #include "platform/media/MovieCutBack.h"
 

@@ -32,10 +32,10 @@ std::optional<TemporaryMovieFile> TemporaryMovieFile::create(const std::string& 
       return std::nullopt;
     }
     int lockError = 0;
-    std::optional<platform::FileLock> lock = platform::FileLock::tryExclusive(fd, &lockError);
+    std::optional<platform::FileLock> lock = platform::FileLock::tryExclusive(fd, path, &lockError);
     // Locked by someone between the making and now (a recovery finding an empty file): the
     // name is theirs to deal with.
-    if (!lock && lockError == EWOULDBLOCK) {
+    if (!lock && platform::isHeldElsewhere(lockError)) {
       ::close(fd);
       continue;
     }

@@ -7,7 +7,14 @@
 #include <cerrno>
 #include <utility>
 
+#include "platform/foundation/FaultHook.h"
+
 namespace platform {
+namespace {
+
+FaultHook<std::string> g_fault;
+
+}  // namespace
 
 std::optional<FileLock> FileLock::tryExclusive(const std::string& path, int* error) {
   // Close-on-exec: a program started from here must not carry the lock on after this one ends.
@@ -16,29 +23,24 @@ std::optional<FileLock> FileLock::tryExclusive(const std::string& path, int* err
     *error = errno;
     return std::nullopt;
   }
-  return lockOwned(fd, error);
+  return lockOwned(fd, path, error);
 }
 
-std::optional<FileLock> FileLock::tryExclusive(int fd, int* error) {
+std::optional<FileLock> FileLock::tryExclusive(int fd, const std::string& path, int* error) {
   const int own = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
   if (own < 0) {
     *error = errno;
     return std::nullopt;
   }
-  return lockOwned(own, error);
+  return lockOwned(own, path, error);
 }
 
-std::optional<FileLock> FileLock::lockOwned(int fd, int* error) {
-  int locked;
-  do {
-    locked = ::flock(fd, LOCK_EX | LOCK_NB);
-  } while (locked != 0 && errno == EINTR);
-  if (locked != 0) {
-    *error = errno;
+std::optional<FileLock> FileLock::lockOwned(int fd, const std::string& path, int* error) {
+  *error = lockOpenFileExclusively(fd, path);
+  if (*error != 0) {
     ::close(fd);
     return std::nullopt;
   }
-  *error = 0;
   return FileLock(fd);
 }
 
@@ -62,5 +64,18 @@ void FileLock::release() {
   ::close(fd_);
   fd_ = -1;
 }
+
+int lockOpenFileExclusively(int fd, const std::string& path) {
+  if (const int fault = g_fault(path); fault != 0) return fault;
+  int locked;
+  do {
+    locked = ::flock(fd, LOCK_EX | LOCK_NB);
+  } while (locked != 0 && errno == EINTR);
+  return locked == 0 ? 0 : errno;
+}
+
+bool isHeldElsewhere(int error) { return error == EWOULDBLOCK || error == EAGAIN; }
+
+void failFileLocks(FileLockFault fault) { g_fault.set(std::move(fault)); }
 
 }  // namespace platform

@@ -3,6 +3,7 @@
 // file, not to the name: it stays on the file through a rename, and the kernel lets go of it
 // however the program ends. Another open file, in this process or another, cannot take it
 // meanwhile. Any thread; one object is used by one thread at a time.
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -15,9 +16,9 @@ class FileLock {
   // lock on it, and another error number when the file cannot be opened or its file system
   // cannot lock at all (ENOLCK, EOPNOTSUPP, ...).
   static std::optional<FileLock> tryExclusive(const std::string& path, int* error);
-  // The same for a file already open: the lock is taken on fd's open file, through a copy of the
-  // descriptor that this object owns.
-  static std::optional<FileLock> tryExclusive(int fd, int* error);
+  // The same for a file already open (path names it for the fault hook): the lock is taken on
+  // fd's open file, through a copy of the descriptor that this object owns.
+  static std::optional<FileLock> tryExclusive(int fd, const std::string& path, int* error);
 
   FileLock(FileLock&& other) noexcept;
   FileLock& operator=(FileLock&& other) noexcept;
@@ -30,10 +31,25 @@ class FileLock {
 
  private:
   explicit FileLock(int fd) : fd_(fd) {}
-  static std::optional<FileLock> lockOwned(int fd, int* error);
+  static std::optional<FileLock> lockOwned(int fd, const std::string& path, int* error);
   void release();
 
   int fd_ = -1;
 };
+
+// The same lock taken on an open file that the caller keeps: held until the last descriptor of
+// that open file is closed. 0 once this open file holds it, otherwise the errno: EWOULDBLOCK
+// while another open file holds it (see isHeldElsewhere), or ENOLCK, EOPNOTSUPP and the like
+// where the file system cannot lock at all. `path` names the file for the fault hook.
+int lockOpenFileExclusively(int fd, const std::string& path);
+
+// Whether a lock's errno means another holder, as opposed to a file system that cannot lock.
+bool isHeldElsewhere(int error);
+
+// Asked before each lock with the file's path: an errno refuses the lock with it, as a network
+// file system without its lock service refuses it (ENOLCK), 0 lets it through; empty: none are
+// refused. For tests.
+using FileLockFault = std::function<int(const std::string& path)>;
+void failFileLocks(FileLockFault fault);
 
 }  // namespace platform

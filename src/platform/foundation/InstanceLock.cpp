@@ -6,7 +6,7 @@
 #include <cerrno>
 #include <mutex>
 
-#include "platform/foundation/OpenFileLock.h"
+#include "platform/foundation/FileLock.h"
 
 namespace platform {
 namespace {

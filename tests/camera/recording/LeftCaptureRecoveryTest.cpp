@@ -15,7 +15,7 @@
 #include "camera/recording/LeftCaptureReport.h"
 #include "platform/foundation/DiskSync.h"
 #include "platform/foundation/FileManager.h"
-#include "platform/foundation/OpenFileLock.h"
+#include "platform/foundation/FileLock.h"
 #include "support/DiskFaults.h"
 #include "support/KilledRecording.h"
 #include "support/MovieProbe.h"
@@ -273,6 +273,7 @@ TEST_F(LeftCaptureRecoveryTest, WhatAnotherRunningCopyHoldsIsLeftAloneAndTheRest
   const std::string live = temp + "/movie.mp4", left = temp + "/movie_2.mp4";
   ASSERT_TRUE(leaveKilledRecording(live, 2));
   ASSERT_TRUE(leaveKilledRecording(left, 1));
+  const int leftPictures = picturesInFragments(left, 1);
   fs::create_directories(output);
   const std::string copying = output + "/.Visualizer-partial-Ab12Cd";
   ASSERT_TRUE(platform::writeFileAtomically(copying, "a copy another copy of the program is writing"));
@@ -291,7 +292,7 @@ TEST_F(LeftCaptureRecoveryTest, WhatAnotherRunningCopyHoldsIsLeftAloneAndTheRest
   EXPECT_EQ(platform::readFile(live), liveBytes);
   EXPECT_EQ(taken.outcome, LeftCapture::Outcome::Recovered);
   EXPECT_EQ(namesIn(output), (std::vector<std::string>{".Visualizer-partial-Ab12Cd", "Rec0000.mp4"}));
-  EXPECT_EQ(decodedPictureCount(output + "/Rec0000.mp4"), 30);
+  EXPECT_EQ(decodedPictureCount(output + "/Rec0000.mp4"), leftPictures);
   const auto message = leftCapturesMessage(recovered);
   ASSERT_TRUE(message);
   EXPECT_EQ(message->informative.find(live), std::string::npos) << message->informative;
@@ -340,6 +341,7 @@ TEST_F(LeftCaptureRecoveryTest, AMovieWhoseCopyIsWholeInTheFolderItsNoteNamesIsO
 
 TEST_F(LeftCaptureRecoveryTest, AMovieWhoseNotedCopyIsNotWholeIsRecoveredAndTheNoteGoes) {
   ASSERT_TRUE(leaveKilledRecording(temp + "/movie.mp4", 2));
+  const int wholePictures = picturesInFragments(temp + "/movie.mp4", 2);
   fs::create_directories(output);
   // The same length, one byte differing: a copy the disk did not finish as written.
   std::string damaged = *platform::readFile(temp + "/movie.mp4");
@@ -354,7 +356,7 @@ TEST_F(LeftCaptureRecoveryTest, AMovieWhoseNotedCopyIsNotWholeIsRecoveredAndTheN
   ASSERT_EQ(left.size(), 1u);
   EXPECT_EQ(left[0].outcome, LeftCapture::Outcome::Recovered);
   EXPECT_EQ(left[0].savedAt, output + "/Rec0001.mp4");
-  EXPECT_EQ(decodedPictureCount(output + "/Rec0001.mp4"), 60);
+  EXPECT_EQ(decodedPictureCount(output + "/Rec0001.mp4"), wholePictures);
   EXPECT_EQ(namesIn(temp), std::vector<std::string>{"Kept"});
 }
 

@@ -11,7 +11,7 @@
 #include <filesystem>
 
 #include "platform/foundation/FileManager.h"
-#include "support/LockHoldingProcess.h"
+#include "support/OtherProcess.h"
 
 using platform::FileLock;
 
@@ -31,14 +31,14 @@ int tryNow(const std::string& path) {
 TEST(FileLock, IsHeldAgainstAnotherProcessUntilThatIsKilled) {
   const std::string movie = home() + "/movie.mp4";
   ASSERT_TRUE(platform::writeFileAtomically(movie, "a live movie"));
-  LockHoldingProcess other([&] {
+  OtherProcess other([&] {
     int error = 0;
     // Kept for the child's life.
     static std::optional<FileLock> held;
     held = FileLock::tryExclusive(movie, &error);
-    return held.has_value();
+    return held.has_value() ? 1 : 0;
   });
-  ASSERT_TRUE(other.holds());
+  ASSERT_EQ(other.answer(), 1);
   EXPECT_EQ(tryNow(movie), EWOULDBLOCK);
   other.kill();
   EXPECT_EQ(tryNow(movie), 0);
@@ -76,7 +76,7 @@ TEST(FileLock, AnOpenFileIsLockedItselfAndLetGoEvenWhileOtherCopiesOfItsDescript
   ASSERT_GE(writer, 0);
   {
     int error = -1;
-    const std::optional<FileLock> held = FileLock::tryExclusive(writer, &error);
+    const std::optional<FileLock> held = FileLock::tryExclusive(writer, movie, &error);
     ASSERT_TRUE(held) << std::strerror(error);
     EXPECT_NE(held->fd(), writer);
     EXPECT_EQ(tryNow(movie), EWOULDBLOCK);

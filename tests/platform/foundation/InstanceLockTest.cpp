@@ -8,7 +8,7 @@
 #include <cerrno>
 #include <cstdlib>
 
-#include "platform/foundation/OpenFileLock.h"
+#include "platform/foundation/FileLock.h"
 #include "support/OtherProcess.h"
 
 using platform::InstanceLockResult;

@@ -714,3 +714,74 @@ TEST_F(RecordingProgramRecoveringToASlowStick, TheWindowAnswersMeanwhileAndAQuit
             std::string::npos)
       << *dailyLog;
 }
+
+// Whatever becomes of the lock that keeps a second copy out (a folder where its file should be, or
+// its file removed while the first copy records), a second copy started during a recording never
+// touches the first's movie, and the first saves all of it.
+enum class OneCopyLockMishap { AFolderInItsPlace, ItsFileRemovedWhileRecording };
+
+std::string nameOf(OneCopyLockMishap mishap) {
+  return mishap == OneCopyLockMishap::AFolderInItsPlace ? "AFolderInItsPlace" : "ItsFileRemoved";
+}
+void PrintTo(OneCopyLockMishap mishap, std::ostream* out) { *out << nameOf(mishap); }
+
+class RecordingProgramWithoutTheOneCopyLock : public RecordingProgram,
+                                              public ::testing::WithParamInterface<OneCopyLockMishap> {
+ protected:
+  void beforeStart() override {
+    lockFile = platform::publicFolder() + "/.Visualizer.lock";
+    if (GetParam() == OneCopyLockMishap::AFolderInItsPlace) ASSERT_TRUE(platform::createDirectories(lockFile));
+  }
+  std::string lockFile;
+};
+
+TEST_P(RecordingProgramWithoutTheOneCopyLock, ASecondCopyStartedWhileRecordingLeavesTheMovieWhole) {
+  ASSERT_TRUE(startRecordingFor(45));
+  const std::string temp = platform::publicFolder() + "/Temp";
+  const std::string movie = recording()->temporaryPath;
+  ASSERT_TRUE(runEventLoopUntil([&] { return platform::fileExists(movie); }));
+  if (GetParam() == OneCopyLockMishap::ItsFileRemovedWhileRecording) ASSERT_TRUE(platform::removeFile(lockFile));
+  const std::vector<std::string> outputBefore = namesIn(outputFolder);
+  const std::string dailyLog = GlobalVar::sharedInstance().stringOfPath_LogFile.get();
+
+  // The second copy takes a lock of its own, or runs without one, and looks for left movies.
+  QProcess second;
+  second.start(VZ_PROGRAM, {"--simulated-devices"});
+  ASSERT_TRUE(second.waitForStarted());
+  // Its recovery says in the daily log what it did with each left movie.
+  const bool looked = runEventLoopUntil([&] {
+    const auto log = platform::readFile(dailyLog);
+    return (log && log->find("Left capture " + movie) != std::string::npos) || second.state() == QProcess::NotRunning;
+  });
+  second.kill();
+  second.waitForFinished();
+  ASSERT_TRUE(looked) << "the second copy never got to the left movies";
+  const auto log = platform::readFile(dailyLog);
+  ASSERT_TRUE(log);
+  EXPECT_NE(log->find("Left capture " + movie + " is held by another running Visualizer; it is left alone"),
+            std::string::npos)
+      << *log;
+  if (GetParam() == OneCopyLockMishap::AFolderInItsPlace)
+    EXPECT_NE(log->find("The lock " + lockFile + " that keeps a second Visualizer from starting could not be taken"),
+              std::string::npos)
+        << *log;
+  EXPECT_EQ(namesIn(outputFolder), outputBefore);
+  EXPECT_TRUE(platform::fileExists(movie));
+
+  // The first goes on recording into its movie, and saves all of it.
+  const auto before = recording()->offeredVideoFrames.load();
+  ASSERT_TRUE(runEventLoopUntil([&] { return recording()->offeredVideoFrames >= before + 45; }));
+  press(main->layout().Button_StopRecord);
+  const std::string path = waitForMovie();
+  ASSERT_EQ(path, expectedPath());
+  const auto probe = probeMovie(path);
+  ASSERT_TRUE(probe && probe->stream("video"));
+  EXPECT_NEAR(MovieProbe::number(*probe->stream("video"), "duration"), recording()->offeredSeconds(), kTwoFrames);
+  EXPECT_EQ(decodeMessages(path, "error"), "");
+  EXPECT_TRUE(told.empty()) << ::testing::PrintToString(told);
+}
+
+INSTANTIATE_TEST_SUITE_P(Mishaps, RecordingProgramWithoutTheOneCopyLock,
+                         ::testing::Values(OneCopyLockMishap::AFolderInItsPlace,
+                                           OneCopyLockMishap::ItsFileRemovedWhileRecording),
+                         [](const auto& info) { return nameOf(info.param); });

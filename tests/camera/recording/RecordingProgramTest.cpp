@@ -151,6 +151,21 @@ class RecordingProgram : public ::testing::Test {
     return done && recording()->savedInOutputFolder ? recording()->savedPath : "";
   }
 
+  // The running recording takes another second and a half of pictures, then Stop saves all of it
+  // under its promised name, without a message.
+  void expectTheRecordingGoesOnAndIsSavedWhole() {
+    const auto before = recording()->offeredVideoFrames.load();
+    ASSERT_TRUE(runEventLoopUntil([&] { return recording()->offeredVideoFrames >= before + 45; }));
+    press(main->layout().Button_StopRecord);
+    const std::string path = waitForMovie();
+    ASSERT_EQ(path, expectedPath());
+    const auto probe = probeMovie(path);
+    ASSERT_TRUE(probe && probe->stream("video"));
+    EXPECT_NEAR(MovieProbe::number(*probe->stream("video"), "duration"), recording()->offeredSeconds(), kTwoFrames);
+    EXPECT_EQ(decodeMessages(path, "error"), "");
+    EXPECT_TRUE(told.empty()) << ::testing::PrintToString(told);
+  }
+
   void TearDown() override {
     platform::Alert::setResponder(nullptr);
     // The writer's thread is done before the process ends.
@@ -583,16 +598,7 @@ TEST_F(RecordingProgram, ASecondCopyStartedWhileRecordingTouchesNothingSaysSoAnd
   EXPECT_EQ(namesIn(outputFolder), outputBefore);
 
   // The first goes on recording into the same movie, and saves all of it.
-  const auto before = recording()->offeredVideoFrames.load();
-  ASSERT_TRUE(runEventLoopUntil([&] { return recording()->offeredVideoFrames >= before + 45; }));
-  press(main->layout().Button_StopRecord);
-  const std::string path = waitForMovie();
-  ASSERT_EQ(path, expectedPath());
-  const auto probe = probeMovie(path);
-  ASSERT_TRUE(probe && probe->stream("video"));
-  EXPECT_NEAR(MovieProbe::number(*probe->stream("video"), "duration"), recording()->offeredSeconds(), kTwoFrames);
-  EXPECT_EQ(decodeMessages(path, "error"), "");
-  EXPECT_TRUE(told.empty());
+  expectTheRecordingGoesOnAndIsSavedWhole();
 }
 
 TEST_F(RecordingProgramQuit, CtrlQSavesTheMovie) {
@@ -769,16 +775,7 @@ TEST_P(RecordingProgramWithoutTheOneCopyLock, ASecondCopyStartedWhileRecordingLe
   EXPECT_TRUE(platform::fileExists(movie));
 
   // The first goes on recording into its movie, and saves all of it.
-  const auto before = recording()->offeredVideoFrames.load();
-  ASSERT_TRUE(runEventLoopUntil([&] { return recording()->offeredVideoFrames >= before + 45; }));
-  press(main->layout().Button_StopRecord);
-  const std::string path = waitForMovie();
-  ASSERT_EQ(path, expectedPath());
-  const auto probe = probeMovie(path);
-  ASSERT_TRUE(probe && probe->stream("video"));
-  EXPECT_NEAR(MovieProbe::number(*probe->stream("video"), "duration"), recording()->offeredSeconds(), kTwoFrames);
-  EXPECT_EQ(decodeMessages(path, "error"), "");
-  EXPECT_TRUE(told.empty()) << ::testing::PrintToString(told);
+  expectTheRecordingGoesOnAndIsSavedWhole();
 }
 
 INSTANTIATE_TEST_SUITE_P(Mishaps, RecordingProgramWithoutTheOneCopyLock,

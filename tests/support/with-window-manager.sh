@@ -16,7 +16,9 @@ cleanup() {
 }
 trap cleanup EXIT
 # The server picks a free display and names it once it takes connections.
-Xvfb -displayfd 1 -screen 0 1600x1000x24 -nolisten tcp >"$work/display" 2>"$work/xvfb.log" &
+# -noreset: a bare server would otherwise reset each time its last client leaves (the program
+# quits between starts), refusing the next start that connects meanwhile.
+Xvfb -displayfd 1 -noreset -screen 0 1600x1000x24 -nolisten tcp >"$work/display" 2>"$work/xvfb.log" &
 pids+=($!)
 for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
 [ -s "$work/display" ] || { echo "with-window-manager: Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }

@@ -63,6 +63,7 @@ class RecorderTest : public ::testing::Test {
   }
   void TearDown() override {
     platform::failDiskSyncs({});
+    platform::watchDiskSyncs({});
     drainQueue();
     if (auto recording = recorder ? recorder->currentRecording() : nullptr; recording && recording->finishRequested) {
       EXPECT_TRUE(runEventLoopUntil([&] { return recording->isFinished.load(); }));
@@ -594,16 +595,18 @@ TEST_F(RecorderTest, AQuitThatGivesUpOnAHeldDiskLeavesTheMovieInTempAndNothingRu
 
 TEST_F(RecorderTest, AMovieAlreadyInTheOutputFolderIsNotCalledUnsavedWhenAQuitGivesUp) {
   LogCapture log;
+  // The output folder is synced once the movie has its name there.
+  const auto placed = std::make_shared<Gate>();
+  platform::watchDiskSyncs([placed, movie = home + "/Rec.mp4"](const std::string&) {
+    if (platform::fileExists(movie)) placed->open();
+  });
   ASSERT_TRUE(recorder->Button_Record_click());
   recordFor(10.0, 1.0, colour(320, 240, {0, 90, 200}));
   const auto recording = recorder->currentRecording();
   recorder->Button_StopRecord_click();
   // The main thread serves nobody meanwhile, as while a quit waits for the movie: the end of
   // the recording, with the movie in place, waits for it to refresh the list.
-  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  while (!platform::fileExists(home + "/Rec.mp4") && std::chrono::steady_clock::now() < limit)
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  ASSERT_TRUE(platform::fileExists(home + "/Rec.mp4"));
+  ASSERT_TRUE(placed->wait()) << "the movie never reached the output folder";
   recorder->giveUpSaving();
   EXPECT_FALSE(log.mentions("was not saved in time"));
   ASSERT_TRUE(runEventLoopUntil([&] { return recording->isFinished.load(); }));

@@ -78,11 +78,7 @@ void TemporaryMovieFile::close() {
   fd_ = -1;
 }
 
-bool TemporaryMovieFile::isNamed() const {
-  struct stat own{}, named{};
-  return ::fstat(fd_, &own) == 0 && ::lstat(path_.c_str(), &named) == 0 && own.st_dev == named.st_dev &&
-         own.st_ino == named.st_ino;
-}
+bool TemporaryMovieFile::isNamed() const { return platform::nameLeadsToOpenFile(path_, fd_); }
 
 bool TemporaryMovieFile::isEmpty() const {
   struct stat own{};

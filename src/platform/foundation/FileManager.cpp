@@ -101,6 +101,12 @@ bool isSymbolicLink(const std::string& path) {
   return fs::is_symlink(fs::symlink_status(path, ec));
 }
 
+bool nameLeadsToOpenFile(const std::string& path, int fd) {
+  struct stat open {}, named {};
+  return ::fstat(fd, &open) == 0 && ::lstat(path.c_str(), &named) == 0 && open.st_dev == named.st_dev &&
+         open.st_ino == named.st_ino;
+}
+
 namespace {
 
 std::atomic<int> g_refusedRename{0};

@@ -33,6 +33,10 @@ FileContents readFileContents(const std::string& path);
 // Whether the path itself is a symbolic link (not followed).
 bool isSymbolicLink(const std::string& path);
 
+// Whether the name at path (not followed if a link) is the open file fd: nobody removed the name
+// or gave it to another file since the file was opened.
+bool nameLeadsToOpenFile(const std::string& path, int fd);
+
 // Gives the file at from (a symbolic link stays a link) the name to, on the same file system,
 // and never replaces what already has that name: a rename that never replaces, or else a second
 // name then the first one removed. Where the file system offers neither (FUSE exFAT and NTFS

@@ -6,7 +6,6 @@
 
 #include <chrono>
 #include <cmath>
-#include <condition_variable>
 #include <cstdlib>
 #include <filesystem>
 #include <thread>
@@ -20,6 +19,7 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/media/FourCC.h"
 #include "state/GlobalVar.h"
+#include "support/DiskFaults.h"
 #include "support/EventLoop.h"
 #include "support/Gate.h"
 #include "support/LogCapture.h"
@@ -552,34 +552,17 @@ TEST_F(RecorderTest, EachRecordingOwnsItsTemporaryMovieAndNoOtherRecordTakesIt) 
 // and uses nothing of the recorder (run under AddressSanitizer, a use would be reported).
 TEST_F(RecorderTest, AQuitThatGivesUpOnAHeldDiskLeavesTheMovieInTempAndNothingRunsOnTheGoneRecorder) {
   LogCapture log;
-  std::mutex mutex;
-  std::condition_variable changed;
-  bool held = false, released = false;  // guarded by mutex
   std::atomic<bool> stopped{false};
-  platform::failDiskSyncs([&](const std::string& path) {
-    if (!stopped || !path.starts_with(home + "/movie")) return 0;
-    std::unique_lock hold(mutex);
-    held = true;
-    changed.notify_all();
-    changed.wait_for(hold, std::chrono::seconds(60), [&] { return released; });
-    return 0;
-  });
+  HeldSync disk([&](const std::string& path) { return stopped && path.starts_with(home + "/movie"); });
   ASSERT_TRUE(recorder->Button_Record_click());
   recordFor(10.0, 1.5, colour(320, 240, {0, 90, 200}));
   const auto recording = recorder->currentRecording();
   stopped = true;
   recorder->Button_StopRecord_click();
-  {
-    std::unique_lock hold(mutex);
-    ASSERT_TRUE(changed.wait_for(hold, std::chrono::seconds(60), [&] { return held; })) << "the movie's sync never came";
-  }
+  ASSERT_TRUE(disk.waitUntilHeld()) << "the movie's sync never came";
   recorder->giveUpSaving();
   recorder.reset();
-  {
-    std::lock_guard hold(mutex);
-    released = true;
-  }
-  changed.notify_all();
+  disk.release();
   ASSERT_TRUE(runEventLoopUntil([&] { return recording->isFinished.load(); }));
   EXPECT_FALSE(recording->savedInOutputFolder);
   EXPECT_FALSE(platform::fileExists(home + "/Rec.mp4"));

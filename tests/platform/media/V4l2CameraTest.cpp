@@ -41,5 +41,5 @@ TEST(V4l2Camera, AStreamCountsAsStoppedAfterThreeSecondsOrTenFrameIntervals) {
   for (const auto& c : cases)
     EXPECT_DOUBLE_EQ(platform::media::v4l2::stalledStreamSeconds(c.interval), c.seconds) << c.interval.seconds();
   // What the program's recovery takes for an unplugged camera.
-  EXPECT_EQ(platform::media::v4l2::stalledStreamError().code, CaptureErrorCode::DeviceWasDisconnected);
+  EXPECT_EQ(platform::media::CaptureError::stalledStream().code, CaptureErrorCode::DeviceWasDisconnected);
 }

@@ -38,12 +38,6 @@ struct MovieFile {
     noteSyncError(errno);
     return false;
   }
-  // Whether the name still leads to this file: nobody removed or replaced it meanwhile.
-  bool isNamed() const {
-    struct stat own{}, named{};
-    return ::fstat(fd, &own) == 0 && ::lstat(path.c_str(), &named) == 0 && own.st_dev == named.st_dev &&
-           own.st_ino == named.st_ino;
-  }
 };
 
 namespace {
@@ -131,7 +125,7 @@ void MovieFileOutput::cutTo(std::int64_t bytes) {
 }
 
 void MovieFileOutput::removeName() {
-  if (file_->isNamed()) ::unlink(path_.c_str());
+  if (platform::nameLeadsToOpenFile(path_, file_->fd)) ::unlink(path_.c_str());
 }
 
 int MovieFileOutput::syncError() const { return file_ ? file_->syncError.load() : 0; }

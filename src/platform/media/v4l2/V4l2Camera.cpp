@@ -127,10 +127,6 @@ CaptureErrorCode streamFailureCode(int errorNumber, bool nodeStillPresent) {
 
 double stalledStreamSeconds(MediaTime frameInterval) { return std::max(3.0, 10 * frameInterval.seconds()); }
 
-CaptureError stalledStreamError() {
-  return {CaptureErrorCode::DeviceWasDisconnected, "the camera stopped sending pictures"};
-}
-
 V4l2Camera::V4l2Camera(std::string nodePath, CaptureDeviceIdentity identity,
                        std::vector<CaptureDeviceFormatPtr> formats)
     : CaptureDevice(std::move(identity), std::move(formats)), nodePath_(std::move(nodePath)) {}
@@ -231,7 +227,7 @@ void V4l2Camera::produce(Stream& stream, ProducerThread::StopRequest& stop) {
       // Gone, it was unplugged; still there, it stopped sending and is treated alike.
       platform::systemLog(platform::format("<* %s: no picture for %.1f s *>", stream.nodePath.c_str(),
                                            stallLimit.count()));
-      streamFailed(stream.nodePresent() ? stalledStreamError()
+      streamFailed(stream.nodePresent() ? CaptureError::stalledStream()
                                         : CaptureError::make(CaptureErrorCode::DeviceWasDisconnected));
       break;
     }

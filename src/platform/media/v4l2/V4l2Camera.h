@@ -47,8 +47,4 @@ CaptureErrorCode streamFailureCode(int errorNumber, bool nodeStillPresent);
 // recovered as an unplugged one is. Three seconds, or ten frame intervals at a slow rate.
 double stalledStreamSeconds(MediaTime frameInterval);
 
-// What a stream that stopped sending pictures while its node is still there reports: the
-// disconnect the program recovers from, with its own description.
-CaptureError stalledStreamError();
-
 }  // namespace platform::media::v4l2

@@ -5,7 +5,6 @@
 // after it, leaves the window where the user put it.
 #include <gtest/gtest.h>
 
-#include <QScreen>
 #include <QTest>
 #include <QWidget>
 
@@ -25,11 +24,11 @@ TEST(F11DuringStart, TheStartsLaterFullScreenStepDoesNotUndoIt) {
   MainViewController* main = startProgram();
   ASSERT_NE(main, nullptr);
   QWidget* window = main->window();
-  // No event has been handled yet: the step waits for the main thread, and the window manager's
-  // full-screen size for the event loop.
+  // The step waits for the main thread, which has run no event loop yet. The window manager's
+  // full-screen size has mostly not been seen yet either, but Qt may take it in while it shows
+  // the window: then the F11 comes after it, which the step leaves alone as well.
   ASSERT_TRUE(waitOffTheEventLoopUntil([] { return threadsNamed(kStartsFullScreenStep) == 1; }));
   ASSERT_TRUE(window->isFullScreen());
-  ASSERT_NE(window->size(), window->screen()->geometry().size());
   // The click lets the event loop run after the press, the step too when it comes then.
   QTest::keyClick(window->windowHandle(), Qt::Key_F11);
 

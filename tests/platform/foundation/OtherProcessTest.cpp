@@ -17,6 +17,9 @@ struct Child {
   std::function<int()> step;
   std::string failure;  // what the test is told; empty when the child answered
   int answer;
+  // How long the test waits for the answer: the default for a child that answers or ends, so
+  // that a busy machine never fails it; only one that never answers waits out a short one.
+  std::chrono::milliseconds limit = std::chrono::seconds(60);
 };
 
 void PrintTo(const Child& child, std::ostream* out) { *out << child.name; }
@@ -29,7 +32,7 @@ TEST_P(OtherProcessChild, AnswersOrFailsTheTestSayingWhy) {
   const Child& child = GetParam();
   int answer = -2;
   const auto start = [&] {
-    const OtherProcess other(child.step, std::chrono::milliseconds(500));
+    const OtherProcess other(child.step, child.limit);
     answer = other.answer();
   };
   if (child.failure.empty())
@@ -46,5 +49,6 @@ INSTANTIATE_TEST_SUITE_P(
                       Child{"IsKilled", [] { ::raise(SIGKILL); return 0; },
                             "was ended by signal 9 (Killed) without answering", -1},
                       // Deadlocked, as a child can be on a lock another thread held at the fork.
-                      Child{"NeverAnswers", [] { for (;;) ::pause(); return 0; }, "did not answer in 500 ms", -1}),
+                      Child{"NeverAnswers", [] { for (;;) ::pause(); return 0; }, "did not answer in 500 ms", -1,
+                            std::chrono::milliseconds(500)}),
     [](const auto& info) { return info.param.name; });

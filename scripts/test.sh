@@ -1,11 +1,35 @@
 #!/usr/bin/env bash
-# Sets up, builds and runs every test headless.
+# Sets up, builds and runs every test headless. The last line says how many tests ran and passed
+# in each step; the status fails when any test failed or did not run for an error, or a step
+# found no test.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
 scripts/build.sh
 export QT_QPA_PLATFORM=offscreen
-ctest --test-dir build --output-on-failure --parallel "$(nproc)" --timeout 300
+results=$(mktemp -d)
+trap 'rm -rf "$results"' EXIT
+status=0
+ctest --test-dir build --output-on-failure --parallel "$(nproc)" --timeout 300 --no-tests=error \
+  --output-junit "$results/tests.xml" || status=1
 # When a quit gives up on a slow disk, the end of a recording outlives the recorder: these tests
 # run again under AddressSanitizer, which fails them on any use of what the recorder freed.
-scripts/asan.sh -R 'GivesUp|WaitThatEnds|SlowStick'
+ASAN_TEST_DIRS=camera/recording ASAN_JUNIT_DIR="$results/asan" scripts/asan.sh -R 'GivesUp|WaitThatEnds|SlowStick' \
+  || status=1
+
+# "<passed> of <ran> passed" over ctest's JUnit files, and how many listed tests did not run
+# (skipped, disabled, or not found). A test case is one element on a line of its own; what a
+# test printed is escaped inside it.
+counts() {
+  local listed=0 ran=0 passed=0 file
+  for file in "$@"; do
+    [ -f "$file" ] || continue
+    listed=$((listed + $(grep -c '^[[:space:]]*<testcase ' "$file" || true)))
+    ran=$((ran + $(grep -c '^[[:space:]]*<testcase .* status="\(run\|fail\)"' "$file" || true)))
+    passed=$((passed + $(grep -c '^[[:space:]]*<testcase .* status="run"' "$file" || true)))
+  done
+  printf '%d of %d passed' "$passed" "$ran"
+  if [ "$listed" -gt "$ran" ]; then printf ', %d did not run' $((listed - ran)); fi
+}
+echo "Tests: $(counts "$results/tests.xml"); under AddressSanitizer: $(counts "$results"/asan/*.xml)"
+exit $status

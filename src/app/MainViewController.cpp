@@ -244,10 +244,10 @@ void MainViewController::threadFunc_EnterFullScreen() {
 void MainViewController::func_EnterFullScreen() {
   // Entered, never toggled: however late this runs, and whatever the window manager did with the
   // window meanwhile, the window ends in full screen. The window opens in full screen, though, and
-  // once it has been there, a late run would undo an F11 that came before it.
+  // once it has been there or the user has pressed F11, a late run would undo the user's F11.
   QWidget* frame = window();
   const auto* mainWindow = qobject_cast<MainWindowController*>(frame);
-  if (!mainWindow || !mainWindow->hasBeenFullScreen()) platform::enterFullScreen(frame);
+  if (!mainWindow || !mainWindow->isFullScreenTheUsers()) platform::enterFullScreen(frame);
   // A window entering full screen becomes the key window.
   frame->activateWindow();
 }

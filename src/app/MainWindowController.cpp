@@ -34,6 +34,7 @@ void MainWindowController::windowDidEndLiveResize() {
 }
 
 void MainWindowController::toggleFullScreen() {
+  isFullScreenTheUsers_ = true;
   if (isFullScreen())
     platform::leaveFullScreen(this);
   else
@@ -46,7 +47,7 @@ bool MainWindowController::hasFullScreenSize() const {
 
 void MainWindowController::sizeChanged() {
   if (!isVisible()) return;
-  if (hasFullScreenSize()) hasBeenFullScreen_ = true;
+  if (hasFullScreenSize()) isFullScreenTheUsers_ = true;
   if (awaitingFirstFullScreen_) {
     if (!hasFullScreenSize()) return;
     awaitingFirstFullScreen_ = false;

@@ -21,11 +21,12 @@ class MainWindowController : public WindowController {
 
   // Posts "MyMainViewWindowDidEndLiveResizeNotification" on the main thread.
   void windowDidEndLiveResize();
-  // Leaves full screen, or enters it.
+  // Leaves full screen, or enters it (F11).
   void toggleFullScreen();
-  // The window has been in full screen at its screen's size since it opened; from then on full
-  // screen is the user's to leave.
-  bool hasBeenFullScreen() const { return hasBeenFullScreen_; }
+  // Full screen is the user's to leave and enter once the window has been there at its screen's
+  // size since it opened, or the user has left or entered it, whichever comes first: an F11 can
+  // come before the window manager has given the window its full-screen size.
+  bool isFullScreenTheUsers() const { return isFullScreenTheUsers_; }
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
@@ -48,5 +49,5 @@ class MainWindowController : public WindowController {
   // the first layout is at the first full-screen size, reported at once.
   bool awaitingFirstFullScreen_ = false;
   QTimer fullScreenWait_;
-  bool hasBeenFullScreen_ = false;
+  bool isFullScreenTheUsers_ = false;
 };

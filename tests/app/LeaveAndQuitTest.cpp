@@ -47,6 +47,14 @@ class LayoutSizes {
   platform::ObserverSet observers_;
 };
 
+// Where the window system sends the keys the user presses: to a sheet of the main window while
+// it is open (the device search opens one soon after the start, and on a busy machine it can be
+// open for a while), else to the main window.
+QWidget* windowWithTheKeys(MainViewController* main) {
+  QWidget* sheet = QApplication::activeModalWidget();
+  return sheet ? sheet : main;
+}
+
 }  // namespace
 
 TEST(FullScreen, TheFirstLayoutIsAtTheFullScreenSizeAndF11LeavesAndEntersIt) {
@@ -60,12 +68,12 @@ TEST(FullScreen, TheFirstLayoutIsAtTheFullScreenSizeAndF11LeavesAndEntersIt) {
   EXPECT_EQ(laidOut.sizes.front(), screen);
   EXPECT_EQ(main->layout().nCurrent_ClipViewW_Visualizer, screen.width());
 
-  pressKey(main, Qt::Key_F11);
+  pressKey(windowWithTheKeys(main), Qt::Key_F11);
   ASSERT_TRUE(runEventLoopUntil([&] { return !frame->isFullScreen() && laidOut.sizes.back() != screen; }));
   EXPECT_EQ(laidOut.sizes.back(), QSize(1280, 800));
   EXPECT_EQ(main->layout().nCurrent_ClipViewW_Visualizer, 1280);
 
-  pressKey(main, Qt::Key_F11);
+  pressKey(windowWithTheKeys(main), Qt::Key_F11);
   ASSERT_TRUE(runEventLoopUntil([&] { return frame->isFullScreen() && laidOut.sizes.back() == screen; }));
   EXPECT_EQ(main->layout().nCurrent_ClipViewW_Visualizer, screen.width());
 }

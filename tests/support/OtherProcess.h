@@ -3,12 +3,16 @@
 // then stays, keeping what that step took (a lock, an open file), until it is killed.
 #include <sys/types.h>
 
+#include <chrono>
 #include <functional>
 
 class OtherProcess {
  public:
-  // Runs `step` in the new process and waits for its answer (a small number).
-  explicit OtherProcess(const std::function<int()>& step);
+  // Runs `step` in the new process and waits for its answer (a small number). A process that
+  // ends without answering, or does not answer within the limit (a forked child can deadlock on
+  // a lock another thread held at the fork), fails the test, saying so, and is killed.
+  explicit OtherProcess(const std::function<int()>& step,
+                        std::chrono::milliseconds limit = std::chrono::seconds(60));
   // Kills it, if it still runs.
   ~OtherProcess();
   OtherProcess(const OtherProcess&) = delete;

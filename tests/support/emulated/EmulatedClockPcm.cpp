@@ -8,6 +8,12 @@
 // itself when asked to (as a card whose driver can resume), and a disconnected stream once the
 // card's USB device is unplugged; it refuses to open a card that is not there. Its card's state
 // comes from the emulated devices' library (EmulatedSoundState.h), looked up by the card's ID.
+//
+// Its poll descriptor answers as the kernel's does for a capture stream: readable while running
+// once a period is in, readable with an error at once after an overrun (which stops the card),
+// and never while prepared, when nothing is taken in until the stream is started. alsa-lib's own
+// read starts a prepared stream, but a reader that waits for sound before it reads waits for good
+// on a stream prepared again after an overrun and never started.
 #include <alsa/asoundlib.h>
 #include <alsa/pcm_external.h>
 #include <dlfcn.h>
@@ -61,38 +67,58 @@ bool suspendedNow(snd_pcm_ioplug_t* io) {
   return io->state == SND_PCM_STATE_SUSPENDED;
 }
 
+// Rings first after `first`, then every `every` (never again when 0); 0 or the error. Setting it
+// forgets the rings not yet read.
+int setTimer(const ClockPcm& pcm, std::int64_t firstNanoseconds, std::int64_t everyNanoseconds) {
+  const auto span = [](std::int64_t nanoseconds) {
+    return timespec{static_cast<time_t>(nanoseconds / 1'000'000'000), static_cast<long>(nanoseconds % 1'000'000'000)};
+  };
+  const itimerspec when{.it_interval = span(everyNanoseconds), .it_value = span(firstNanoseconds)};
+  return timerfd_settime(pcm.timer, 0, &when, nullptr) == 0 ? 0 : -errno;
+}
+
+// The card takes in nothing: no rings, none left unread.
+int stopTimer(const ClockPcm& pcm) { return setTimer(pcm, 0, 0); }
+
+// A running stream whose reader left more than the buffer unread has overrun: the driver stops
+// the card there and wakes the reader's poll at once, with an error.
+bool overranNow(snd_pcm_ioplug_t* io) {
+  ClockPcm& pcm = pcmOf(io);
+  if (io->state != SND_PCM_STATE_RUNNING || framesUnread(pcm) <= static_cast<std::int64_t>(io->buffer_size))
+    return false;
+  if (pcm.card) ++pcm.card->overruns;
+  snd_pcm_ioplug_set_state(io, SND_PCM_STATE_XRUN);
+  setTimer(pcm, 1, 0);
+  return true;
+}
+
 int start(snd_pcm_ioplug_t* io) {
   ClockPcm& pcm = pcmOf(io);
   pcm.startNanoseconds = nowNanoseconds();
   if (pcm.card) ++pcm.card->streams;
   // The timer rings once a period, as a card's interrupt does.
   const std::int64_t period = std::int64_t{1'000'000'000} * static_cast<std::int64_t>(io->period_size) / io->rate;
-  itimerspec every{};
-  every.it_interval = {static_cast<time_t>(period / 1'000'000'000), static_cast<long>(period % 1'000'000'000)};
-  every.it_value = every.it_interval;
-  return timerfd_settime(pcm.timer, 0, &every, nullptr) == 0 ? 0 : -errno;
+  return setTimer(pcm, period, period);
 }
 
-int stop(snd_pcm_ioplug_t* io) {
-  itimerspec never{};
-  return timerfd_settime(pcmOf(io).timer, 0, &never, nullptr) == 0 ? 0 : -errno;
-}
+int stop(snd_pcm_ioplug_t* io) { return stopTimer(pcmOf(io)); }
+
+// A stream prepared again (after an overrun too) takes in nothing until it is started.
+int prepare(snd_pcm_ioplug_t* io) { return stopTimer(pcmOf(io)); }
 
 // The position in the buffer the clock has reached since the start.
 snd_pcm_sframes_t pointer(snd_pcm_ioplug_t* io) {
   ClockPcm& pcm = pcmOf(io);
   const auto where = static_cast<snd_pcm_sframes_t>(io->hw_ptr % io->buffer_size);
   if (suspendedNow(io)) return where;
+  if (io->state == SND_PCM_STATE_XRUN) return -EPIPE;
   if (io->state != SND_PCM_STATE_RUNNING) return 0;
   if (unplugged(pcm)) {
     // The stream ends as the driver ends it on a disconnect; the position stays where it was.
     snd_pcm_ioplug_set_state(io, SND_PCM_STATE_DISCONNECTED);
     return where;
   }
-  if (framesUnread(pcm) > static_cast<std::int64_t>(io->buffer_size)) {
-    if (pcm.card) ++pcm.card->overruns;
-    return -EPIPE;
-  }
+  if (overranNow(io)) return -EPIPE;
   return static_cast<snd_pcm_sframes_t>(framesTaken(pcm) % static_cast<std::int64_t>(io->buffer_size));
 }
 
@@ -105,12 +131,8 @@ int delay(snd_pcm_ioplug_t* io, snd_pcm_sframes_t* frames) {
     return -ENODEV;
   }
   if (suspendedNow(io)) return -ESTRPIPE;
+  if (overranNow(io) || io->state == SND_PCM_STATE_XRUN) return -EPIPE;
   const std::int64_t unread = io->state == SND_PCM_STATE_RUNNING ? framesUnread(pcm) : 0;
-  if (unread > static_cast<std::int64_t>(io->buffer_size)) {
-    if (pcm.card) ++pcm.card->overruns;
-    snd_pcm_ioplug_set_state(io, SND_PCM_STATE_XRUN);
-    return -EPIPE;
-  }
   *frames = static_cast<snd_pcm_sframes_t>(std::max<std::int64_t>(unread, 0));
   return 0;
 }
@@ -137,6 +159,12 @@ int pollRevents(snd_pcm_ioplug_t* io, struct pollfd* fds, unsigned int count, un
   }
   if (suspendedNow(io)) {
     *revents = POLLERR;
+    return 0;
+  }
+  // After an overrun the descriptor stays readable, so every poll answers at once, until the
+  // stream is prepared again.
+  if (overranNow(io) || io->state == SND_PCM_STATE_XRUN) {
+    *revents = POLLIN | POLLERR;
     return 0;
   }
   std::uint64_t rings = 0;
@@ -167,6 +195,7 @@ const snd_pcm_ioplug_callback_t kCallbacks = {
     .pointer = pointer,
     .transfer = transfer,
     .close = close,
+    .prepare = prepare,
     .resume = resume,
     .poll_revents = pollRevents,
     .delay = delay,

@@ -1,0 +1,41 @@
+// On an X server under a window manager (tests/support/with-window-manager.sh): the window manager
+// gives the main window its full-screen size some time after the program asked, and a busy
+// machine runs the start's own step into full screen (on a thread of its own, then on the main
+// thread) later still. An F11 the user presses before either is the user's: the step, coming
+// after it, leaves the window where the user put it.
+#include <gtest/gtest.h>
+
+#include <QTest>
+#include <QWidget>
+
+#include "app/MainViewController.h"
+#include "support/EventLoop.h"
+#include "support/ProcessThreads.h"
+#include "support/ProgramStart.h"
+
+namespace {
+
+// The start's step into full screen (the kernel keeps 15 characters of its thread's name).
+constexpr char kStartsFullScreenStep[] = "threadName_Ente";
+
+}  // namespace
+
+TEST(F11DuringStart, TheStartsLaterFullScreenStepDoesNotUndoIt) {
+  MainViewController* main = startProgram();
+  ASSERT_NE(main, nullptr);
+  QWidget* window = main->window();
+  // The step waits for the main thread, which has run no event loop yet. The window manager's
+  // full-screen size has mostly not been seen yet either, but Qt may take it in while it shows
+  // the window: then the F11 comes after it, which the step leaves alone as well.
+  ASSERT_TRUE(waitOffTheEventLoopUntil([] { return threadsNamed(kStartsFullScreenStep) == 1; }));
+  ASSERT_TRUE(window->isFullScreen());
+  // The click lets the event loop run after the press, the step too when it comes then.
+  QTest::keyClick(window->windowHandle(), Qt::Key_F11);
+
+  ASSERT_TRUE(runEventLoopUntil([] { return threadsNamed(kStartsFullScreenStep) == 0; }));
+  ASSERT_TRUE(runPostedEvents());
+  EXPECT_FALSE(window->isFullScreen());
+  EXPECT_TRUE(runEventLoopUntil([&] { return window->size() == QSize(1280, 800); }))
+      << "at " << window->width() << "x" << window->height();
+  EXPECT_FALSE(window->isFullScreen());
+}

@@ -38,6 +38,7 @@
 #include "support/LogCapture.h"
 #include "support/MovieProbe.h"
 #include "support/KilledRecording.h"
+#include "support/ProcessThreads.h"
 #include "support/ProgramInput.h"
 #include "support/ProgramStart.h"
 #include "support/SmallDisk.h"
@@ -511,10 +512,10 @@ TEST_F(RecordingProgramQuit, AWaitThatEndsFirstLeavesTheWholeMovieInTempAndNothi
   LogCapture log;
   quitWhileRecording(
       [this] {
-        // Two whole seconds in the file, however many pictures a loaded machine's encoder
-        // dropped: two fragments whose media boxes are whole.
+        // Whole fragments in the file: the first (shortened by the pictures the encoder holds
+        // back) and the one after it, their media boxes whole.
         EXPECT_TRUE(runEventLoopUntil([&] { return countMovieBoxes(recording()->temporaryPath, "mdat") >= 2; }))
-            << "the movie never held two whole seconds";
+            << "the movie never held two whole fragments";
         holdTheWriterQueue();
         main->window()->close();
       },
@@ -531,9 +532,15 @@ TEST_F(RecordingProgramQuit, AWaitThatEndsFirstLeavesTheWholeMovieInTempAndNothi
   ASSERT_EQ(GlobalVar::sharedInstance().myViewController_Main.load(), nullptr);
   EXPECT_FALSE(last->savedInOutputFolder);
   const std::string temporary = last->temporaryPath;
+  // The span of pictures the writer took, first to last (its queue ended with the program).
+  const double appended = last->lastAppendedVideo.seconds() - last->cmTime_Start.seconds();
   last.reset();
+  // The writer closes the movie on its own thread, at the end it was given or as the last of the
+  // recording goes: the file is read once that thread has ended.
+  ASSERT_TRUE(waitOffTheEventLoopUntil([] { return threadsNamed("AssetWriter") == 0; }))
+      << "the movie's writer never ended";
   EXPECT_TRUE(namesIn(outputFolder).empty());
-  // The movie waits in Temp, every whole second of it, for the next start.
+  // The movie waits in Temp, every picture the writer took, for the next start.
   const int movie = ::open(temporary.c_str(), O_RDWR | O_CLOEXEC);
   ASSERT_GE(movie, 0);
   EXPECT_NE(platform::media::cutBackToWholeFragments(movie, temporary).outcome,
@@ -542,7 +549,7 @@ TEST_F(RecordingProgramQuit, AWaitThatEndsFirstLeavesTheWholeMovieInTempAndNothi
   EXPECT_EQ(decodeMessages(temporary, "error"), "");
   const auto probe = probeMovie(temporary);
   ASSERT_TRUE(probe && probe->stream("video"));
-  EXPECT_GE(MovieProbe::number(*probe->stream("video"), "duration"), 2.0 - kTwoFrames);
+  EXPECT_NEAR(MovieProbe::number(*probe->stream("video"), "duration"), appended, kTwoFrames);
   const auto dailyLog = platform::readFile(GlobalVar::sharedInstance().stringOfPath_LogFile.get());
   ASSERT_TRUE(dailyLog);
   EXPECT_NE(dailyLog->find("Quit: the movie " + named + " was not saved in time; it stays at " + temporary),

@@ -29,6 +29,7 @@
 #include "support/EventLoop.h"
 #include "support/MovieProbe.h"
 #include "support/ProgramStart.h"
+#include "support/RecordingSound.h"
 #include "workspace/bottombar/BottomBarController.h"
 #include "workspace/layout/LayoutController.h"
 
@@ -122,28 +123,10 @@ class EmulatedProgram : public ::testing::Test {
     const std::uint64_t from = recording->offeredVideoFrames;
     return runEventLoopUntil([&] { return recording->offeredVideoFrames >= from + pictures; });
   }
-  // A jump of the written sound's end larger than this is no sound written.
-  static constexpr double kSoundJump = 0.5;
-
-  // Where the sound the recording has written so far ends, on the capture clock (read on its
-  // writer's queue, which keeps it); 0 before any.
-  double soundWrittenUntil() {
-    const auto recording = main->recorder().currentRecording();
-    double end = 0;
-    if (recording) main->capture().m_WritingQueue->sync([&] { end = recording->audioEndSeconds; });
-    return end;
-  }
-  // Until the recording has written this many more seconds of the microphone's sound, however
-  // late a loaded machine brings it. What follows a jump of the sound's end (a gap in it, or a
-  // long turn away from this thread) is not counted: the sound counted is sound without a gap.
+  // Until the recording has written this many more seconds of the microphone's sound.
   bool waitForSound(double seconds) {
-    double last = soundWrittenUntil(), written = 0;
-    return runEventLoopUntil([&] {
-      const double end = soundWrittenUntil();
-      if (last > 0 && end - last < kSoundJump) written += end - last;
-      last = end;
-      return written >= seconds;
-    });
+    const auto recording = main->recorder().currentRecording();
+    return recording && waitForSoundWritten(recording, *main->capture().m_WritingQueue, seconds);
   }
 
   MainViewController* main = nullptr;

@@ -41,6 +41,7 @@
 #include "support/ProcessThreads.h"
 #include "support/ProgramInput.h"
 #include "support/ProgramStart.h"
+#include "support/RecordingSound.h"
 #include "support/SmallDisk.h"
 #include "workspace/KWZRAnswerButton.h"
 #include "workspace/bottombar/BottomBarController.h"
@@ -145,6 +146,11 @@ class RecordingProgram : public ::testing::Test {
     if (!startRecordingFor(pictures)) return "";
     press(main->layout().Button_StopRecord);
     return waitForMovie();
+  }
+
+  // Until the recording has written this many more seconds of the microphone's sound.
+  bool waitForSound(double seconds) {
+    return recording() && waitForSoundWritten(recording(), *main->capture().m_WritingQueue, seconds);
   }
 
   std::string waitForMovie() {
@@ -327,6 +333,8 @@ TEST_F(RecordingProgram, AStalledCameraEndsTheRecordingSayingSoAndIsStartedAgain
 
 TEST_F(RecordingProgram, TheMicrophoneUnpluggedLeavesTheRecordingRunningWithThePictureAndSilence) {
   ASSERT_TRUE(startRecordingFor(90));
+  // The tone before the loss is in the movie.
+  ASSERT_TRUE(waitForSound(1.5)) << "the microphone's sound did not reach the movie";
   const auto before = recording()->offeredVideoFrames.load();
   const double lostAt = recording()->offeredSeconds();
   platform::media::simulated::setSimulatedDevicePluggedIn(SimulatedDevice::Microphone, false);
@@ -365,6 +373,8 @@ TEST_F(RecordingProgram, APipCameraLostSaysNothingOfTheMicrophoneAndLeavesTheSou
   const auto restarted = recording()->offeredVideoFrames.load();
   const double restartedAt = recording()->offeredSeconds();
   ASSERT_TRUE(runEventLoopUntil([&] { return recording()->offeredVideoFrames >= restarted + 60; }));
+  // The microphone, started again with the capture, in its own time.
+  ASSERT_TRUE(waitForSound(1.5)) << "the microphone's sound did not reach the movie again";
   EXPECT_EQ(main->capture().writeState, CaptureController::WriteState_Recording);
   // What becomes of the PIP picture: it stays off until PIP is switched on again.
   EXPECT_FALSE(main->capture().isVisualizerPIP_ON);
@@ -391,6 +401,7 @@ class RecordingProgramCameraAndMicrophoneLost : public RecordingProgram,
 
 TEST_P(RecordingProgramCameraAndMicrophoneLost, TheRecordingEndsAsACameraLossWithTheSoundUpToTheLoss) {
   ASSERT_TRUE(startRecordingFor(90));
+  ASSERT_TRUE(waitForSound(1.5)) << "the microphone's sound did not reach the movie";
   const bool microphoneFirst = GetParam() == FirstReport::Microphone;
   platform::media::simulated::setSimulatedDevicePluggedIn(
       microphoneFirst ? SimulatedDevice::Microphone : SimulatedDevice::DocumentCamera, false);

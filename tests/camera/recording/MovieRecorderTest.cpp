@@ -89,11 +89,13 @@ class RecorderTest : public ::testing::Test {
     recorder->appendAudioSampleBuffer(SampleBuffer::makeAudio({48000, 1}, std::vector<std::int16_t>(1024, 1000), at(seconds)));
   }
 
-  // Waits until what was handed over has reached the writer and its video input takes more (or
-  // the recording is ending, or its writer stopped): a picture handed over next is written, not
-  // dropped, however busy the machine.
+  // Waits until what was handed over has reached the writer and the steps it sent to the main
+  // thread have run (the end of a recording whose writer failed is one), and the writer's video
+  // input takes more (or the recording is ending, or its writer stopped): a picture handed over
+  // next is written, not dropped, however busy the machine.
   void waitUntilTheWriterTakesMore(const MovieRecording& recording) {
     drainQueue();
+    ASSERT_TRUE(runPostedEvents());
     if (!runEventLoopUntil([&] {
           return recording.finishRequested || !recording.m_VideoWriterInput ||
                  recording.m_VideoWriterInput->isReadyForMoreMediaData() ||

@@ -257,9 +257,12 @@ TEST_F(EmulatedProgram, AMicrophoneOverrunDuringRecordingLeavesSilenceAsLongAsTh
 
   const auto probe = probeMovie(path);
   ASSERT_TRUE(probe && probe->stream("audio") && probe->stream("video"));
-  const double audioSeconds = MovieProbe::number(*probe->stream("audio"), "duration");
-  const double videoSeconds = MovieProbe::number(*probe->stream("video"), "duration");
-  EXPECT_NEAR(audioSeconds, videoSeconds, 0.15);
+  // The sound track reaches as far into the movie as the sound the recording wrote, the lost
+  // time kept in it. (The pictures end on their own time: on a loaded machine the last may come
+  // well before the Stop, while the sound goes on to it.)
+  const auto recording = main->recorder().currentRecording();
+  const double soundEnd = soundWrittenUntil(recording, *main->capture().m_WritingQueue) - recording->dbStartTime;
+  EXPECT_NEAR(MovieProbe::number(*probe->stream("audio"), "duration"), soundEnd, 0.1);
   // The longest silent stretch once the sound has begun (on a loaded machine, after silence): at
   // least the card's buffer (64 periods of 1024 frames), with the tone on both sides of it.
   const auto sound = soundOf(path);

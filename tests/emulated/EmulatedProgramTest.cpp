@@ -5,6 +5,8 @@
 
 #include <QApplication>
 #include <QTimer>
+#include <algorithm>
+#include <cstdlib>
 #include <iterator>
 #include <opencv2/imgproc.hpp>
 
@@ -27,6 +29,7 @@
 #include "support/EventLoop.h"
 #include "support/MovieProbe.h"
 #include "support/ProgramStart.h"
+#include "support/RecordingSound.h"
 #include "workspace/bottombar/BottomBarController.h"
 #include "workspace/layout/LayoutController.h"
 
@@ -49,6 +52,12 @@ FindDevicesViewController* searchWindow() {
   for (QWidget* widget : QApplication::topLevelWidgets())
     if (auto* window = qobject_cast<FindDevicesViewController*>(widget); window && window->isVisible()) return window;
   return nullptr;
+}
+
+// Where the sound first rises above silence in these samples; their end when it never does.
+std::size_t firstSoundIn(const std::vector<std::int16_t>& sound) {
+  const auto loud = std::find_if(sound.begin(), sound.end(), [](std::int16_t s) { return std::abs(s) >= 8; });
+  return static_cast<std::size_t>(loud - sound.begin());
 }
 
 // The sound track of a movie as 48 kHz mono samples, decoded by the FFmpeg program.
@@ -106,6 +115,18 @@ class EmulatedProgram : public ::testing::Test {
       const auto recording = main->recorder().currentRecording();
       return recording && recording->isFinished && platform::fileExists(path);
     });
+  }
+  // Until the recording has been handed this many more of the camera's pictures.
+  bool waitForPictures(std::uint64_t pictures) {
+    const auto recording = main->recorder().currentRecording();
+    if (!recording) return false;
+    const std::uint64_t from = recording->offeredVideoFrames;
+    return runEventLoopUntil([&] { return recording->offeredVideoFrames >= from + pictures; });
+  }
+  // Until the recording has written this many more seconds of the microphone's sound.
+  bool waitForSound(double seconds) {
+    const auto recording = main->recorder().currentRecording();
+    return recording && waitForSoundWritten(recording, *main->capture().m_WritingQueue, seconds);
   }
 
   MainViewController* main = nullptr;
@@ -201,9 +222,9 @@ TEST_F(EmulatedProgram, ACameraThatSendsNothingNeverHoldsUpTheMainThread) {
 TEST_F(EmulatedProgram, ARecordingCarriesTheCamerasMicrophoneTone) {
   const std::string path = startRecording();
   ASSERT_FALSE(path.empty());
-  // Four seconds of the camera's frames: on a loaded machine the sound starts well after the
-  // picture, and a second of it is enough.
-  ASSERT_TRUE(waitForFrames(120));
+  // A second and a half of the microphone's sound in the movie: on a loaded machine it starts
+  // well after the picture.
+  ASSERT_TRUE(waitForSound(1.5)) << "the microphone's sound did not reach the movie";
   main->bottomBar().Button_StopRecord_click();
   ASSERT_TRUE(waitForMovie(path));
 
@@ -212,11 +233,12 @@ TEST_F(EmulatedProgram, ARecordingCarriesTheCamerasMicrophoneTone) {
   const auto audio = probe->stream("audio");
   ASSERT_TRUE(audio && probe->stream("video"));
   EXPECT_EQ(audio->at("codec_name"), "aac");
-  // The camera's 1 kHz tone (the machine's own card would give 440 Hz), counted in the middle of
-  // the track (the encoder's start and end are left out).
+  // The camera's 1 kHz tone (the machine's own card would give 440 Hz), counted from a quarter
+  // second after the sound begins (the encoder's start is left out); silence comes before it.
   const auto sound = soundOf(path);
-  ASSERT_GE(sound.size(), 48000u);
-  EXPECT_NEAR(risesPerSecond(sound, sound.size() / 2 - 12000), 1000, 12);
+  const std::size_t heard = firstSoundIn(sound);
+  ASSERT_GE(sound.size(), heard + 36000);
+  EXPECT_NEAR(risesPerSecond(sound, heard + 12000), 1000, 12);
 }
 
 // The microphone's reading thread kept off the processor longer than its sound card's buffer:
@@ -225,30 +247,35 @@ TEST_F(EmulatedProgram, ARecordingCarriesTheCamerasMicrophoneTone) {
 TEST_F(EmulatedProgram, AMicrophoneOverrunDuringRecordingLeavesSilenceAsLongAsTheSoundLost) {
   const std::string path = startRecording();
   ASSERT_FALSE(path.empty());
-  ASSERT_TRUE(waitForFrames(60));
+  // A second of the microphone's sound in the movie before the overrun, and one after it.
+  ASSERT_TRUE(waitForSound(1.0)) << "the microphone's sound did not reach the movie";
   emulated_devices::overrunMicrophone();
   ASSERT_TRUE(runEventLoopUntil([] { return emulated_devices::count(VZ_COUNT_SOUND_OVERRUNS) >= 1; }));
-  ASSERT_TRUE(waitForFrames(60));
+  ASSERT_TRUE(waitForSound(1.0)) << "the microphone's sound did not reach the movie";
   main->bottomBar().Button_StopRecord_click();
   ASSERT_TRUE(waitForMovie(path));
 
   const auto probe = probeMovie(path);
   ASSERT_TRUE(probe && probe->stream("audio") && probe->stream("video"));
-  const double audioSeconds = MovieProbe::number(*probe->stream("audio"), "duration");
-  const double videoSeconds = MovieProbe::number(*probe->stream("video"), "duration");
-  EXPECT_NEAR(audioSeconds, videoSeconds, 0.15);
-  // The longest silent stretch: at least the card's buffer (64 periods of 1024 frames), with the
-  // tone on both sides of it.
+  // The sound track reaches as far into the movie as the sound the recording wrote, the lost
+  // time kept in it. (The pictures end on their own time: on a loaded machine the last may come
+  // well before the Stop, while the sound goes on to it.)
+  const auto recording = main->recorder().currentRecording();
+  const double soundEnd = soundWrittenUntil(recording, *main->capture().m_WritingQueue) - recording->dbStartTime;
+  EXPECT_NEAR(MovieProbe::number(*probe->stream("audio"), "duration"), soundEnd, 0.1);
+  // The longest silent stretch once the sound has begun (on a loaded machine, after silence): at
+  // least the card's buffer (64 periods of 1024 frames), with the tone on both sides of it.
   const auto sound = soundOf(path);
+  const std::size_t heard = firstSoundIn(sound);
   std::size_t longest = 0, longestEnd = 0;
-  for (std::size_t i = 0, run = 0; i < sound.size(); ++i) {
+  for (std::size_t i = heard, run = 0; i < sound.size(); ++i) {
     run = std::abs(sound[i]) < 8 ? run + 1 : 0;
     if (run > longest) longest = run, longestEnd = i + 1;
   }
   EXPECT_GE(longest / 48000.0, 64 * 1024 / 48000.0 - 0.05);
   EXPECT_LT(longest / 48000.0, 3.0);
   // Half a second of each side, a quarter second away from the encoder's edges of the silence.
-  ASSERT_GE(longestEnd - longest, 36000u);
+  ASSERT_GE(longestEnd - longest, heard + 36000);
   ASSERT_GE(sound.size() - longestEnd, 36000u);
   EXPECT_NEAR(risesPerSecond(sound, longestEnd - longest - 36000), 1000, 12);
   EXPECT_NEAR(risesPerSecond(sound, longestEnd + 12000), 1000, 12);
@@ -284,13 +311,16 @@ TEST_F(EmulatedProgram, AStreamThatStopsSendingDuringRecordingEndsItAsAnUnplugAn
 TEST_F(EmulatedProgram, AnUnplugDuringRecordingLeavesAPlayableMovieAndTheReplugResumesThePicture) {
   const std::string path = startRecording();
   ASSERT_FALSE(path.empty());
-  ASSERT_TRUE(waitForFrames(45));
+  ASSERT_TRUE(waitForPictures(45)) << "the camera's pictures did not reach the recording";
   emulated_devices::unplug();
   ASSERT_TRUE(waitForMovie(path));
   EXPECT_EQ(main->capture().writeState, CaptureController::WriteState_Stopped);
   const auto probe = probeMovie(path);
   ASSERT_TRUE(probe && probe->stream("video") && probe->stream("audio"));
-  EXPECT_GT(MovieProbe::number(probe->format, "duration"), 1.0);
+  // Every picture the camera handed the recording, first to last.
+  const double handedOver = main->recorder().currentRecording()->offeredSeconds();
+  EXPECT_GT(handedOver, 1.0);
+  EXPECT_NEAR(MovieProbe::number(*probe->stream("video"), "duration"), handedOver, 2.0 / 30);
   ASSERT_TRUE(runEventLoopUntil([&] { return !told.empty(); }));
   EXPECT_EQ(told[0], "The recording ended because the document camera was disconnected.\nThe movie is saved as " + path +
                          ".");

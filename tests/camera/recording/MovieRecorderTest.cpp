@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
-
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -91,9 +89,27 @@ class RecorderTest : public ::testing::Test {
     recorder->appendAudioSampleBuffer(SampleBuffer::makeAudio({48000, 1}, std::vector<std::int16_t>(1024, 1000), at(seconds)));
   }
 
-  // Real-time pictures (and sound) from `from` for `length` seconds, paced as a camera would.
+  // Waits until what was handed over has reached the writer and the steps it sent to the main
+  // thread have run (the end of a recording whose writer failed is one), and the writer's video
+  // input takes more (or the recording is ending, or its writer stopped): a picture handed over
+  // next is written, not dropped, however busy the machine.
+  void waitUntilTheWriterTakesMore(const MovieRecording& recording) {
+    drainQueue();
+    ASSERT_TRUE(runPostedEvents());
+    if (!runEventLoopUntil([&] {
+          return recording.finishRequested || !recording.m_VideoWriterInput ||
+                 recording.m_VideoWriterInput->isReadyForMoreMediaData() ||
+                 recording.m_AssetWriter->status() != AssetWriterStatus::Writing;
+        }))
+      ADD_FAILURE() << "the movie's writer never took more pictures";
+  }
+
+  // Pictures (and sound) of the camera's clock from `from` for `length` seconds, 30 a second, each
+  // handed over once the writer can take it: the movie holds every one of them.
   void recordFor(double from, double length, const std::shared_ptr<const PixelBuffer>& composite,
                  bool withSound = true) {
+    const auto recording = recorder->currentRecording();
+    ASSERT_TRUE(recording);
     double sound = from - 0.05;
     // Times from a whole frame count: summed steps of 1/30 drift and can add a picture at the
     // very time the next one is handed over.
@@ -102,8 +118,7 @@ class RecorderTest : public ::testing::Test {
       const double t = from + i / 30.0;
       handOverPicture(composite, t);
       for (; withSound && sound < t + 1.0 / 30; sound += 1024.0 / 48000) handOverSound(sound);
-      std::this_thread::sleep_for(std::chrono::milliseconds(33));
-      QCoreApplication::processEvents();
+      waitUntilTheWriterTakesMore(*recording);
     }
   }
 
@@ -117,12 +132,7 @@ class RecorderTest : public ::testing::Test {
     cv::randu(noise, cv::Scalar::all(0), cv::Scalar::all(255));
     for (double t = 10.0; !recording.finishRequested && t < 40.0; t += 1.0 / 30) {
       handOverPicture(picture, t);
-      drainQueue();
-      runEventLoopUntil([&] {
-        return recording.finishRequested || !recording.m_VideoWriterInput ||
-               recording.m_VideoWriterInput->isReadyForMoreMediaData() ||
-               recording.m_AssetWriter->status() != AssetWriterStatus::Writing;
-      });
+      waitUntilTheWriterTakesMore(recording);
     }
   }
 
@@ -183,7 +193,7 @@ TEST_F(RecorderTest, TheDurationLabelChangesOnceASecondAndStopResetsIt) {
   ASSERT_TRUE(recorder->Button_Record_click());
   recordFor(50.0, 2.5, colour(640, 480, {10, 20, 30}));
   drainQueue();
-  ASSERT_TRUE(runEventLoopUntil([&] { return labels.size() >= 3; }));
+  ASSERT_TRUE(runEventLoopUntil([&] { return labels.size() >= 3; })) << ::testing::PrintToString(labels);
   EXPECT_EQ(recorder->strDisplayDuration(), "00:00:02");
   recorder->Button_StopRecord_click();
   EXPECT_EQ(labels, (std::vector<std::string>{"00:00:00", "00:00:01", "00:00:02", "00:00:00"}));
@@ -367,11 +377,12 @@ TEST_F(RecorderTest, TheMovieReachesTheDiskWhileRecordingAndAtStopBeforeItIsMove
   };
   ASSERT_TRUE(recorder->Button_Record_click());
   recordFor(10.0, 2.5, colour(320, 240, {0, 90, 200}));
-  // While recording, each fragment is synced as it is written: two whole seconds give two.
+  // While recording, each fragment is synced as it is written: two and a half seconds of
+  // pictures close the first fragment (shortened by the pictures the encoder holds) and a second.
   ASSERT_TRUE(runEventLoopUntil([&] {
     const std::vector<std::string> now = syncs();
     return std::count_if(now.begin(), now.end(), [](const std::string& s) { return s.starts_with("movie "); }) >= 2;
-  }));
+  })) << "syncs while recording: " << ::testing::PrintToString(syncs());
   const std::vector<std::string> whileRecording = syncs();
   stopped = true;
   recorder->Button_StopRecord_click();
@@ -567,8 +578,9 @@ TEST_F(RecorderTest, AQuitThatGivesUpOnAHeldDiskLeavesTheMovieInTempAndNothingRu
   EXPECT_FALSE(recording->savedInOutputFolder);
   EXPECT_FALSE(platform::fileExists(home + "/Rec.mp4"));
   EXPECT_EQ(recording->savedPath, recording->temporaryPath);
+  // Every picture handed over is in it.
   EXPECT_EQ(decodeMessages(recording->temporaryPath, "error"), "");
-  EXPECT_GE(decodedPictureCount(recording->temporaryPath), 30);
+  EXPECT_EQ(decodedPictureCount(recording->temporaryPath), static_cast<int>(recording->offeredVideoFrames.load()));
   const std::vector<std::string> lines = log.lines();
   EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
                           [](const std::string& line) { return line.find("was not saved in time") != std::string::npos; }),

@@ -38,8 +38,10 @@
 #include "support/LogCapture.h"
 #include "support/MovieProbe.h"
 #include "support/KilledRecording.h"
+#include "support/ProcessThreads.h"
 #include "support/ProgramInput.h"
 #include "support/ProgramStart.h"
+#include "support/RecordingSound.h"
 #include "support/SmallDisk.h"
 #include "workspace/KWZRAnswerButton.h"
 #include "workspace/bottombar/BottomBarController.h"
@@ -144,6 +146,11 @@ class RecordingProgram : public ::testing::Test {
     if (!startRecordingFor(pictures)) return "";
     press(main->layout().Button_StopRecord);
     return waitForMovie();
+  }
+
+  // Until the recording has written this many more seconds of the microphone's sound.
+  bool waitForSound(double seconds) {
+    return recording() && waitForSoundWritten(recording(), *main->capture().m_WritingQueue, seconds);
   }
 
   std::string waitForMovie() {
@@ -326,6 +333,8 @@ TEST_F(RecordingProgram, AStalledCameraEndsTheRecordingSayingSoAndIsStartedAgain
 
 TEST_F(RecordingProgram, TheMicrophoneUnpluggedLeavesTheRecordingRunningWithThePictureAndSilence) {
   ASSERT_TRUE(startRecordingFor(90));
+  // The tone before the loss is in the movie.
+  ASSERT_TRUE(waitForSound(1.5)) << "the microphone's sound did not reach the movie";
   const auto before = recording()->offeredVideoFrames.load();
   const double lostAt = recording()->offeredSeconds();
   platform::media::simulated::setSimulatedDevicePluggedIn(SimulatedDevice::Microphone, false);
@@ -364,6 +373,8 @@ TEST_F(RecordingProgram, APipCameraLostSaysNothingOfTheMicrophoneAndLeavesTheSou
   const auto restarted = recording()->offeredVideoFrames.load();
   const double restartedAt = recording()->offeredSeconds();
   ASSERT_TRUE(runEventLoopUntil([&] { return recording()->offeredVideoFrames >= restarted + 60; }));
+  // The microphone, started again with the capture, in its own time.
+  ASSERT_TRUE(waitForSound(1.5)) << "the microphone's sound did not reach the movie again";
   EXPECT_EQ(main->capture().writeState, CaptureController::WriteState_Recording);
   // What becomes of the PIP picture: it stays off until PIP is switched on again.
   EXPECT_FALSE(main->capture().isVisualizerPIP_ON);
@@ -390,6 +401,7 @@ class RecordingProgramCameraAndMicrophoneLost : public RecordingProgram,
 
 TEST_P(RecordingProgramCameraAndMicrophoneLost, TheRecordingEndsAsACameraLossWithTheSoundUpToTheLoss) {
   ASSERT_TRUE(startRecordingFor(90));
+  ASSERT_TRUE(waitForSound(1.5)) << "the microphone's sound did not reach the movie";
   const bool microphoneFirst = GetParam() == FirstReport::Microphone;
   platform::media::simulated::setSimulatedDevicePluggedIn(
       microphoneFirst ? SimulatedDevice::Microphone : SimulatedDevice::DocumentCamera, false);
@@ -511,10 +523,10 @@ TEST_F(RecordingProgramQuit, AWaitThatEndsFirstLeavesTheWholeMovieInTempAndNothi
   LogCapture log;
   quitWhileRecording(
       [this] {
-        // Two whole seconds in the file, however many pictures a loaded machine's encoder
-        // dropped: two fragments whose media boxes are whole.
+        // Whole fragments in the file: the first (shortened by the pictures the encoder holds
+        // back) and the one after it, their media boxes whole.
         EXPECT_TRUE(runEventLoopUntil([&] { return countMovieBoxes(recording()->temporaryPath, "mdat") >= 2; }))
-            << "the movie never held two whole seconds";
+            << "the movie never held two whole fragments";
         holdTheWriterQueue();
         main->window()->close();
       },
@@ -531,9 +543,15 @@ TEST_F(RecordingProgramQuit, AWaitThatEndsFirstLeavesTheWholeMovieInTempAndNothi
   ASSERT_EQ(GlobalVar::sharedInstance().myViewController_Main.load(), nullptr);
   EXPECT_FALSE(last->savedInOutputFolder);
   const std::string temporary = last->temporaryPath;
+  // The span of pictures the writer took, first to last (its queue ended with the program).
+  const double appended = last->lastAppendedVideo.seconds() - last->cmTime_Start.seconds();
   last.reset();
+  // The writer closes the movie on its own thread, at the end it was given or as the last of the
+  // recording goes: the file is read once that thread has ended.
+  ASSERT_TRUE(waitOffTheEventLoopUntil([] { return threadsNamed("AssetWriter") == 0; }))
+      << "the movie's writer never ended";
   EXPECT_TRUE(namesIn(outputFolder).empty());
-  // The movie waits in Temp, every whole second of it, for the next start.
+  // The movie waits in Temp, every picture the writer took, for the next start.
   const int movie = ::open(temporary.c_str(), O_RDWR | O_CLOEXEC);
   ASSERT_GE(movie, 0);
   EXPECT_NE(platform::media::cutBackToWholeFragments(movie, temporary).outcome,
@@ -542,7 +560,7 @@ TEST_F(RecordingProgramQuit, AWaitThatEndsFirstLeavesTheWholeMovieInTempAndNothi
   EXPECT_EQ(decodeMessages(temporary, "error"), "");
   const auto probe = probeMovie(temporary);
   ASSERT_TRUE(probe && probe->stream("video"));
-  EXPECT_GE(MovieProbe::number(*probe->stream("video"), "duration"), 2.0 - kTwoFrames);
+  EXPECT_NEAR(MovieProbe::number(*probe->stream("video"), "duration"), appended, kTwoFrames);
   const auto dailyLog = platform::readFile(GlobalVar::sharedInstance().stringOfPath_LogFile.get());
   ASSERT_TRUE(dailyLog);
   EXPECT_NE(dailyLog->find("Quit: the movie " + named + " was not saved in time; it stays at " + temporary),

@@ -75,4 +75,8 @@ RefusedRenames::RefusedRenames(const RenameRefusal& refusal) {
 
 RefusedRenames::~RefusedRenames() { platform::refuseRenamesWithoutReplacing(0, 0); }
 
+NameGap::NameGap(std::function<int(const std::string& name)> act) { platform::watchReservedNames(std::move(act)); }
+
+NameGap::~NameGap() { platform::watchReservedNames({}); }
+
 bool isInFolder(const std::string& path, const std::string& folder) { return path.starts_with(folder + "/"); }

@@ -74,5 +74,16 @@ class RefusedRenames {
   RefusedRenames& operator=(const RefusedRenames&) = delete;
 };
 
+// While the object lives, where the file system offers neither, `act` runs with the name in the
+// gap between the name found free and the file renamed onto it, as another program acting then;
+// its errno fails the rename (0: none).
+class NameGap {
+ public:
+  explicit NameGap(std::function<int(const std::string& name)> act);
+  ~NameGap();
+  NameGap(const NameGap&) = delete;
+  NameGap& operator=(const NameGap&) = delete;
+};
+
 // Whether the path starts with the folder's path and a slash.
 bool isInFolder(const std::string& path, const std::string& folder);

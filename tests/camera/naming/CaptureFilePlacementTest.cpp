@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <future>
 #include <thread>
+#include <utility>
 
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/Thread.h"
@@ -140,3 +141,30 @@ TEST_P(CaptureFilePlacementRefused, EveryCaptureGetsItsNameAndNoneReplacesAFile)
 
 INSTANTIATE_TEST_SUITE_P(FileSystems, CaptureFilePlacementRefused, ::testing::ValuesIn(fileSystemsOfferingNeither()),
                          [](const auto& info) { return std::string(info.param.fileSystem); });
+
+// A second computer saves into the same shared folder under the very name a capture was about
+// to take: its file stays, and the capture takes the next name.
+TEST_P(CaptureFilePlacementRefused, AFileAnotherComputerSavesUnderTheNameMeanwhileIsNeverReplaced) {
+  const RefusedRenames refused(GetParam());
+  std::vector<std::string> savedByTheOther;
+  bool otherSaves = true;  // at the first name each capture goes for
+  const NameGap gap([&](const std::string& name) {
+    if (std::exchange(otherSaves, false)) {
+      EXPECT_TRUE(platform::writeFileAtomically(name, "another computer's"));
+      savedByTheOther.push_back(name);
+    }
+    return 0;
+  });
+  const CapturePlacement movie = moveCaptureIntoFolder(source, movieNaming(output));
+  EXPECT_EQ(movie.path, output + "/Rec0001.mp4") << movie.logText();
+  otherSaves = true;
+  const CapturePlacement picture =
+      writeCaptureIntoFolder("picture bytes", {{output, "Rec", false, CaptureNamedBy::SerialNumber, ".png"}, nullptr});
+  EXPECT_EQ(picture.path, output + "/Rec0003.png") << picture.logText();
+  EXPECT_EQ(savedByTheOther, (std::vector<std::string>{output + "/Rec0000.mp4", output + "/Rec0002.png"}));
+  EXPECT_EQ(platform::readFile(output + "/Rec0000.mp4"), "another computer's");
+  EXPECT_EQ(platform::readFile(output + "/Rec0001.mp4"), "movie bytes");
+  EXPECT_EQ(platform::readFile(output + "/Rec0002.png"), "another computer's");
+  EXPECT_EQ(platform::readFile(output + "/Rec0003.png"), "picture bytes");
+  EXPECT_TRUE(namesIn(temp).empty());
+}

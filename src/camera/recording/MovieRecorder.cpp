@@ -122,7 +122,8 @@ void MovieRecorder::moveAsideUncopiedMovies() {
       continue;
     }
     // A movie locked by its recording, in this program or another running copy, is still
-    // written or saved: it is left alone, as is one whose file system cannot tell.
+    // written or saved: it is left alone, as is one whose file system cannot tell, and whatever
+    // is no regular file (a folder, a pipe) under a movie's name: no recording made it.
     int lockError = 0;
     const std::optional<platform::FileLock> lock = platform::FileLock::tryExclusive(path, &lockError);
     if (!lock) continue;

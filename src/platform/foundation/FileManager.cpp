@@ -56,12 +56,8 @@ bool removeFile(const std::string& path) {
   return fs::remove(path, ec);
 }
 
-namespace {
-
-// Opens a path for reading or appending only when it is a regular file. O_NONBLOCK keeps the
-// open of a pipe with nobody at its other end from waiting forever; the check after it keeps
-// a folder, pipe or device from being read or written as a file. A failure leaves its reason
-// in errno, EINVAL for what is no regular file.
+// O_NONBLOCK keeps the open of a pipe with nobody at its other end from waiting forever; the
+// check after it keeps a folder, pipe or device from being read or written as a file.
 int openRegularFile(const std::string& path, int flags) {
   const int fd = ::open(path.c_str(), flags | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return -1;
@@ -73,8 +69,6 @@ int openRegularFile(const std::string& path, int flags) {
   }
   return fd;
 }
-
-}  // namespace
 
 FileContents readFileContents(const std::string& path) {
   const int fd = openRegularFile(path, O_RDONLY);

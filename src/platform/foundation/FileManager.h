@@ -23,6 +23,11 @@ bool removeFile(const std::string& path);
 // Regular files only: a pipe or a device in a file's place would block the reader or never end.
 std::optional<std::string> readFile(const std::string& path);
 
+// Opens the path with the open flags (O_NOFOLLOW among them where a link must not be followed)
+// only when it is a regular file, never waiting at a pipe; close-on-exec. The descriptor, or -1
+// with errno set: EINVAL for what is no regular file (a folder, a pipe, a device).
+int openRegularFile(const std::string& path, int flags);
+
 // The same, with the reason when there are no bytes: the error number of the open or read
 // that failed (EACCES when the user may not read the file), EINVAL for what is no regular file.
 struct FileContents {

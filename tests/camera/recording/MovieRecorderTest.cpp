@@ -4,6 +4,8 @@
 
 #include <QCoreApplication>
 
+#include <sys/stat.h>
+
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -24,6 +26,7 @@
 #include "support/Gate.h"
 #include "support/LogCapture.h"
 #include "support/MovieProbe.h"
+#include "support/PipeWatch.h"
 #include "support/SmallDisk.h"
 
 using namespace platform::media;
@@ -610,4 +613,27 @@ TEST_F(RecorderTest, AMovieFileThatCannotBeMadeEndsTheRecordingAtOnceAndSaysWhy)
                          "/gone does not exist.\nNothing could be saved.");
   EXPECT_TRUE(log.mentions("<* Input fail with error: making the movie file: "));
   EXPECT_FALSE(platform::fileExists(home + "/gone"));
+}
+
+// Whatever else has a movie's name in Temp is no movie a quit left: a pipe there never holds
+// Record, and a folder stays where it is.
+TEST_F(RecorderTest, APipeOrAFolderUnderATempMovieNameIsLeftAloneAndRecordGoesOn) {
+  const std::string pipe = home + "/movie.mp4", folder = home + "/movie_2.mp4";
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0644), 0);
+  ASSERT_TRUE(platform::createDirectories(folder));
+  bool recording = false;
+  EXPECT_FALSE(hadToLetGoOfAPipe(pipe, [&] { recording = recorder->Button_Record_click(); }))
+      << "Record waited at the pipe";
+  ASSERT_TRUE(recording);
+  EXPECT_EQ(platform::pathKind(pipe), platform::PathKind::Other);
+  EXPECT_TRUE(platform::isDirectory(folder));
+  EXPECT_FALSE(platform::fileExists(home + "/Kept"));
+  const auto ours = recorder->currentRecording();
+  EXPECT_EQ(ours->temporaryPath, home + "/movie_3.mp4");
+  recordFor(10.0, 1.0, colour(320, 240, {0, 90, 200}));
+  recorder->Button_StopRecord_click();
+  ASSERT_TRUE(runEventLoopUntil([&] { return ours->isFinished.load(); }));
+  EXPECT_TRUE(ours->savedInOutputFolder);
+  EXPECT_EQ(decodeMessages(home + "/Rec.mp4", "error"), "");
+  EXPECT_TRUE(told.empty());
 }

@@ -53,9 +53,11 @@ struct LeftCaptureRecoveryHooks {
 // goes into the output folder under the next capture name: movies by the recording naming,
 // pictures by the snapshot naming, each keeping its own extension. A movie is first cut back
 // to its last whole fragment; one without a whole fragment, like an empty file, is removed. One
-// whose copy is in the output folder already, whole (its copy note says where), is only removed.
-// A read the disk fails leaves the capture as it is, where it is. Nothing else is touched. Where
-// files cannot be locked at all, nothing is recovered.
+// that is in the output folder already, as a second name of the same file (left by a program
+// killed while it named it) or as a whole copy (its copy note says where), is only removed, once
+// that file and its folder are synced. A read the disk fails, also while a copy is compared,
+// leaves the capture as it is, where it is, with its note. Nothing else is touched. Where files
+// cannot be locked at all, nothing is recovered.
 std::vector<LeftCapture> recoverLeftCaptures(const std::string& tempFolder, const CaptureFileRequest& movieNaming,
                                              const CaptureFileRequest& pictureNaming,
                                              const LeftCaptureRecoveryHooks& hooks = {});

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 
 #include "camera/recording/FinishedMovieCopy.h"
@@ -417,4 +418,132 @@ TEST_F(LeftCaptureRecoveryTest, ItIsToldOnceBeforeTheFirstCaptureIsTouchedAndASt
   EXPECT_EQ(left[0].outcome, LeftCapture::Outcome::Recovered);
   EXPECT_EQ(platform::readFile(temp + "/movie_2.mp4"), second);
   EXPECT_EQ(namesIn(output), std::vector<std::string>{"Rec0000.mp4"});
+}
+
+namespace {
+
+// Where the second name of a movie was given when the program was killed before it removed the
+// first (a rename made of a hard link then an unlink, where the folder offers no rename that
+// never replaces: NFS).
+struct SecondName {
+  const char* where;
+  std::string folder;  // below home
+};
+
+void PrintTo(const SecondName& name, std::ostream* out) { *out << name.where; }
+
+class LeftCaptureRecoverySecondName : public LeftCaptureRecoveryTest, public ::testing::WithParamInterface<SecondName> {};
+
+}  // namespace
+
+TEST_P(LeftCaptureRecoverySecondName, AMovieKilledBetweenItsTwoNamesIsSavedOnceAndOnlyItsTempNameGoes) {
+  const std::string movie = temp + "/movie.mp4", named = home() + GetParam().folder + "/Rec0000.mp4";
+  ASSERT_TRUE(leaveKilledRecording(movie, 2));
+  const std::optional<std::string> bytes = platform::readFile(movie);
+  fs::create_directories(output);
+  ASSERT_EQ(::link(movie.c_str(), named.c_str()), 0) << std::strerror(errno);
+  // The output folder's names are on the disk before the Temp name goes: killed before its sync,
+  // the movie's placing never confirmed them.
+  bool outputSyncedFirst = false;
+  platform::watchDiskSyncs([&](const std::string& path) {
+    if (path == output && fs::exists(movie)) outputSyncedFirst = true;
+  });
+  const std::vector<LeftCapture> left = recoverLeftCaptures(temp, movies, pictures);
+  platform::watchDiskSyncs({});
+
+  ASSERT_FALSE(left.empty());
+  const LeftCapture& temporary = left.back();
+  EXPECT_EQ(temporary.leftAt, movie);
+  EXPECT_EQ(temporary.outcome, LeftCapture::Outcome::SavedBefore);
+  EXPECT_EQ(temporary.savedAt, output + "/Rec0000.mp4");
+  EXPECT_EQ(leftCaptureLogLine(temporary), "Left capture " + movie + " had been saved whole as " + output +
+                                               "/Rec0000.mp4 before Visualizer ended; it was removed");
+  EXPECT_TRUE(outputSyncedFirst);
+  EXPECT_EQ(namesIn(output), std::vector<std::string>{"Rec0000.mp4"});
+  EXPECT_TRUE(platform::readFile(output + "/Rec0000.mp4") == bytes);
+  EXPECT_EQ(fs::hard_link_count(output + "/Rec0000.mp4"), 1u);
+  EXPECT_EQ(namesIn(temp), std::vector<std::string>{"Kept"});
+  EXPECT_TRUE(namesIn(temp + "/Kept").empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Folders, LeftCaptureRecoverySecondName,
+                         ::testing::Values(SecondName{"InTheOutputFolder", "/Output"},
+                                           SecondName{"AmongTheKeptCaptures", "/Temp/Kept"}),
+                         [](const auto& info) { return std::string(info.param.where); });
+
+// Whether the copy is whole is known only from bytes read: a read the disk fails says nothing
+// either way, so the movie and its note stay for the next start, which saves it only once.
+TEST_F(LeftCaptureRecoveryTest, AReadFailedWhileComparingANotedCopyKeepsTheMovieAndItsNoteForTheNextStart) {
+  const std::string movie = temp + "/movie.mp4", note = movie + ".copying", lessons = home() + "/Lessons",
+                    copy = lessons + "/Rec0007.mp4";
+  ASSERT_TRUE(leaveKilledRecording(movie, 2));
+  const std::optional<std::string> bytes = platform::readFile(movie);
+  ASSERT_TRUE(bytes);
+  fs::create_directories(lessons);
+  fs::copy_file(movie, copy);
+  ASSERT_TRUE(platform::writeFileAtomically(note, lessons));
+
+  for (const std::string& unread : {copy, movie}) {
+    std::vector<LeftCapture> left;
+    {
+      FailingRead failing(unread, bytes->size() / 2);
+      left = recoverLeftCaptures(temp, movies, pictures);
+    }
+    ASSERT_EQ(left.size(), 1u) << unread;
+    EXPECT_EQ(left[0].outcome, LeftCapture::Outcome::Unreadable) << unread;
+    EXPECT_EQ(left[0].cause, "the disk of " + unread + " could not be read or written");
+    EXPECT_EQ(leftCaptureLogLine(left[0]), "Left capture " + movie + " could not be read (comparing it with its copy in " +
+                                               lessons + ": Input/output error); it stays where it is, untouched");
+    EXPECT_TRUE(platform::readFile(movie) == bytes) << unread;
+    EXPECT_EQ(platform::readFile(note), lessons) << unread;
+    EXPECT_TRUE(namesIn(output).empty()) << unread;
+  }
+
+  const std::vector<LeftCapture> next = recoverLeftCaptures(temp, movies, pictures);
+  ASSERT_EQ(next.size(), 1u);
+  EXPECT_EQ(next[0].outcome, LeftCapture::Outcome::SavedBefore);
+  EXPECT_EQ(next[0].savedAt, copy);
+  EXPECT_EQ(namesIn(temp), std::vector<std::string>{"Kept"});
+  EXPECT_EQ(namesIn(lessons), std::vector<std::string>{"Rec0007.mp4"});
+  EXPECT_TRUE(namesIn(output).empty());
+}
+
+// The movie goes only once its copy and the copy's name are on the disk: a power cut soon after
+// must not lose both. A sync the disk fails removes nothing.
+TEST_F(LeftCaptureRecoveryTest, AMovieWhoseCopyIsWholeGoesOnlyOnceTheCopyAndItsFolderAreSynced) {
+  const std::string movie = temp + "/movie.mp4", note = movie + ".copying", lessons = home() + "/Lessons",
+                    copy = lessons + "/Rec0007.mp4";
+  ASSERT_TRUE(leaveKilledRecording(movie, 2));
+  const std::optional<std::string> bytes = platform::readFile(movie);
+  fs::create_directories(lessons);
+  fs::copy_file(movie, copy);
+  ASSERT_TRUE(platform::writeFileAtomically(note, lessons));
+
+  for (const std::string& refused : {copy, lessons}) {
+    std::vector<LeftCapture> left;
+    {
+      FailingSync failing([&](const std::string& path) { return path == refused; });
+      left = recoverLeftCaptures(temp, movies, pictures);
+    }
+    ASSERT_EQ(left.size(), 1u) << refused;
+    EXPECT_EQ(left[0].outcome, LeftCapture::Outcome::NotMoved) << refused;
+    EXPECT_EQ(leftCaptureLogLine(left[0]),
+              "Left capture " + movie + " could not be recovered: syncing " + copy + ": Input/output error");
+    EXPECT_EQ(left[0].cause, "the disk of " + copy + " could not be read or written");
+    EXPECT_TRUE(platform::readFile(movie) == bytes) << refused;
+    EXPECT_EQ(platform::readFile(note), lessons) << refused;
+    EXPECT_TRUE(platform::readFile(copy) == bytes) << refused;
+  }
+
+  std::vector<std::string> syncedWhileTheMovieWasThere;
+  platform::watchDiskSyncs([&](const std::string& path) {
+    if (fs::exists(movie)) syncedWhileTheMovieWasThere.push_back(path);
+  });
+  const std::vector<LeftCapture> left = recoverLeftCaptures(temp, movies, pictures);
+  platform::watchDiskSyncs({});
+  ASSERT_EQ(left.size(), 1u);
+  EXPECT_EQ(left[0].outcome, LeftCapture::Outcome::SavedBefore);
+  EXPECT_EQ(syncedWhileTheMovieWasThere, (std::vector<std::string>{copy, lessons}));
+  EXPECT_EQ(namesIn(temp), std::vector<std::string>{"Kept"});
+  EXPECT_TRUE(platform::readFile(copy) == bytes);
 }

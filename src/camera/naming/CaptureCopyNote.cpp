@@ -117,7 +117,8 @@ NotedCopy wholeCopyOf(const std::string& capture) {
     errno = 0;
     const dirent* entry = ::readdir(dir);
     if (!entry) {
-      if (errno != 0) noted = unread(noted, errno, noted.folder);
+      const int error = errno;
+      if (error != 0) noted = unread(noted, error, noted.folder);
       break;
     }
     // A hidden copy was never given its name: it is no saved capture.

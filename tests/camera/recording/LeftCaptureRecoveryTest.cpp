@@ -491,7 +491,7 @@ INSTANTIATE_TEST_SUITE_P(Reads, LeftCaptureRecoveryStoppedWhileReading,
 
 // The program quits while the disk holds a read of the recovery (a slow or failing stick): the
 // quit does not wait for the disk, and the recovery, let go, stops with the movie as it was.
-TEST_F(LeftCaptureRecoveryTest, AQuitWhileTheDiskHoldsARecoveryReadDoesNotWaitAndLeavesTheMovieUntouched) {
+TEST_F(LeftCaptureRecoveryTest, AQuitThatGivesUpOnARecoveryReadTheDiskHoldsLeavesTheMovieUntouched) {
   LogCapture log;
   const std::string movie = temp + "/movie.mp4";
   ASSERT_TRUE(leaveKilledRecording(movie, 2));

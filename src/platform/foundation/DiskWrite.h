@@ -1,6 +1,7 @@
 #pragma once
 // Writing a file's bytes so that a test can see the disk take its time or refuse them, as a slow
 // or failing USB stick does. Any thread.
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <string_view>

@@ -82,6 +82,8 @@ bool writeCopyNote(const std::string& capture, const std::string& folder) {
 
 void removeCopyNote(const std::string& capture) { ::unlink(noteOf(capture).c_str()); }
 
+std::string copyNotePath(const std::string& capture) { return noteOf(capture); }
+
 bool isCopyNoteName(std::string_view name) {
   return name.size() > kNoteSuffix.size() && name.ends_with(kNoteSuffix);
 }

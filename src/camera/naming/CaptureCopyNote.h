@@ -13,6 +13,9 @@ bool writeCopyNote(const std::string& capture, const std::string& folder);
 // Removes the capture's note, if it has one.
 void removeCopyNote(const std::string& capture);
 
+// Where the capture's note is, had it one.
+std::string copyNotePath(const std::string& capture);
+
 // Whether a file name is a copy note's ("<capture's name>.copying").
 bool isCopyNoteName(std::string_view name);
 

@@ -103,8 +103,8 @@ void removeSavedBefore(LeftCapture& capture, const std::string& saved) {
 }
 
 // Cuts a left movie back to what plays; false when nothing of it goes into the output folder.
-bool cutBack(LeftCapture& capture, int fd) {
-  const platform::media::MovieCutBack cut = platform::media::cutBackToWholeFragments(fd, capture.leftAt);
+bool cutBack(LeftCapture& capture, int fd, const std::function<bool()>& keepGoing) {
+  const platform::media::MovieCutBack cut = platform::media::cutBackToWholeFragments(fd, capture.leftAt, keepGoing);
   switch (cut.outcome) {
     case MovieCutBackOutcome::Whole:
       return true;
@@ -123,6 +123,10 @@ bool cutBack(LeftCapture& capture, int fd) {
       return false;
     case MovieCutBackOutcome::NotCut:
       failedOn(capture, LeftCapture::Outcome::NotMoved, "cutting the movie back", cut.error);
+      return false;
+    case MovieCutBackOutcome::Stopped:
+      capture.outcome = LeftCapture::Outcome::NotMoved;
+      capture.error = "stopped before it was complete";
       return false;
   }
   return false;
@@ -152,7 +156,8 @@ std::vector<Found> findLeftCaptures(const std::string& tempFolder) {
 
 // One capture, locked by its caller.
 void recoverCapture(LeftCapture& capture, int fd, const CaptureFileRequest& movieNaming,
-                    const CaptureFileRequest& pictureNaming, const std::function<bool()>& keepGoing) {
+                    const CaptureFileRequest& pictureNaming, const LeftCaptureRecoveryHooks& hooks) {
+  const std::function<bool()>& keepGoing = hooks.keepGoing;
   const std::string extension = fs::path(capture.leftAt).extension().string();
   const bool movie = isMovie(lowerCase(extension));
   struct stat info {};
@@ -182,8 +187,8 @@ void recoverCapture(LeftCapture& capture, int fd, const CaptureFileRequest& movi
   }
   // A note whose copy never got its name says nothing any more.
   removeCopyNote(capture.leftAt);
-  if (movie && !cutBack(capture, fd)) return;
-  const CapturePlacement placed = moveCaptureIntoFolder(capture.leftAt, CaptureNaming{request, nullptr}, keepGoing);
+  if (movie && !cutBack(capture, fd, keepGoing)) return;
+  const CapturePlacement placed = moveCaptureIntoFolder(capture.leftAt, CaptureNaming{request, nullptr}, keepGoing, hooks.copies);
   if (placed.placed()) {
     capture.outcome = LeftCapture::Outcome::Recovered;
     capture.savedAt = placed.path;
@@ -246,7 +251,7 @@ std::vector<LeftCapture> recoverLeftCaptures(const std::string& tempFolder, cons
       recovered.push_back(std::move(refused));
       break;
     } else {
-      recoverCapture(capture, locked.fd, movieNaming, pictureNaming, hooks.keepGoing);
+      recoverCapture(capture, locked.fd, movieNaming, pictureNaming, hooks);
     }
     recovered.push_back(std::move(capture));
   }

@@ -11,6 +11,8 @@
 
 #include "camera/naming/CaptureFileNaming.h"
 
+class CopyUnderWay;
+
 struct LeftCapture {
   enum class Outcome {
     Recovered,           // in the output folder now, at savedAt
@@ -40,11 +42,14 @@ std::string keptCapturesFolder(const std::string& tempFolder);
 bool isTemporaryMovieName(std::string_view name);
 
 struct LeftCaptureRecoveryHooks {
-  // Asked before each capture and while one is copied to another disk: no ends the recovery at
-  // once, and what was not moved yet stays where it is for the next start.
+  // Asked before each capture, between the reads of a movie's cut-back, before a move on the same
+  // disk and while one is copied to another: no ends the recovery at once, and what was not moved
+  // yet stays where it is for the next start.
   std::function<bool()> keepGoing;
   // Told once, before the first capture is touched, when there is any to recover.
   std::function<void()> foundSome;
+  // Holds what each copy to another disk leaves until it is done, for one who gives up on it.
+  CopyUnderWay* copies = nullptr;
 };
 
 // First removes the hidden copies a killed program left in the output folder. Then every movie

@@ -13,12 +13,17 @@
 #include <filesystem>
 
 #include "camera/recording/FinishedMovieCopy.h"
+#include "camera/recording/LeftCaptureRecoveryAtStart.h"
 #include "camera/recording/LeftCaptureReport.h"
+#include "platform/foundation/DiskRead.h"
 #include "platform/foundation/DiskSync.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/FileLock.h"
+#include "platform/foundation/Thread.h"
+#include "platform/media/MovieCutBack.h"
 #include "support/DiskFaults.h"
 #include "support/KilledRecording.h"
+#include "support/LogCapture.h"
 #include "support/MovieProbe.h"
 #include "support/OtherProcess.h"
 #include "support/SmallDisk.h"
@@ -55,9 +60,10 @@ class LeftCaptureRecoveryTest : public ::testing::Test {
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
+      // The questions asked before the hidden copy is made (the recovery's own) do not count.
       int asked = 0;
       copy([&] {
-        if (++asked == 2) raise(SIGKILL);
+        if (!namesIn(output).empty() && ++asked == 2) raise(SIGKILL);
         return true;
       });
       _exit(0);
@@ -403,10 +409,10 @@ TEST_F(LeftCaptureRecoveryTest, ItIsToldOnceBeforeTheFirstCaptureIsTouchedAndASt
   age(temp + "/movie.mp4", 20);
   ASSERT_TRUE(leaveKilledRecording(temp + "/movie_2.mp4", 1));
   const std::optional<std::string> second = platform::readFile(temp + "/movie_2.mp4");
-  int asked = 0;
+  // Stopped once the first is in the output folder.
   const std::vector<LeftCapture> left =
       recoverLeftCaptures(temp, movies, pictures,
-                          {.keepGoing = [&] { return ++asked < 2; },
+                          {.keepGoing = [&] { return namesIn(output).empty(); },
                            .foundSome =
                                [&] {
                                  ++told;
@@ -546,4 +552,90 @@ TEST_F(LeftCaptureRecoveryTest, AMovieWhoseCopyIsWholeGoesOnlyOnceTheCopyAndItsF
   EXPECT_EQ(syncedWhileTheMovieWasThere, (std::vector<std::string>{copy, lessons}));
   EXPECT_EQ(namesIn(temp), std::vector<std::string>{"Kept"});
   EXPECT_TRUE(platform::readFile(copy) == bytes);
+}
+
+// A stop that comes while the recovery reads a left movie, to cut it back: from then on the
+// movie is neither cut nor moved, whichever read the stop came with, the last one too (after
+// which a torn movie would be cut, and a whole one moved on its disk).
+struct StopWhileReading {
+  const char* name;
+  bool torn;         // a cut-back would shorten it
+  bool atLastRead;   // else at the first
+};
+
+void PrintTo(const StopWhileReading& c, std::ostream* out) { *out << c.name; }
+
+class LeftCaptureRecoveryStoppedWhileReading : public LeftCaptureRecoveryTest,
+                                               public ::testing::WithParamInterface<StopWhileReading> {};
+
+TEST_P(LeftCaptureRecoveryStoppedWhileReading, LeavesTheMovieUncutWhereItIs) {
+  const std::string movie = temp + "/movie.mp4";
+  ASSERT_TRUE(leaveKilledRecording(movie, 2));
+  const auto cutBack = [](const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+    const auto cut = platform::media::cutBackToWholeFragments(fd, path);
+    ::close(fd);
+    return cut.outcome;
+  };
+  // Whole first, so that a torn one is torn at a known place.
+  const auto outcome = cutBack(movie);
+  ASSERT_TRUE(outcome == platform::media::MovieCutBackOutcome::Whole ||
+              outcome == platform::media::MovieCutBackOutcome::CutBack);
+  if (GetParam().torn) fs::resize_file(movie, fs::file_size(movie) - 100);
+  // The reads a cut-back of the movie makes, counted on a copy of it.
+  const std::string counted = home() + "/counted.mp4";
+  fs::copy_file(movie, counted);
+  std::atomic<int> reads{0};
+  platform::failDiskReads([&](const std::string& read, std::uint64_t, std::size_t) {
+    reads += read == counted;
+    return 0;
+  });
+  cutBack(counted);
+  platform::failDiskReads({});
+  ASSERT_GT(reads, 1);
+  const std::optional<std::string> left = platform::readFile(movie);
+  const int stopAt = GetParam().atLastRead ? reads.load() : 1;
+  std::atomic<bool> stop{false};
+  std::atomic<int> seen{0};
+  platform::failDiskReads([&](const std::string& read, std::uint64_t, std::size_t) {
+    if (read == movie && ++seen == stopAt) stop = true;
+    return 0;
+  });
+  const std::vector<LeftCapture> recovered =
+      recoverLeftCaptures(temp, movies, pictures, {.keepGoing = [&] { return !stop; }, .foundSome = {}});
+  platform::failDiskReads({});
+  ASSERT_TRUE(stop) << "the stop never came";
+  ASSERT_EQ(recovered.size(), 1u);
+  EXPECT_EQ(recovered[0].outcome, LeftCapture::Outcome::NotMoved);
+  EXPECT_EQ(recovered[0].error, "stopped before it was complete");
+  EXPECT_EQ(platform::readFile(movie), left);
+  EXPECT_TRUE(namesIn(output).empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Reads, LeftCaptureRecoveryStoppedWhileReading,
+                         ::testing::Values(StopWhileReading{"TornAtTheFirstRead", true, false},
+                                           StopWhileReading{"TornAtTheLastRead", true, true},
+                                           StopWhileReading{"WholeAtTheLastRead", false, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The program quits while the disk holds a read of the recovery (a slow or failing stick): the
+// quit does not wait for the disk, and the recovery, let go, stops with the movie as it was.
+TEST_F(LeftCaptureRecoveryTest, AQuitThatGivesUpOnARecoveryReadTheDiskHoldsLeavesTheMovieUntouched) {
+  LogCapture log;
+  const std::string movie = temp + "/movie.mp4";
+  ASSERT_TRUE(leaveKilledRecording(movie, 2));
+  fs::resize_file(movie, fs::file_size(movie) - 100);
+  const std::optional<std::string> left = platform::readFile(movie);
+  HeldRead reads(movie);
+  auto recovery = std::make_unique<LeftCaptureRecoveryAtStart>(temp, movies, pictures, LeftCaptureRecoveryAtStart::Told{});
+  ASSERT_TRUE(reads.waitUntilHeld());
+  recovery.reset();
+  EXPECT_TRUE(reads.holding()) << "the quit waited for the disk";
+  EXPECT_TRUE(log.mentions("Quit: the recovery of left captures was stopped while the disk held it; what it had not "
+                           "moved stays in " + temp));
+  reads.release();
+  EXPECT_TRUE(log.waitForMention("Left capture " + movie + " could not be recovered: stopped before it was complete"));
+  platform::Thread::joinAll();
+  EXPECT_EQ(platform::readFile(movie), left);
+  EXPECT_TRUE(namesIn(output).empty());
 }

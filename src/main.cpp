@@ -3,9 +3,9 @@
 
 #include "app/AppDelegate.h"
 #include "app/MainStoryboard.h"
+#include "app/ProgramEnd.h"
 #include "platform/foundation/Allocator.h"
 #include "platform/foundation/MainThread.h"
-#include "platform/foundation/Thread.h"
 #include "platform/media/DeviceBackend.h"
 #include "platform/ui/Storyboard.h"
 
@@ -24,8 +24,7 @@ int main(int argc, char* argv[]) {
   QWidget* startupWindow = platform::Storyboard::named("Main").instantiateInitial();
 
   // A quit asked for while the start-up showed an alert has ended the program's work already.
-  const int status = platform::isQuitting() ? 0 : app.exec();
-  platform::Thread::joinAll();
+  const int status = endProgram(platform::isQuitting() ? 0 : app.exec());
   delete startupWindow;
   return status;
 }

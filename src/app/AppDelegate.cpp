@@ -5,6 +5,7 @@
 
 #include "app/MainViewController.h"
 #include "app/MainWindowController.h"
+#include "platform/foundation/InstanceLock.h"
 #include "platform/foundation/MainThread.h"
 #include "platform/foundation/QuitRequest.h"
 #include "platform/foundation/SystemLog.h"
@@ -22,7 +23,13 @@ AppDelegate::AppDelegate(QApplication& app) : QObject(&app) {
   // view owns) only then, never under an alert or a dialog whose loop is still on the stack.
   connect(&app, &QCoreApplication::aboutToQuit, this, [this] {
     prepareToQuit();
-    if (MainViewController* main = GlobalVar::sharedInstance().myViewController_Main) delete main->window();
+    MainViewController* main = GlobalVar::sharedInstance().myViewController_Main;
+    if (main) main->window()->hide();
+    // The program has shown its end: a new start runs from now on, also while what goes below
+    // waits (a bounded while) for work a slow disk holds. The movies that work touches keep their
+    // own locks, which a new start's recovery respects.
+    platform::releaseInstanceLock();
+    if (main) delete main->window();
   });
   // A session that ends asks first: a running recording is saved while it still can be.
   connect(&app, &QGuiApplication::commitDataRequest, this, [] { finishRecordingOfMainView(); });

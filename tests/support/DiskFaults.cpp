@@ -2,6 +2,7 @@
 
 #include "platform/foundation/DiskRead.h"
 #include "platform/foundation/DiskSync.h"
+#include "platform/foundation/DiskWrite.h"
 #include "platform/foundation/FileManager.h"
 
 FailingRead::FailingRead(const std::string& path, std::uint64_t byte, int error) {
@@ -18,22 +19,47 @@ FailingSync::FailingSync(std::function<bool(const std::string& path)> which, int
 
 FailingSync::~FailingSync() { platform::failDiskSyncs({}); }
 
-struct HeldSync::State {
+struct HeldDiskCalls::State {
   std::mutex mutex;
   std::condition_variable changed;
   int holding = 0;        // guarded by mutex
   bool released = false;  // guarded by mutex
 };
 
-HeldSync::HeldSync(std::function<bool(const std::string& path)> which) : state_(std::make_shared<State>()) {
+HeldDiskCalls::HeldDiskCalls() : state_(std::make_shared<State>()) {}
+
+HeldDiskCalls::~HeldDiskCalls() { release(); }
+
+int HeldDiskCalls::hold(State& state) {
+  std::unique_lock lock(state.mutex);
+  ++state.holding;
+  state.changed.notify_all();
+  state.changed.wait_for(lock, std::chrono::minutes(1), [&] { return state.released; });
+  --state.holding;
+  return 0;
+}
+
+bool HeldDiskCalls::waitUntilHeld(std::chrono::milliseconds limit) {
+  std::unique_lock lock(state_->mutex);
+  return state_->changed.wait_for(lock, limit, [&] { return state_->holding > 0; });
+}
+
+bool HeldDiskCalls::holding() const {
+  std::lock_guard lock(state_->mutex);
+  return state_->holding > 0;
+}
+
+void HeldDiskCalls::release() {
+  {
+    std::lock_guard lock(state_->mutex);
+    state_->released = true;
+  }
+  state_->changed.notify_all();
+}
+
+HeldSync::HeldSync(std::function<bool(const std::string& path)> which) {
   platform::failDiskSyncs([state = state_, which = std::move(which)](const std::string& path) {
-    if (!which(path)) return 0;
-    std::unique_lock lock(state->mutex);
-    ++state->holding;
-    state->changed.notify_all();
-    state->changed.wait_for(lock, std::chrono::minutes(1), [&] { return state->released; });
-    --state->holding;
-    return 0;
+    return which(path) ? hold(*state) : 0;
   });
 }
 
@@ -42,22 +68,26 @@ HeldSync::~HeldSync() {
   platform::failDiskSyncs({});
 }
 
-bool HeldSync::waitUntilHeld(std::chrono::milliseconds limit) {
-  std::unique_lock lock(state_->mutex);
-  return state_->changed.wait_for(lock, limit, [&] { return state_->holding > 0; });
+HeldWrite::HeldWrite(std::function<bool(const std::string& path)> which) {
+  platform::failDiskWrites([state = state_, which = std::move(which)](const std::string& path, std::size_t) {
+    return which(path) ? hold(*state) : 0;
+  });
 }
 
-bool HeldSync::holding() const {
-  std::lock_guard lock(state_->mutex);
-  return state_->holding > 0;
+HeldWrite::~HeldWrite() {
+  release();
+  platform::failDiskWrites({});
 }
 
-void HeldSync::release() {
-  {
-    std::lock_guard lock(state_->mutex);
-    state_->released = true;
-  }
-  state_->changed.notify_all();
+HeldRead::HeldRead(const std::string& path) {
+  platform::failDiskReads([state = state_, path](const std::string& read, std::uint64_t, std::size_t) {
+    return read == path ? hold(*state) : 0;
+  });
+}
+
+HeldRead::~HeldRead() {
+  release();
+  platform::failDiskReads({});
 }
 
 void PrintTo(const RenameRefusal& refusal, std::ostream* out) { *out << refusal.fileSystem; }
@@ -74,5 +104,9 @@ RefusedRenames::RefusedRenames(const RenameRefusal& refusal) {
 }
 
 RefusedRenames::~RefusedRenames() { platform::refuseRenamesWithoutReplacing(0, 0); }
+
+NameGap::NameGap(std::function<int(const std::string& name)> act) { platform::watchReservedNames(std::move(act)); }
+
+NameGap::~NameGap() { platform::watchReservedNames({}); }
 
 bool isInFolder(const std::string& path, const std::string& folder) { return path.starts_with(folder + "/"); }

@@ -30,27 +30,51 @@ class FailingSync {
   FailingSync& operator=(const FailingSync&) = delete;
 };
 
-// Each sync of a path that `which` picks waits, as on a disk that takes long to write, until
-// released, the object goes, or a minute has passed (so that a program that wrongly waits for
-// the disk fails its test instead of hanging it).
-class HeldSync {
+// Calls of the disk that a test holds, as a slow disk holds them, on the thread that makes them:
+// each waits until released, the object goes, or a minute has passed (so that a program that
+// wrongly waits for the disk fails its test instead of hanging it).
+class HeldDiskCalls {
  public:
-  explicit HeldSync(std::function<bool(const std::string& path)> which);
-  ~HeldSync();
-  HeldSync(const HeldSync&) = delete;
-  HeldSync& operator=(const HeldSync&) = delete;
+  virtual ~HeldDiskCalls();
+  HeldDiskCalls(const HeldDiskCalls&) = delete;
+  HeldDiskCalls& operator=(const HeldDiskCalls&) = delete;
 
-  // Waits until a sync is being held; false when none came within the limit.
+  // Waits until a call is being held; false when none came within the limit.
   bool waitUntilHeld(std::chrono::milliseconds limit = std::chrono::seconds(60));
-  // Whether a sync is being held at this moment, on any thread.
+  // Whether a call is being held at this moment, on any thread.
   bool holding() const;
-  // Lets every held sync and every later one through.
+  // Lets every held call and every later one through.
   void release();
 
   struct State;
 
- private:
+ protected:
+  HeldDiskCalls();
+  // Holds the calling thread as told above; 0, the call then going through.
+  static int hold(State& state);
   std::shared_ptr<State> state_;
+};
+
+// Each sync of a path that `which` picks (a file or a folder) is held.
+class HeldSync : public HeldDiskCalls {
+ public:
+  explicit HeldSync(std::function<bool(const std::string& path)> which);
+  ~HeldSync() override;
+};
+
+// Each write of a file that `which` picks, through the program's own writes that a slow stick
+// can hold (a copy into an output folder), is held.
+class HeldWrite : public HeldDiskCalls {
+ public:
+  explicit HeldWrite(std::function<bool(const std::string& path)> which);
+  ~HeldWrite() override;
+};
+
+// Each read of the file at path is held.
+class HeldRead : public HeldDiskCalls {
+ public:
+  explicit HeldRead(const std::string& path);
+  ~HeldRead() override;
 };
 
 // A file system refusing renames that never replace and hard links, each with its errno (0: the
@@ -72,6 +96,17 @@ class RefusedRenames {
   ~RefusedRenames();
   RefusedRenames(const RefusedRenames&) = delete;
   RefusedRenames& operator=(const RefusedRenames&) = delete;
+};
+
+// While the object lives, where the file system offers neither, `act` runs with the name in the
+// gap between the name found free and the file renamed onto it, as another program acting then;
+// its errno fails the rename (0: none).
+class NameGap {
+ public:
+  explicit NameGap(std::function<int(const std::string& name)> act);
+  ~NameGap();
+  NameGap(const NameGap&) = delete;
+  NameGap& operator=(const NameGap&) = delete;
 };
 
 // Whether the path starts with the folder's path and a slash.

@@ -5,7 +5,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstring>
+#include <optional>
+#include <utility>
 #include <vector>
 
 #include "camera/naming/CaptureFilePlacement.h"
@@ -20,22 +24,15 @@ constexpr std::size_t kCompareChunk = 1u << 20;
 
 std::string noteOf(const std::string& capture) { return capture + std::string(kNoteSuffix); }
 
-// The open file of a regular file at path, never through a link; -1 otherwise.
-int openRegular(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-  if (fd < 0) return -1;
-  struct stat info {};
-  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-    ::close(fd);
-    return -1;
-  }
-  return fd;
-}
-
 struct OpenFile {
-  explicit OpenFile(const std::string& at) : path(at), fd(openRegular(at)) {
+  // Never through a link, and never waiting at a pipe.
+  explicit OpenFile(const std::string& at) : path(at), fd(platform::openRegularFile(at, O_RDONLY | O_NOFOLLOW)) {
+    if (fd < 0) {
+      error = errno;
+      return;
+    }
     struct stat info {};
-    if (fd >= 0 && ::fstat(fd, &info) == 0) size = static_cast<std::uint64_t>(info.st_size);
+    if (::fstat(fd, &info) == 0) size = static_cast<std::uint64_t>(info.st_size);
   }
   ~OpenFile() {
     if (fd >= 0) ::close(fd);
@@ -44,16 +41,33 @@ struct OpenFile {
   OpenFile& operator=(const OpenFile&) = delete;
   std::string path;
   int fd;
+  int error = 0;
   std::uint64_t size = 0;
 };
 
-bool sameBytes(const OpenFile& a, const OpenFile& b) {
+// Whether a failed open or look means nothing is there to compare (gone, or no regular file),
+// as opposed to a disk that did not answer.
+bool isNothingThere(int error) { return error == ENOENT || error == ENOTDIR || error == EINVAL || error == ELOOP; }
+
+NotedCopy unread(NotedCopy noted, int error, const std::string& path) {
+  noted.readError = error;
+  noted.unreadPath = path;
+  return noted;
+}
+
+// Whether both files hold the same bytes; nothing when a read failed (*failed then says which
+// file, errno why).
+std::optional<bool> sameBytes(const OpenFile& a, const OpenFile& b, const OpenFile** failed) {
   std::vector<char> left(kCompareChunk), right(kCompareChunk);
   for (std::uint64_t at = 0; at < a.size;) {
     const std::size_t bytes = static_cast<std::size_t>(std::min<std::uint64_t>(kCompareChunk, a.size - at));
-    if (!platform::readFileAt(a.fd, at, left.data(), bytes, a.path) ||
-        !platform::readFileAt(b.fd, at, right.data(), bytes, b.path) || std::memcmp(left.data(), right.data(), bytes) != 0)
-      return false;
+    for (const auto& [file, into] : {std::pair{&a, left.data()}, std::pair{&b, right.data()}}) {
+      if (!platform::readFileAt(file->fd, at, into, bytes, file->path)) {
+        *failed = file;
+        return std::nullopt;
+      }
+    }
+    if (std::memcmp(left.data(), right.data(), bytes) != 0) return false;
     at += bytes;
   }
   return true;
@@ -67,6 +81,8 @@ bool writeCopyNote(const std::string& capture, const std::string& folder) {
 }
 
 void removeCopyNote(const std::string& capture) { ::unlink(noteOf(capture).c_str()); }
+
+std::string copyNotePath(const std::string& capture) { return noteOf(capture); }
 
 bool isCopyNoteName(std::string_view name) {
   return name.size() > kNoteSuffix.size() && name.ends_with(kNoteSuffix);
@@ -86,28 +102,57 @@ void removeOrphanCopyNotes(const std::string& folder) {
   ::closedir(dir);
 }
 
-std::optional<std::string> wholeCopyOf(const std::string& capture) {
+NotedCopy wholeCopyOf(const std::string& capture) {
+  NotedCopy noted;
   const platform::FileContents note = platform::readFileContents(noteOf(capture));
-  if (!note.bytes || note.bytes->empty()) return std::nullopt;
-  const std::string& folder = *note.bytes;
+  if (!note.bytes) return isNothingThere(note.error) ? noted : unread(noted, note.error, noteOf(capture));
+  noted.folder = *note.bytes;
+  if (noted.folder.empty()) return noted;
   const OpenFile source(capture);
-  if (source.fd < 0) return std::nullopt;
-  DIR* dir = ::opendir(folder.c_str());
-  if (!dir) return std::nullopt;
-  std::optional<std::string> copy;
-  while (const dirent* entry = ::readdir(dir)) {
+  if (source.fd < 0) return isNothingThere(source.error) ? noted : unread(noted, source.error, capture);
+  DIR* dir = ::opendir(noted.folder.c_str());
+  if (!dir) {
+    const int error = errno;
+    return isNothingThere(error) ? noted : unread(noted, error, noted.folder);
+  }
+  for (;;) {
+    errno = 0;
+    const dirent* entry = ::readdir(dir);
+    if (!entry) {
+      const int error = errno;
+      if (error != 0) noted = unread(noted, error, noted.folder);
+      break;
+    }
     // A hidden copy was never given its name: it is no saved capture.
     if (isPartialCaptureName(entry->d_name)) continue;
+    const std::string path = noted.folder + "/" + entry->d_name;
     struct stat info {};
-    if (::fstatat(::dirfd(dir), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(info.st_mode) ||
-        static_cast<std::uint64_t>(info.st_size) != source.size)
-      continue;
-    const OpenFile candidate(folder + "/" + entry->d_name);
-    if (candidate.fd >= 0 && candidate.size == source.size && sameBytes(source, candidate)) {
-      copy = candidate.path;
+    if (::fstatat(::dirfd(dir), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0) {
+      const int error = errno;
+      if (isNothingThere(error)) continue;
+      noted = unread(noted, error, path);
+      break;
+    }
+    if (!S_ISREG(info.st_mode) || static_cast<std::uint64_t>(info.st_size) != source.size) continue;
+    const OpenFile candidate(path);
+    if (candidate.fd < 0) {
+      if (isNothingThere(candidate.error)) continue;
+      noted = unread(noted, candidate.error, path);
+      break;
+    }
+    if (candidate.size != source.size) continue;
+    const OpenFile* failed = nullptr;
+    const std::optional<bool> same = sameBytes(source, candidate, &failed);
+    if (!same) {
+      const int error = errno;
+      noted = unread(noted, error, failed->path);
+      break;
+    }
+    if (*same) {
+      noted.path = path;
       break;
     }
   }
   ::closedir(dir);
-  return copy;
+  return noted;
 }

@@ -11,7 +11,9 @@
 #include <optional>
 
 #include "camera/naming/CaptureCopyNote.h"
+#include "camera/naming/CopyUnderWay.h"
 #include "platform/foundation/DiskSync.h"
+#include "platform/foundation/DiskWrite.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/FileLock.h"
 #include "platform/foundation/SystemErrorText.h"
@@ -75,9 +77,10 @@ CapturePlacement namePartial(const std::string& partial, const CaptureNaming& na
   return synced == platform::StoppableSync::Stopped ? stoppedPlacement() : failed("syncing " + folder, folder, error);
 }
 
-// Copies the source into a hidden file of the folder, synced; the hidden file's path.
+// Copies the source into a hidden file of the folder, synced; the hidden file's path. The hidden
+// file is left to underWay (when given) until the copy names it or removes it.
 CapturePlacement copyIntoPartial(const std::string& source, const std::string& folder,
-                                 const std::function<bool()>& keepGoing) {
+                                 const std::function<bool()>& keepGoing, CopyUnderWay* underWay) {
   const int in = ::open(source.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
   if (in < 0) {
     const int error = errno;
@@ -92,8 +95,10 @@ CapturePlacement copyIntoPartial(const std::string& source, const std::string& f
   }
   CapturePlacement result;
   std::vector<char> piece(kCopyPiece);
+  // Given up already: the hidden file goes again at once, below.
+  const bool left = !underWay || underWay->leaves(*partial);
   for (;;) {
-    if (keepGoing && !keepGoing()) {
+    if (!left || (keepGoing && !keepGoing())) {
       result = stoppedPlacement();
       break;
     }
@@ -122,7 +127,7 @@ CapturePlacement copyIntoPartial(const std::string& source, const std::string& f
       }
       break;
     }
-    if (!platform::writeAll(out, std::string_view(piece.data(), static_cast<std::size_t>(n)))) {
+    if (!platform::writeToFile(out, std::string_view(piece.data(), static_cast<std::size_t>(n)), *partial)) {
       const int error = errno;
       result = failed("copying into " + folder, folder, error);
       break;
@@ -179,7 +184,7 @@ std::string CapturePlacement::logText() const {
 std::string CapturePlacement::cause() const { return platform::causeOfSystemError(error, where); }
 
 CapturePlacement moveCaptureIntoFolder(const std::string& source, const CaptureNaming& naming,
-                                       const std::function<bool()>& keepGoing) {
+                                       const std::function<bool()>& keepGoing, CopyUnderWay* underWay) {
   const std::string folder = naming.folder();
   if (!makeFolder(folder)) {
     const int error = errno;
@@ -187,6 +192,8 @@ CapturePlacement moveCaptureIntoFolder(const std::string& source, const CaptureN
   }
 
   if (sameDisk(source, folder)) {
+    // Told to stop before the move: the source stays where it is.
+    if (keepGoing && !keepGoing()) return stoppedPlacement();
     const std::optional<std::string> named = takeCaptureName(
         naming, [&](const std::string& path) { return platform::renameWithoutReplacing(source, path); });
     if (named) return confirmRename(source, *named, folder);
@@ -196,10 +203,15 @@ CapturePlacement moveCaptureIntoFolder(const std::string& source, const CaptureN
       return failed("moving " + source + " into " + folder, folder, error);
     }
   }
+  if (underWay && !underWay->begin()) return stoppedPlacement();
   // Without the note a program ended between naming the copy and removing the source would have
   // the next start save the capture twice; the copy is not given up for want of it.
   writeCopyNote(source, folder);
-  CapturePlacement result = copyIntoPartial(source, folder, keepGoing);
+  CapturePlacement result = underWay && !underWay->leaves(copyNotePath(source))
+                                ? stoppedPlacement()
+                                : copyIntoPartial(source, folder, keepGoing, underWay);
+  // Given up meanwhile, its hidden file is gone: nothing is named.
+  if (underWay && !underWay->settle() && result.placed()) result = stoppedPlacement();
   if (result.placed()) result = namePartial(result.path, naming, keepGoing);
   if (!result.placed()) {
     removeCopyNote(source);

@@ -9,6 +9,8 @@
 
 #include "camera/naming/CaptureFileNaming.h"
 
+class CopyUnderWay;
+
 struct CapturePlacement {
   std::string path;        // the capture's name in the output folder, on the disk; empty when not placed
   int error = 0;           // errno of the step that failed
@@ -31,10 +33,13 @@ struct CapturePlacement {
 // CaptureCopyNote.h). It is placed once the folder is synced; only then is the source removed
 // (and its own folder synced). A folder sync the disk fails places nothing: the rename is undone,
 // the named copy removed, and the source stays. keepGoing is asked between the pieces of a copy
-// and while the disk syncs it; when it says no, the copy stops and goes at once, and the source
-// stays as it was.
+// and while the disk syncs it, and before a move on the same disk; when it says no, the copy stops
+// and goes at once, and the source stays as it was. The note and the hidden copy are left to
+// underWay, when given, until the copy names its capture, so that one who gives up on a copy held
+// in the disk removes them (see CopyUnderWay.h).
 CapturePlacement moveCaptureIntoFolder(const std::string& source, const CaptureNaming& naming,
-                                       const std::function<bool()>& keepGoing = {});
+                                       const std::function<bool()>& keepGoing = {},
+                                       CopyUnderWay* underWay = nullptr);
 
 // Writes bytes as a new capture file the same way: a hidden file, synced, then named, placed
 // once the folder is synced (the named file removed when that fails).

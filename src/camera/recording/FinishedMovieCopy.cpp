@@ -35,14 +35,15 @@ std::string keepFileIn(const std::string& path, const std::string& folder, const
 }
 
 FinishedMovieCopy copyFinishedMovie(const std::string& temporaryPath, const CaptureNamePromise& name,
-                                    const std::string& keptFolder, const std::function<bool()>& keepGoing) {
+                                    const std::string& keptFolder, const std::function<bool()>& keepGoing,
+                                    CopyUnderWay* underWay) {
   FinishedMovieCopy result;
   std::error_code error;
   if (!fs::is_regular_file(temporaryPath, error)) {
     result.error = "no finished movie at " + temporaryPath;
     return result;
   }
-  const CapturePlacement placed = moveCaptureIntoFolder(temporaryPath, CaptureNaming{{}, &name}, keepGoing);
+  const CapturePlacement placed = moveCaptureIntoFolder(temporaryPath, CaptureNaming{{}, &name}, keepGoing, underWay);
   if (placed.placed()) {
     result.copied = true;
     result.savedPath = placed.path;

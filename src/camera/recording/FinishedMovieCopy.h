@@ -6,12 +6,14 @@
 
 #include "camera/naming/CaptureFileNaming.h"
 
+class CopyUnderWay;
+
 struct FinishedMovieCopy {
   bool copied = false;
   std::string savedPath;  // where the movie is now: the output copy, or where it waits (copied false)
   std::string error;      // why the copy failed, for the log; empty when it succeeded
   std::string cause;      // the same in the user's words ("there is no space left on ...")
-  bool stopped = false;   // keepGoing stopped it: the movie stays at its temporary path
+  bool stopped = false;   // keepGoing or underWay stopped it: the movie stays at its temporary path
 };
 
 // Moves a finished temporary movie into the output folder under the name promised to it, or,
@@ -20,9 +22,11 @@ struct FinishedMovieCopy {
 // moveCaptureIntoFolder). The temporary movie is gone only once the whole movie is on the disk
 // under its output name. When the output folder does not take it, or the disk does not confirm
 // the name, the movie waits in `keptFolder` under the output's file name, where the next
-// recording does not touch it and the next start takes it from.
+// recording does not touch it and the next start takes it from. keepGoing and underWay stop the
+// copy as moveCaptureIntoFolder says.
 FinishedMovieCopy copyFinishedMovie(const std::string& temporaryPath, const CaptureNamePromise& name,
-                                    const std::string& keptFolder, const std::function<bool()>& keepGoing = {});
+                                    const std::string& keptFolder, const std::function<bool()>& keepGoing = {},
+                                    CopyUnderWay* underWay = nullptr);
 
 // Moves the file, within its disk, into the folder (made when missing) under fileName, or the
 // first free numbered form of it; the path it has now, or the old one when it could not move.

@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
-#include <optional>
 #include <utility>
 
 #include "camera/naming/CaptureCopyNote.h"
@@ -60,15 +59,52 @@ struct LockedCapture {
   int lockError = 0;
 };
 
-void failedOn(LeftCapture& capture, LeftCapture::Outcome outcome, const std::string& step, int error) {
+// `where`: the file or folder the step failed on, when not the capture itself.
+void failedOn(LeftCapture& capture, LeftCapture::Outcome outcome, const std::string& step, int error,
+              const std::string& where = {}) {
   capture.outcome = outcome;
   capture.error = step + ": " + std::strerror(error);
-  capture.cause = platform::causeOfSystemError(error, capture.leftAt);
+  capture.cause = platform::causeOfSystemError(error, where.empty() ? capture.leftAt : where);
+}
+
+// The name under which the left capture, open as fd, is in the folder already. A program killed
+// between giving a file its second name there and removing its first one (a rename made of a hard
+// link and an unlink, where the folder offers no rename that never replaces) leaves both names.
+// Empty when it has no other name there.
+std::string otherNameIn(const std::string& folder, int fd) {
+  struct stat left {};
+  if (::fstat(fd, &left) != 0 || left.st_nlink < 2) return {};
+  std::error_code error;
+  for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+    struct stat named {};
+    if (::lstat(it->path().c_str(), &named) == 0 && S_ISREG(named.st_mode) && named.st_dev == left.st_dev &&
+        named.st_ino == left.st_ino)
+      return it->path().string();
+  }
+  return {};
+}
+
+// The capture is saved already as `saved`: only its name here goes, and its note with it. Not
+// before the saved file and its folder's names are on the disk: a power cut soon after would
+// otherwise lose both. A sync the disk fails removes nothing.
+void removeSavedBefore(LeftCapture& capture, const std::string& saved) {
+  if (!platform::syncFileToDisk(saved) || !platform::syncFolderToDisk(platform::folderOf(saved))) {
+    failedOn(capture, LeftCapture::Outcome::NotMoved, "syncing " + saved, errno, saved);
+    return;
+  }
+  if (::unlink(capture.leftAt.c_str()) != 0) {
+    failedOn(capture, LeftCapture::Outcome::NotMoved, "removing the movie saved before", errno);
+    return;
+  }
+  removeCopyNote(capture.leftAt);
+  platform::syncFolderToDisk(platform::folderOf(capture.leftAt));
+  capture.outcome = LeftCapture::Outcome::SavedBefore;
+  capture.savedAt = saved;
 }
 
 // Cuts a left movie back to what plays; false when nothing of it goes into the output folder.
-bool cutBack(LeftCapture& capture, int fd) {
-  const platform::media::MovieCutBack cut = platform::media::cutBackToWholeFragments(fd, capture.leftAt);
+bool cutBack(LeftCapture& capture, int fd, const std::function<bool()>& keepGoing) {
+  const platform::media::MovieCutBack cut = platform::media::cutBackToWholeFragments(fd, capture.leftAt, keepGoing);
   switch (cut.outcome) {
     case MovieCutBackOutcome::Whole:
       return true;
@@ -87,6 +123,10 @@ bool cutBack(LeftCapture& capture, int fd) {
       return false;
     case MovieCutBackOutcome::NotCut:
       failedOn(capture, LeftCapture::Outcome::NotMoved, "cutting the movie back", cut.error);
+      return false;
+    case MovieCutBackOutcome::Stopped:
+      capture.outcome = LeftCapture::Outcome::NotMoved;
+      capture.error = "stopped before it was complete";
       return false;
   }
   return false;
@@ -116,7 +156,8 @@ std::vector<Found> findLeftCaptures(const std::string& tempFolder) {
 
 // One capture, locked by its caller.
 void recoverCapture(LeftCapture& capture, int fd, const CaptureFileRequest& movieNaming,
-                    const CaptureFileRequest& pictureNaming, const std::function<bool()>& keepGoing) {
+                    const CaptureFileRequest& pictureNaming, const LeftCaptureRecoveryHooks& hooks) {
+  const std::function<bool()>& keepGoing = hooks.keepGoing;
   const std::string extension = fs::path(capture.leftAt).extension().string();
   const bool movie = isMovie(lowerCase(extension));
   struct stat info {};
@@ -125,23 +166,29 @@ void recoverCapture(LeftCapture& capture, int fd, const CaptureFileRequest& movi
     capture.outcome = LeftCapture::Outcome::NothingToPlay;
     return;
   }
-  if (const std::optional<std::string> copy = wholeCopyOf(capture.leftAt)) {
-    if (::unlink(capture.leftAt.c_str()) != 0) {
-      failedOn(capture, LeftCapture::Outcome::NotMoved, "removing the movie saved before", errno);
-      return;
-    }
-    removeCopyNote(capture.leftAt);
-    platform::syncFolderToDisk(platform::folderOf(capture.leftAt));
-    capture.outcome = LeftCapture::Outcome::SavedBefore;
-    capture.savedAt = *copy;
+  CaptureFileRequest request = movie ? movieNaming : pictureNaming;
+  request.extension = extension;
+  if (const std::string named = otherNameIn(request.folder, fd); !named.empty()) {
+    removeSavedBefore(capture, named);
+    return;
+  }
+  const NotedCopy noted = wholeCopyOf(capture.leftAt);
+  if (noted.readError != 0) {
+    // Not knowing whether the copy is whole is no reason to save the capture a second time: it
+    // and its note wait for the next start.
+    failedOn(capture, LeftCapture::Outcome::Unreadable,
+             noted.folder.empty() ? "reading its copy note" : "comparing it with its copy in " + noted.folder,
+             noted.readError, noted.unreadPath);
+    return;
+  }
+  if (!noted.path.empty()) {
+    removeSavedBefore(capture, noted.path);
     return;
   }
   // A note whose copy never got its name says nothing any more.
   removeCopyNote(capture.leftAt);
-  if (movie && !cutBack(capture, fd)) return;
-  CaptureFileRequest request = movie ? movieNaming : pictureNaming;
-  request.extension = extension;
-  const CapturePlacement placed = moveCaptureIntoFolder(capture.leftAt, CaptureNaming{request, nullptr}, keepGoing);
+  if (movie && !cutBack(capture, fd, keepGoing)) return;
+  const CapturePlacement placed = moveCaptureIntoFolder(capture.leftAt, CaptureNaming{request, nullptr}, keepGoing, hooks.copies);
   if (placed.placed()) {
     capture.outcome = LeftCapture::Outcome::Recovered;
     capture.savedAt = placed.path;
@@ -204,7 +251,7 @@ std::vector<LeftCapture> recoverLeftCaptures(const std::string& tempFolder, cons
       recovered.push_back(std::move(refused));
       break;
     } else {
-      recoverCapture(capture, locked.fd, movieNaming, pictureNaming, hooks.keepGoing);
+      recoverCapture(capture, locked.fd, movieNaming, pictureNaming, hooks);
     }
     recovered.push_back(std::move(capture));
   }

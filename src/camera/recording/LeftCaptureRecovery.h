@@ -11,6 +11,8 @@
 
 #include "camera/naming/CaptureFileNaming.h"
 
+class CopyUnderWay;
+
 struct LeftCapture {
   enum class Outcome {
     Recovered,           // in the output folder now, at savedAt
@@ -40,11 +42,14 @@ std::string keptCapturesFolder(const std::string& tempFolder);
 bool isTemporaryMovieName(std::string_view name);
 
 struct LeftCaptureRecoveryHooks {
-  // Asked before each capture and while one is copied to another disk: no ends the recovery at
-  // once, and what was not moved yet stays where it is for the next start.
+  // Asked before each capture, between the reads of a movie's cut-back, before a move on the same
+  // disk and while one is copied to another: no ends the recovery at once, and what was not moved
+  // yet stays where it is for the next start.
   std::function<bool()> keepGoing;
   // Told once, before the first capture is touched, when there is any to recover.
   std::function<void()> foundSome;
+  // Holds what each copy to another disk leaves until it is done, for one who gives up on it.
+  CopyUnderWay* copies = nullptr;
 };
 
 // First removes the hidden copies a killed program left in the output folder. Then every movie
@@ -53,9 +58,11 @@ struct LeftCaptureRecoveryHooks {
 // goes into the output folder under the next capture name: movies by the recording naming,
 // pictures by the snapshot naming, each keeping its own extension. A movie is first cut back
 // to its last whole fragment; one without a whole fragment, like an empty file, is removed. One
-// whose copy is in the output folder already, whole (its copy note says where), is only removed.
-// A read the disk fails leaves the capture as it is, where it is. Nothing else is touched. Where
-// files cannot be locked at all, nothing is recovered.
+// that is in the output folder already, as a second name of the same file (left by a program
+// killed while it named it) or as a whole copy (its copy note says where), is only removed, once
+// that file and its folder are synced. A read the disk fails, also while a copy is compared,
+// leaves the capture as it is, where it is, with its note. Nothing else is touched. Where files
+// cannot be locked at all, nothing is recovered.
 std::vector<LeftCapture> recoverLeftCaptures(const std::string& tempFolder, const CaptureFileRequest& movieNaming,
                                              const CaptureFileRequest& pictureNaming,
                                              const LeftCaptureRecoveryHooks& hooks = {});

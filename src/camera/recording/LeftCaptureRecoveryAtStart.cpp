@@ -1,11 +1,36 @@
 #include "camera/recording/LeftCaptureRecoveryAtStart.h"
 
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+
+#include "camera/naming/CopyUnderWay.h"
 #include "camera/recording/LeftCaptureReport.h"
 #include "platform/foundation/MainThread.h"
+#include "platform/foundation/StringFormat.h"
 #include "platform/foundation/SystemLog.h"
+#include "platform/foundation/Thread.h"
 #include "state/DailyLog.h"
 
+struct LeftCaptureRecoveryAtStart::Shared {
+  std::atomic<bool> stop{false};
+  CopyUnderWay copies;
+  std::mutex mutex;
+  std::condition_variable changed;
+  bool ended = false;  // guarded by mutex
+};
+
 namespace {
+
+// How long the owner waits for a stopped recovery: between two of its questions it reads or
+// writes at most a few megabytes.
+constexpr auto kStopWait = std::chrono::seconds(2);
+
+void logLine(const std::string& line) {
+  platform::systemLog("<* " + line + " *>");
+  WriteLogFile(line + "\n");
+}
 
 // Runs the step on the main thread later, unless the program is quitting or the owner has gone.
 void tellLater(const std::weak_ptr<LeftCaptureRecoveryAtStart::Told>& told,
@@ -15,39 +40,56 @@ void tellLater(const std::weak_ptr<LeftCaptureRecoveryAtStart::Told>& told,
   });
 }
 
-}  // namespace
-
-LeftCaptureRecoveryAtStart::LeftCaptureRecoveryAtStart(std::string tempFolder, CaptureFileRequest movies,
-                                                       CaptureFileRequest pictures, Told told)
-    : told_(std::make_shared<Told>(std::move(told))) {
-  thread_ = platform::Thread::start(
-      "threadName_Recovery", [this, tempFolder = std::move(tempFolder), movies = std::move(movies),
-                              pictures = std::move(pictures)] { run(tempFolder, movies, pictures); });
-}
-
-LeftCaptureRecoveryAtStart::~LeftCaptureRecoveryAtStart() {
-  stop_ = true;
-  thread_.join();
-}
-
-void LeftCaptureRecoveryAtStart::run(const std::string& tempFolder, const CaptureFileRequest& movies,
-                                     const CaptureFileRequest& pictures) {
-  const std::weak_ptr<Told> told = told_;
+void recover(LeftCaptureRecoveryAtStart::Shared& shared, const std::weak_ptr<LeftCaptureRecoveryAtStart::Told>& told,
+             const std::string& tempFolder, const CaptureFileRequest& movies, const CaptureFileRequest& pictures) {
+  using Told = LeftCaptureRecoveryAtStart::Told;
   LeftCaptureRecoveryHooks hooks;
-  hooks.keepGoing = [this] { return !stop_ && !platform::isQuitting(); };
+  hooks.keepGoing = [&shared] { return !shared.stop && !platform::isQuitting(); };
   hooks.foundSome = [told] {
     tellLater(told, [](Told& t) {
       if (t.busy) t.busy();
     });
   };
+  hooks.copies = &shared.copies;
   std::vector<LeftCapture> left = recoverLeftCaptures(tempFolder, movies, pictures, hooks);
   // Written here, so that a quit during the recovery still leaves what was done in the log.
-  for (const LeftCapture& capture : left) {
-    const std::string line = leftCaptureLogLine(capture);
-    platform::systemLog("<* " + line + " *>");
-    WriteLogFile(line + "\n");
-  }
+  for (const LeftCapture& capture : left) logLine(leftCaptureLogLine(capture));
   tellLater(told, [left = std::move(left)](Told& t) {
     if (t.done) t.done(left);
   });
+}
+
+}  // namespace
+
+LeftCaptureRecoveryAtStart::LeftCaptureRecoveryAtStart(std::string tempFolder, CaptureFileRequest movies,
+                                                       CaptureFileRequest pictures, Told told)
+    : tempFolder_(tempFolder), shared_(std::make_shared<Shared>()), told_(std::make_shared<Told>(std::move(told))) {
+  // The thread holds all it uses: it may outlive this object (see the destructor).
+  platform::Thread::start("threadName_Recovery", [shared = shared_, told = std::weak_ptr<Told>(told_),
+                                                  tempFolder = std::move(tempFolder), movies = std::move(movies),
+                                                  pictures = std::move(pictures)] {
+    recover(*shared, told, tempFolder, movies, pictures);
+    {
+      std::lock_guard lock(shared->mutex);
+      shared->ended = true;
+    }
+    shared->changed.notify_all();
+  });
+}
+
+LeftCaptureRecoveryAtStart::~LeftCaptureRecoveryAtStart() {
+  shared_->stop = true;
+  {
+    std::unique_lock lock(shared_->mutex);
+    if (shared_->changed.wait_for(lock, kStopWait, [&] { return shared_->ended; })) return;
+  }
+  // Held in the disk: the program does not wait for it any longer. The thread is left to the
+  // program's end (platform::Thread::joinAll).
+  const CopyUnderWay::GivenUp given = shared_->copies.giveUp();
+  for (const std::string& path : given.removed)
+    logLine(platform::format("Quit: %s, left by the recovery's copy that was given up, is removed", path.c_str()));
+  logLine(platform::format(
+      "Quit: the recovery of left captures was stopped while the disk held it; what it had not moved stays in %s "
+      "for the next start",
+      tempFolder_.c_str()));
 }

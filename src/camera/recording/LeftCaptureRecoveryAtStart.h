@@ -3,7 +3,6 @@
 // window is drawn and answers (a quit above all) while a large movie is copied to a slow disk.
 // Threads: made and destroyed on the main thread; the recovery and its daily-log lines on its own
 // thread; the owner is told on the main thread.
-#include <atomic>
 #include <functional>
 #include <memory>
 #include <string>
@@ -11,7 +10,6 @@
 
 #include "camera/naming/CaptureFileNaming.h"
 #include "camera/recording/LeftCaptureRecovery.h"
-#include "platform/foundation/Thread.h"
 
 class LeftCaptureRecoveryAtStart {
  public:
@@ -25,17 +23,20 @@ class LeftCaptureRecoveryAtStart {
   // Starts at once. The owner is told on the main thread, never once the program quits or this
   // has gone.
   LeftCaptureRecoveryAtStart(std::string tempFolder, CaptureFileRequest movies, CaptureFileRequest pictures, Told told);
-  // Stops the recovery where it is (a copy under way goes, and its capture stays where it was
-  // left, for the next start) and waits for its thread.
+  // Stops the recovery where it is: what it has not moved stays where it was left, for the next
+  // start. Waits a short while for it; a recovery the disk still holds then (a read, a write, a
+  // sync of a slow stick, none of which can be cut short) is left to end by itself, its copy's
+  // note and hidden file removed first, and the daily log says so.
   ~LeftCaptureRecoveryAtStart();
   LeftCaptureRecoveryAtStart(const LeftCaptureRecoveryAtStart&) = delete;
   LeftCaptureRecoveryAtStart& operator=(const LeftCaptureRecoveryAtStart&) = delete;
 
- private:
-  void run(const std::string& tempFolder, const CaptureFileRequest& movies, const CaptureFileRequest& pictures);
+  // What the recovery and its owner share; the recovery's thread holds it, as it may outlive this.
+  struct Shared;
 
-  std::atomic<bool> stop_{false};
+ private:
+  const std::string tempFolder_;
+  std::shared_ptr<Shared> shared_;
   // Tasks sent to the main thread hold it weakly: one that runs after this has gone does nothing.
   std::shared_ptr<Told> told_;
-  platform::Thread thread_;
 };

@@ -106,6 +106,20 @@ void MovieRecorder::giveUpSaving() {
   for (const std::shared_ptr<MovieRecording>& recording : left)
     while (recording->placement == Placement::Placing && std::chrono::steady_clock::now() < until)
       std::this_thread::sleep_for(kStopPoll);
+  // A copy the disk still holds (a write or a sync to a slow stick) cannot be waited for: its note
+  // and hidden file are removed here, and it names nothing when the disk lets it go. The movie
+  // stays in Temp, still locked by its recording while that copy is held.
+  for (const std::shared_ptr<MovieRecording>& recording : left) {
+    const CopyUnderWay::GivenUp given = recording->copyUnderWay.giveUp();
+    Placement placing = Placement::Placing;
+    // A copy that has not begun, or is naming its movie, ends by itself and says how.
+    if (!given.stoppedACopy || !recording->placement.compare_exchange_strong(placing, Placement::GivenUp)) continue;
+    for (const std::string& path : given.removed)
+      logRecording(platform::format("<* Quit: %s, left by the copy of the movie that was given up, is removed *>",
+                                    path.c_str()));
+    // The copy began after the movie's name was settled: temporaryPath is not written any more.
+    logNotSavedInTime(recording->strOutputVideoFilePath, recording->temporaryPath);
+  }
 }
 
 void MovieRecorder::moveAsideUncopiedMovies() {
@@ -122,7 +136,8 @@ void MovieRecorder::moveAsideUncopiedMovies() {
       continue;
     }
     // A movie locked by its recording, in this program or another running copy, is still
-    // written or saved: it is left alone, as is one whose file system cannot tell.
+    // written or saved: it is left alone, as is one whose file system cannot tell, and whatever
+    // is no regular file (a folder, a pipe) under a movie's name: no recording made it.
     int lockError = 0;
     const std::optional<platform::FileLock> lock = platform::FileLock::tryExclusive(path, &lockError);
     if (!lock) continue;

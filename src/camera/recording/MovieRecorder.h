@@ -83,8 +83,9 @@ class MovieRecorder {
   // Quitting, on the main thread. Whether a movie is still to be finished or copied (a
   // recording running or being ended); ends a running recording as Stop does; and, once the
   // program waits no longer, stops every copy not done (the movies stay in the temporary folder
-  // for the next start, nothing partial in the output folder) and says so in the daily log, for
-  // each movie that is not in the output folder.
+  // for the next start, nothing partial in the output folder, also of a copy the disk still holds
+  // in a write or a sync, whose hidden file and note it removes itself) and says so in the daily
+  // log, for each movie that is not in the output folder. It waits at most a few seconds.
   bool hasMovieToSave() const;
   void endRecordingForQuit();
   void giveUpSaving();

@@ -12,16 +12,17 @@
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/MainThread.h"
 #include "platform/foundation/StringFormat.h"
+#include "platform/foundation/SystemErrorText.h"
 
 using namespace platform::media;
 using Placement = MovieRecording::Placement;
 
 namespace {
 
-// Gives a movie whose name was removed or taken while it was recorded a name again, from the
-// descriptor that still holds it. False when it has none: nothing of it can be saved. onDisk
-// turns false when its copy may not have reached the disk.
-bool nameAgainIfLost(MovieRecording& recording, bool& onDisk) {
+// Gives a movie whose name (or whole Temp folder) was removed or taken while it was recorded a
+// name again, from the descriptor that still holds it. False when it has none: nothing of it can
+// be saved, and the facts say why. onDisk turns false when its copy may not have reached the disk.
+bool nameAgainIfLost(MovieRecording& recording, bool& onDisk, RecordingEndFacts& facts) {
   TemporaryMovieFile& movie = *recording.temporaryMovie;
   if (movie.isNamed()) return true;
   const std::string lost = movie.path();
@@ -31,6 +32,7 @@ bool nameAgainIfLost(MovieRecording& recording, bool& onDisk) {
       logRecording(
           platform::format("<* The movie %s lost its name while it was recorded and could not be saved again: %s *>",
                            lost.c_str(), std::strerror(error)));
+      facts.copyCause = platform::causeOfSystemError(error, platform::folderOf(lost));
       return false;
     }
     onDisk = false;
@@ -41,17 +43,34 @@ bool nameAgainIfLost(MovieRecording& recording, bool& onDisk) {
   return true;
 }
 
+// A movie no picture reached holds nothing to watch (a header, perhaps some sound): it is not
+// kept anywhere, and its file goes.
+void discardMovieWithoutPicture(MovieRecording& recording) {
+  TemporaryMovieFile& movie = *recording.temporaryMovie;
+  // A writer that failed has removed the name already, unless it leads to another file now.
+  if (movie.isNamed()) platform::removeFile(movie.path());
+  const std::string why = recording.writerError.empty() ? "it ended" : "the writer failed: " + recording.writerError;
+  logRecording(platform::format(
+      "<* Recording not saved: no picture had reached the movie %s when %s; it is not kept *>", movie.path().c_str(),
+      why.c_str()));
+}
+
 // Puts the finished movie in the output folder, or, where the output folder does not take it
-// or the disk may not hold it, with the kept captures; the end's facts say where.
-void placeMovie(MovieRecording& recording, RecordingEndFacts& facts) {
+// or the disk may not hold it, with the kept captures; the end's facts say where. True when the
+// quit stopped it: the movie stays in the temporary folder for the next start.
+bool placeMovie(MovieRecording& recording, RecordingEndFacts& facts) {
+  if (!recording.temporaryMovie) return false;
+  if (!facts.hadPicture) {
+    discardMovieWithoutPicture(recording);
+    return false;
+  }
   bool onDisk = !recording.m_AssetWriter->syncFailed();
-  if (!recording.temporaryMovie || !nameAgainIfLost(recording, onDisk) || recording.temporaryMovie->isEmpty()) return;
+  if (!nameAgainIfLost(recording, onDisk, facts) || recording.temporaryMovie->isEmpty()) return false;
   const std::string keptFolder = keptCapturesFolder(platform::folderOf(recording.temporaryPath));
   if (recording.stopSaving) {
     // The program ends now: the movie waits where it is for the next start.
     facts.savedPath = recording.temporaryPath;
-    logNotSavedInTime(recording.strOutputVideoFilePath, facts.savedPath);
-    return;
+    return true;
   }
   if (!onDisk) {
     // The disk refused what was written: the file may read whole while the disk lost part of
@@ -61,21 +80,21 @@ void placeMovie(MovieRecording& recording, RecordingEndFacts& facts) {
     facts.copyCause = recording.writerCause;
     logRecording(platform::format("<* Recording not saved: the disk did not keep all of it; the movie is kept at %s *>",
                                   facts.savedPath.c_str()));
-    return;
+    return false;
   }
   // The copy runs without the main view's lock: the frame path would wait for a large copy.
-  const FinishedMovieCopy copy = copyFinishedMovie(recording.temporaryPath, recording.outputName, keptFolder,
-                                                   [&recording] { return !recording.stopSaving; });
+  const FinishedMovieCopy copy = copyFinishedMovie(
+      recording.temporaryPath, recording.outputName, keptFolder, [&recording] { return !recording.stopSaving; },
+      &recording.copyUnderWay);
   facts.savedInOutputFolder = copy.copied;
   facts.savedPath = copy.savedPath;
   facts.copyCause = copy.cause;
   if (copy.copied)
     logRecording(platform::format("<* Recording saved as %s *>", copy.savedPath.c_str()));
-  else if (copy.stopped)
-    logNotSavedInTime(recording.strOutputVideoFilePath, copy.savedPath);
-  else
+  else if (!copy.stopped)
     logRecording(platform::format("<* Recording copy failed: %s; the movie is kept at %s *>", copy.error.c_str(),
                                   copy.savedPath.c_str()));
+  return copy.stopped;
 }
 
 }  // namespace
@@ -96,14 +115,20 @@ void MovieRecorder::func_FinishRecordingCompletion(const std::shared_ptr<Shared>
   // A writer that failed on the way leaves what it wrote until then: that is still the
   // user's recording.
   if (!recording->writerError.empty() && facts.reason == RecordingEnd::Stop) facts.reason = RecordingEnd::WriterFailed;
-  facts.hadPicture = true;
+  facts.hadPicture = writer.wrotePicture();
   facts.writerCause = recording->writerCause;
   Placement pending = Placement::Pending;
   if (recording->placement.compare_exchange_strong(pending, Placement::Placing)) {
-    placeMovie(*recording, facts);
+    const bool stoppedByQuit = placeMovie(*recording, facts);
     recording->savedPath = facts.savedPath;
     recording->savedInOutputFolder = facts.savedInOutputFolder;
-    recording->placement = facts.savedInOutputFolder ? Placement::Placed : Placement::NotPlaced;
+    // A quit that gave up on the copy while the disk held it has decided already, and said where
+    // the movie stays.
+    Placement placing = Placement::Placing;
+    if (recording->placement.compare_exchange_strong(
+            placing, facts.savedInOutputFolder ? Placement::Placed : Placement::NotPlaced) &&
+        stoppedByQuit)
+      logNotSavedInTime(recording->strOutputVideoFilePath, facts.savedPath);
   } else {
     // The quit gave up before this end began: the movie stays where it is.
     facts.savedPath = recording->temporaryPath;

@@ -163,6 +163,8 @@ void MovieRecorder::func_FinishWriting(const std::shared_ptr<Shared>& shared, co
     logRecording("<* Recording ended before its first picture: no movie was written *>");
     RecordingEndFacts facts;
     facts.reason = recording->endReason;
+    // A Stop that came before the failed writer ended the recording: the failure is what is told.
+    if (!recording->writerError.empty() && facts.reason == RecordingEnd::Stop) facts.reason = RecordingEnd::WriterFailed;
     facts.writerCause = recording->writerCause;
     if (const auto message = recordingEndMessage(facts)) tellUserLater(shared, message->message, message->informative);
     // Its empty file is no movie.

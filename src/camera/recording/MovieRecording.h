@@ -9,6 +9,7 @@
 #include <string>
 
 #include "camera/naming/CaptureFileNaming.h"
+#include "camera/naming/CopyUnderWay.h"
 #include "camera/recording/RecordingEndReport.h"
 #include "camera/recording/TemporaryMovieFile.h"
 #include "platform/media/AssetWriter.h"
@@ -73,6 +74,10 @@ struct MovieRecording {
   // The program is quitting and waits no longer: a copy not done stops and the movie stays in
   // the temporary folder for the next start.
   std::atomic<bool> stopSaving{false};
+  // The movie's copy into the output folder on another disk, for a quit that gives up on it while
+  // the disk holds it: what the copy left goes with the quit (the end of the recording's, then
+  // the quitting thread's).
+  CopyUnderWay copyUnderWay;
 
   // The span the frame path handed over, first to latest picture; zero before two pictures.
   double offeredSeconds() const;

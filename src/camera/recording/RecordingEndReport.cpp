@@ -6,10 +6,14 @@ namespace {
 
 std::string text(const char* key) { return platform::localizedString(key); }
 
-// Where the movie is, or that there is none.
+// Where the movie is, or that there is none and why, unless the message above says why already.
 std::string whereSaved(const RecordingEndFacts& facts) {
   if (facts.savedInOutputFolder) return platform::localizedString("Recording_SavedAs", {facts.savedPath});
   if (!facts.savedPath.empty()) return platform::localizedString("Recording_KeptAt", {facts.copyCause, facts.savedPath});
+  const std::string& cause = !facts.copyCause.empty()                    ? facts.copyCause
+                             : facts.reason == RecordingEnd::WriterFailed ? std::string()
+                                                                          : facts.writerCause;
+  if (!cause.empty()) return platform::localizedString("Recording_NothingSavedBecause", {cause});
   return text("Recording_NothingSaved");
 }
 
@@ -17,7 +21,9 @@ std::string whereSaved(const RecordingEndFacts& facts) {
 
 std::optional<UserMessage> recordingEndMessage(const RecordingEndFacts& facts) {
   if (facts.reason == RecordingEnd::Quit) return std::nullopt;
-  if (!facts.hadPicture && facts.savedPath.empty() && facts.reason != RecordingEnd::WriterFailed)
+  // No picture because none came from the camera; one the writer lost is told as its failure.
+  if (!facts.hadPicture && facts.savedPath.empty() && facts.reason != RecordingEnd::WriterFailed &&
+      facts.writerCause.empty())
     return UserMessage{text("Recording_NoPicture"), text("Recording_NoPicture_Details")};
   switch (facts.reason) {
     case RecordingEnd::CameraLost:

@@ -14,11 +14,11 @@ enum class RecordingEnd {
 
 struct RecordingEndFacts {
   RecordingEnd reason = RecordingEnd::Stop;
-  bool hadPicture = false;         // writing had started
+  bool hadPicture = false;         // a picture reached the movie
   std::string writerCause;         // why the writer failed, in the user's words
   bool savedInOutputFolder = false;
   std::string savedPath;           // the output copy, or where the movie was kept; empty: nothing saved
-  std::string copyCause;           // why it is not in the output folder, in the user's words
+  std::string copyCause;           // why it is not in the output folder (or nowhere), in the user's words
 };
 
 struct UserMessage {

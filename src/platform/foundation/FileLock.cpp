@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "platform/foundation/FaultHook.h"
+#include "platform/foundation/FileManager.h"
 
 namespace platform {
 namespace {
@@ -18,7 +19,8 @@ FaultHook<std::string> g_fault;
 
 std::optional<FileLock> FileLock::tryExclusive(const std::string& path, int* error) {
   // Close-on-exec: a program started from here must not carry the lock on after this one ends.
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  // Only a regular file is opened: a pipe under the name would hold the caller for good.
+  const int fd = openRegularFile(path, O_RDONLY | O_NOFOLLOW);
   if (fd < 0) {
     *error = errno;
     return std::nullopt;

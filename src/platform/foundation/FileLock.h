@@ -11,10 +11,11 @@ namespace platform {
 
 class FileLock {
  public:
-  // Opens the file at path (read only; a symbolic link is not followed) and locks it without
-  // waiting. Nothing when it cannot: *error is then EWOULDBLOCK when another open file holds a
-  // lock on it, and another error number when the file cannot be opened or its file system
-  // cannot lock at all (ENOLCK, EOPNOTSUPP, ...).
+  // Opens the file at path (read only, never waiting; a symbolic link is not followed) and locks
+  // it without waiting. Nothing when it cannot: *error is then EWOULDBLOCK when another open
+  // file holds a lock on it, EINVAL when what has the name is no regular file (a folder, a
+  // pipe), and another error number when the file cannot be opened or its file system cannot
+  // lock at all (ENOLCK, EOPNOTSUPP, ...).
   static std::optional<FileLock> tryExclusive(const std::string& path, int* error);
   // The same for a file already open (path names it for the fault hook): the lock is taken on
   // fd's open file, through a copy of the descriptor that this object owns.

@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "platform/foundation/FaultHook.h"
+
 namespace platform {
 namespace fs = std::filesystem;
 
@@ -54,12 +56,8 @@ bool removeFile(const std::string& path) {
   return fs::remove(path, ec);
 }
 
-namespace {
-
-// Opens a path for reading or appending only when it is a regular file. O_NONBLOCK keeps the
-// open of a pipe with nobody at its other end from waiting forever; the check after it keeps
-// a folder, pipe or device from being read or written as a file. A failure leaves its reason
-// in errno, EINVAL for what is no regular file.
+// O_NONBLOCK keeps the open of a pipe with nobody at its other end from waiting forever; the
+// check after it keeps a folder, pipe or device from being read or written as a file.
 int openRegularFile(const std::string& path, int flags) {
   const int fd = ::open(path.c_str(), flags | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return -1;
@@ -71,8 +69,6 @@ int openRegularFile(const std::string& path, int flags) {
   }
   return fd;
 }
-
-}  // namespace
 
 FileContents readFileContents(const std::string& path) {
   const int fd = openRegularFile(path, O_RDONLY);
@@ -111,6 +107,7 @@ namespace {
 
 std::atomic<int> g_refusedRename{0};
 std::atomic<int> g_refusedLink{0};
+FaultHook<std::string> g_reservedName;
 
 // How a file system says it does not offer a kind of rename or link at all.
 bool isNotOffered(int error) { return error == EINVAL || error == ENOSYS || error == EPERM || error == EOPNOTSUPP; }
@@ -124,6 +121,39 @@ int hardLink(const std::string& from, const std::string& to) {
   if (const int refused = g_refusedLink; refused != 0) return refused;
   // link() does not follow a symbolic link.
   return ::link(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+}
+
+// Whether the name still leads to the reservation made as fd: the very empty file made there, not
+// one that another program put under the name since, nor the reservation after another program
+// wrote into it.
+bool isStillReserved(const std::string& name, int fd) {
+  struct stat reserved {};
+  return nameLeadsToOpenFile(name, fd) && ::fstat(fd, &reserved) == 0 && reserved.st_size == 0;
+}
+
+// Neither is offered: a plain rename would replace a file that another program (a second
+// computer saving into the same shared folder) made under the name since it was looked at. So the
+// name is reserved first by making an empty file under it exclusively, which fails where anything
+// has the name (O_EXCL holds on SMB2, NFSv3 and FUSE), and the file is renamed onto the
+// reservation, which replaces nothing but that. The rename goes ahead only while the name still
+// leads to the reservation, and the reservation goes whenever the rename does not happen. A
+// folder cannot take a file's name, so only files are renamed so.
+RenameResult renameOntoReservation(const std::string& from, const std::string& to) {
+  const int reservation = ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+  if (reservation < 0) return errno == EEXIST ? RenameResult::NameTaken : RenameResult::Failed;
+  const int fault = g_reservedName(to);
+  if (!isStillReserved(to, reservation)) {
+    // What has the name now is another program's, and stays as it is.
+    ::close(reservation);
+    return RenameResult::NameTaken;
+  }
+  int error = fault;
+  if (error == 0 && ::rename(from.c_str(), to.c_str()) != 0) error = errno;
+  if (error != 0 && isStillReserved(to, reservation)) ::unlink(to.c_str());
+  ::close(reservation);
+  if (error == 0) return RenameResult::Renamed;
+  errno = error;
+  return RenameResult::Failed;
 }
 
 }  // namespace
@@ -152,18 +182,15 @@ RenameResult renameWithoutReplacing(const std::string& from, const std::string& 
     errno = error;
     return RenameResult::Failed;
   }
-  // Neither is offered: the name is looked at, then taken by a rename, which would replace. Only
-  // this program makes its capture names, one copy at a time, so nothing takes it in between.
-  struct stat existing {};
-  if (::lstat(to.c_str(), &existing) == 0) return RenameResult::NameTaken;
-  if (errno != ENOENT) return RenameResult::Failed;
-  return ::rename(from.c_str(), to.c_str()) == 0 ? RenameResult::Renamed : RenameResult::Failed;
+  return renameOntoReservation(from, to);
 }
 
 void refuseRenamesWithoutReplacing(int renameError, int linkError) {
   g_refusedRename = renameError;
   g_refusedLink = linkError;
 }
+
+void watchReservedNames(ReservedNameHook hook) { g_reservedName.set(std::move(hook)); }
 
 std::string folderOf(const std::string& path) {
   const std::size_t slash = path.rfind('/');

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -22,6 +23,11 @@ bool removeFile(const std::string& path);
 // Regular files only: a pipe or a device in a file's place would block the reader or never end.
 std::optional<std::string> readFile(const std::string& path);
 
+// Opens the path with the open flags (O_NOFOLLOW among them where a link must not be followed)
+// only when it is a regular file, never waiting at a pipe; close-on-exec. The descriptor, or -1
+// with errno set: EINVAL for what is no regular file (a folder, a pipe, a device).
+int openRegularFile(const std::string& path, int flags);
+
 // The same, with the reason when there are no bytes: the error number of the open or read
 // that failed (EACCES when the user may not read the file), EINVAL for what is no regular file.
 struct FileContents {
@@ -40,8 +46,12 @@ bool nameLeadsToOpenFile(const std::string& path, int fd);
 // Gives the file at from (a symbolic link stays a link) the name to, on the same file system,
 // and never replaces what already has that name: a rename that never replaces, or else a second
 // name then the first one removed. Where the file system offers neither (FUSE exFAT and NTFS
-// sticks, SMB shares), a plain rename once nothing has the name: only safe for names that no
-// other program makes and that one copy of this program at a time takes, as capture names are.
+// sticks, SMB shares), the name is first reserved by making an empty file under it, which only
+// succeeds where nothing has the name, and the file is then renamed onto that reservation. Other
+// programs make names in the same folder (a second computer saving into a shared folder): one
+// that takes the name from the reservation in between keeps it (NameTaken), and a reservation
+// is removed whenever the rename does not happen. A program killed in between leaves the empty
+// reservation under the name.
 enum class RenameResult { Renamed, NameTaken, Failed };
 RenameResult renameWithoutReplacing(const std::string& from, const std::string& to);
 
@@ -49,6 +59,13 @@ RenameResult renameWithoutReplacing(const std::string& from, const std::string& 
 // linkError, as a file system that offers neither refuses them; 0 for both: as the file system
 // answers.
 void refuseRenamesWithoutReplacing(int renameError, int linkError);
+
+// For tests, where the file system offers neither: asked with the name once it is reserved and
+// before the file is renamed onto it. A test acts there as another program would in that gap
+// (makes a file under the name, writes into the reservation, removes it), and answers an errno
+// that fails the rename as the file system would, or 0; empty: nothing is asked.
+using ReservedNameHook = std::function<int(const std::string& name)>;
+void watchReservedNames(ReservedNameHook hook);
 
 // Writes all the bytes to the open file, however many calls that takes; false, errno set, when
 // the file takes no more.

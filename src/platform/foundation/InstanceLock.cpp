@@ -1,6 +1,7 @@
 #include "platform/foundation/InstanceLock.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -12,7 +13,7 @@ namespace platform {
 namespace {
 
 std::mutex g_mutex;
-int g_heldFd = -1;  // guarded by g_mutex; open for the life of the process
+int g_heldFd = -1;  // guarded by g_mutex; open while the lock is held
 
 }  // namespace
 
@@ -30,6 +31,15 @@ InstanceLockResult takeInstanceLock(const std::string& path) {
   }
   g_heldFd = fd;
   return InstanceLockResult::Taken;
+}
+
+void releaseInstanceLock() {
+  std::lock_guard lock(g_mutex);
+  if (g_heldFd < 0) return;
+  // Unlocked first: a child the program forked may share the open file until it execs.
+  ::flock(g_heldFd, LOCK_UN);
+  ::close(g_heldFd);
+  g_heldFd = -1;
 }
 
 }  // namespace platform

@@ -12,7 +12,11 @@ enum class InstanceLockResult {
 };
 
 // Locks the file at path, creating it when missing, without waiting. Once taken, the lock is
-// held for the rest of the process; taking it again in the same process answers Taken.
+// held until it is released or the process ends; taking it again meanwhile answers Taken.
 InstanceLockResult takeInstanceLock(const std::string& path);
+
+// Lets go of the lock, when this process holds it: the program has shown its end, and what it
+// still does until it ends (a thread a slow disk holds) must not keep the next start out.
+void releaseInstanceLock();
 
 }  // namespace platform

@@ -2,6 +2,7 @@
 
 #include <pthread.h>
 
+#include <condition_variable>
 #include <thread>
 
 namespace platform {
@@ -19,6 +20,8 @@ thread_local std::string t_threadName;
 std::mutex g_threadsMutex;
 // Never destroyed: a thread still registered at exit must not take the process down with it.
 auto& g_threads = *new std::list<std::shared_ptr<Thread::Running>>;  // guarded by g_threadsMutex
+// Told whenever a thread ends; never destroyed, for the same reason.
+auto& g_threadEnded = *new std::condition_variable;
 
 void joinRunning(Thread::Running& running) {
   std::lock_guard lock(running.joinMutex);
@@ -68,8 +71,11 @@ Thread Thread::start(std::string name, std::function<void()> body) {
         const std::function<void()> run = std::move(body);
         run();
       }
-      std::lock_guard done(g_threadsMutex);
-      running->finished = true;
+      {
+        std::lock_guard done(g_threadsMutex);
+        running->finished = true;
+      }
+      g_threadEnded.notify_all();
     });
   }
   for (auto& r : reaped) joinRunning(*r);
@@ -94,6 +100,22 @@ void Thread::joinAll() {
       if (g_threads.empty()) return;
       next = g_threads.front();
       g_threads.pop_front();
+    }
+    joinRunning(*next);
+  }
+}
+
+bool Thread::joinAllWithin(std::chrono::steady_clock::duration limit) {
+  const auto until = std::chrono::steady_clock::now() + limit;
+  for (;;) {
+    std::shared_ptr<Running> next;
+    {
+      std::unique_lock lock(g_threadsMutex);
+      if (g_threads.empty()) return true;
+      next = g_threads.front();
+      // One that has not ended stays registered: it is no one's to join before it ends.
+      if (!g_threadEnded.wait_until(lock, until, [&] { return next->finished; })) return false;
+      g_threads.remove(next);
     }
     joinRunning(*next);
   }

@@ -1,4 +1,5 @@
 #pragma once
+#include <chrono>
 #include <functional>
 #include <list>
 #include <memory>
@@ -19,6 +20,10 @@ class Thread {
   // Waits for every thread started here. Called at quit, after beginQuit(), so that threads
   // blocked on the main thread have been released.
   static void joinAll();
+  // The same, for at most `limit`: false when a thread has not ended by then. A thread the
+  // kernel holds (a sync or a write to a slow disk, which cannot be cut short) can be waited for
+  // no longer than the disk takes, and cannot be joined at all before.
+  static bool joinAllWithin(std::chrono::steady_clock::duration limit);
 
   Thread() = default;
   // Waits until this thread has ended (at once when it has, or when there is none). Called on

@@ -92,7 +92,7 @@ class AssetWriter {
   // is full, the encoder or the file gives an error), mid-way or while finishing. By then the
   // status is Failed, the error holds the reason, appends are refused and the file is closed:
   // it holds what was written up to the last whole fragment as a playable movie, or is removed
-  // when no picture had reached it. A finish requested before still calls its completion after.
+  // when no picture had reached it (wrotePicture). A finish requested before still calls its completion after.
   virtual void setFailureHandler(std::function<void()> handler) = 0;
 
   virtual AssetWriterStatus status() const = 0;
@@ -104,6 +104,10 @@ class AssetWriter {
   // Whether the disk refused a sync of the movie: a write it had taken did not reach it. The
   // file may then read whole while the disk holds less of it, so it is no proof of a movie.
   virtual bool syncFailed() const = 0;
+  // Whether a picture has reached the file, in a whole fragment or the finished movie. Until then
+  // the file holds nothing to watch (its header, perhaps some sound), and a writer that fails
+  // then removes its name rather than keep it.
+  virtual bool wrotePicture() const = 0;
 };
 
 using AssetWriterPtr = std::shared_ptr<AssetWriter>;

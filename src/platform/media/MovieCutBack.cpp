@@ -28,13 +28,22 @@ std::uint64_t be64(const std::uint8_t* p) { return std::uint64_t(be32(p)) << 32 
 
 // The movie being read. The first read the disk fails is kept: from then on nothing the reading
 // concludes counts, as the bytes it would have looked at are unknown.
+// A read is not begun once keepGoing says no: the reading then ends as if the read had failed,
+// and counts for nothing either.
 struct MovieFile {
   int fd;
   const std::string& path;
+  const std::function<bool()>& keepGoing;
   int error = 0;
+  bool stopped = false;
 
   bool read(std::uint64_t offset, void* into, std::size_t bytes) {
     if (error != 0) return false;
+    if (keepGoing && !keepGoing()) {
+      stopped = true;
+      error = ECANCELED;
+      return false;
+    }
     if (platform::readFileAt(fd, offset, into, bytes, path)) return true;
     error = errno;
     return false;
@@ -190,17 +199,22 @@ MovieCutBack failed(MovieCutBackOutcome outcome, int error) {
 
 MovieCutBack unreadable(int error) { return failed(MovieCutBackOutcome::Unreadable, error); }
 
+// The reading ended before it could decide anything.
+MovieCutBack notRead(const MovieFile& file) {
+  return file.stopped ? failed(MovieCutBackOutcome::Stopped, 0) : unreadable(file.error);
+}
+
 }  // namespace
 
-MovieCutBack cutBackToWholeFragments(int fd, const std::string& path) {
+MovieCutBack cutBackToWholeFragments(int fd, const std::string& path, const std::function<bool()>& keepGoing) {
   struct stat info {};
   if (::fstat(fd, &info) != 0) return unreadable(errno);
   const auto fileSize = static_cast<std::uint64_t>(info.st_size);
 
-  MovieFile file{fd, path};
+  MovieFile file{fd, path, keepGoing};
   MovieCutBack result;
   const std::optional<Box> first = boxInFile(file, 0, fileSize);
-  if (file.error != 0) return unreadable(file.error);
+  if (file.error != 0) return notRead(file);
   if (!first || !first->is("ftyp")) {
     result.outcome = MovieCutBackOutcome::NotAMovie;
     result.keptBytes = fileSize;
@@ -212,7 +226,7 @@ MovieCutBack cutBackToWholeFragments(int fd, const std::string& path) {
   std::uint64_t at = first->end();
   while (at < fileSize) {
     const std::optional<Box> box = boxInFile(file, at, fileSize);
-    if (file.error != 0) return unreadable(file.error);
+    if (file.error != 0) return notRead(file);
     if (!box) {
       torn = true;
       break;
@@ -229,7 +243,7 @@ MovieCutBack cutBackToWholeFragments(int fd, const std::string& path) {
     } else if (box->is("mdat")) {
       if (pendingIndex) {
         const bool whole = fragmentIsWhole(file, *pendingIndex, *box);
-        if (file.error != 0) return unreadable(file.error);
+        if (file.error != 0) return notRead(file);
         if (!whole) {
           torn = true;
           break;
@@ -258,9 +272,17 @@ MovieCutBack cutBackToWholeFragments(int fd, const std::string& path) {
     result.keptBytes = fileSize;
     return result;
   }
+  if (keepGoing && !keepGoing()) return failed(MovieCutBackOutcome::Stopped, 0);
   if (::ftruncate(fd, static_cast<off_t>(wholeEnd)) != 0) return failed(MovieCutBackOutcome::NotCut, errno);
   // The shortened movie is what gets copied and what a next start finds after a power cut.
-  if (!syncFileData(fd, path)) return failed(MovieCutBackOutcome::NotCut, errno);
+  switch (syncFileDataUnlessStopped(fd, path, keepGoing)) {
+    case StoppableSync::Synced:
+      break;
+    case StoppableSync::Failed:
+      return failed(MovieCutBackOutcome::NotCut, errno);
+    case StoppableSync::Stopped:
+      return failed(MovieCutBackOutcome::Stopped, 0);
+  }
   result.outcome = MovieCutBackOutcome::CutBack;
   result.keptBytes = wholeEnd;
   result.cutBytes = fileSize - wholeEnd;

@@ -2,6 +2,7 @@
 // A movie the writer left unfinished (a killed program, a power cut), made playable again by
 // cutting it back to what was written whole. Plain file work on the caller's thread.
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace platform::media {
@@ -13,6 +14,7 @@ enum class MovieCutBackOutcome {
   NotAMovie,        // it does not begin as a movie (a file type box, then the movie box): left as it is
   Unreadable,       // the disk failed a read: nothing was cut; `error` says how
   NotCut,           // torn, but the disk failed the cut or its sync; `error` says how
+  Stopped,          // keepGoing said no first: nothing was cut, or the cut is not synced yet
 };
 
 struct MovieCutBack {
@@ -30,7 +32,9 @@ struct MovieCutBack {
 // reached the disk). A movie that is complete to its end is left as it is, fragmented or not.
 // Only bytes that were read can show a torn fragment: a read the disk fails leaves the file as
 // it is (Unreadable), since what it holds there is unknown. The movie is the open file `fd`
-// (read and write); `path` names it for the disk's fault hooks.
-MovieCutBack cutBackToWholeFragments(int fd, const std::string& path);
+// (read and write); `path` names it for the disk's fault hooks. keepGoing, when given, is asked
+// before each read, before the cut and while the disk syncs it: a large movie on a slow disk
+// takes long to read, and a quitting program does not wait for it.
+MovieCutBack cutBackToWholeFragments(int fd, const std::string& path, const std::function<bool()>& keepGoing = {});
 
 }  // namespace platform::media

@@ -1,7 +1,6 @@
 #include "platform/ui/OpenPanel.h"
 
 #include <QFileDialog>
-#include <QPointer>
 
 namespace platform {
 
@@ -37,7 +36,7 @@ int OpenPanel::runModal(QWidget* parent) {
   return paths_.empty() ? kCancel : kOK;
 }
 
-OpenPanelAnswer runOpenPanel(const OpenPanelOptions& options, QWidget* parent) {
+OpenPanelAnswer runOpenPanel(const OpenPanelOptions& options) {
   OpenPanel panel;
   panel.canChooseFiles = options.canChooseFiles;
   panel.canChooseDirectories = options.canChooseDirectories;
@@ -45,18 +44,13 @@ OpenPanelAnswer runOpenPanel(const OpenPanelOptions& options, QWidget* parent) {
   panel.canCreateDirectories = options.canCreateDirectories;
   panel.directoryURL = options.directoryURL;
   OpenPanelAnswer answer;
-  answer.response = panel.runModal(parent);
+  answer.response = panel.runModal(options.window);
   if (answer.response != ModalResponseOK) return answer;
   answer.paths = panel.paths();
   if (!options.allowsMultipleSelection && answer.paths.size() > 1) answer.paths.resize(1);
   return answer;
 }
 
-OpenPanelRunner userOpenPanel(QWidget* parent) {
-  // The parent may go before the runner: a gone parent leaves the dialog without one.
-  return [owner = QPointer<QWidget>(parent)](const OpenPanelOptions& options) {
-    return runOpenPanel(options, owner.data());
-  };
-}
+OpenPanelRunner userOpenPanel() { return runOpenPanel; }
 
 }  // namespace platform

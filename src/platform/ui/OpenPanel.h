@@ -41,6 +41,9 @@ struct OpenPanelOptions {
   bool allowsMultipleSelection = false;
   bool canCreateDirectories = false;
   std::string directoryURL;  // the folder shown first; empty: the platform's choice
+  // The window the panel is modal over and stays in front of; none: a window of its own, which
+  // the window system may put behind another (a full-screen main window activated again).
+  QWidget* window = nullptr;
 };
 inline constexpr int ModalResponseOK = OpenPanel::kOK;
 inline constexpr int ModalResponseCancel = OpenPanel::kCancel;
@@ -50,10 +53,10 @@ struct OpenPanelAnswer {
 };
 using OpenPanelRunner = std::function<OpenPanelAnswer(const OpenPanelOptions&)>;
 
-// Asks through an OpenPanel, modal over parent.
-OpenPanelAnswer runOpenPanel(const OpenPanelOptions& options, QWidget* parent = nullptr);
+// Asks through an OpenPanel, modal over the options' window.
+OpenPanelAnswer runOpenPanel(const OpenPanelOptions& options);
 
-// A runner that asks the user through runOpenPanel over parent.
-OpenPanelRunner userOpenPanel(QWidget* parent = nullptr);
+// A runner that asks the user through runOpenPanel.
+OpenPanelRunner userOpenPanel();
 
 }  // namespace platform

@@ -122,6 +122,9 @@ void GeneralSettingViewController::Button_Browse_click() {
   options.allowsMultipleSelection = false;
   options.canCreateDirectories = true;
   options.directoryURL = G::sharedInstance().stringOfPath_Output.get();
+  // Over the settings window: on its own, the chooser would go behind the full-screen main
+  // window as soon as that is activated again.
+  options.window = window();
   const platform::OpenPanelAnswer answer = openPanel_ ? openPanel_(options) : platform::OpenPanelAnswer{};
   if (answer.response != platform::ModalResponseOK || answer.paths.empty()) return;
 

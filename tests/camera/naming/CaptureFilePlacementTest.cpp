@@ -6,7 +6,9 @@
 #include <cstdlib>
 #include <future>
 #include <thread>
+#include <utility>
 
+#include "camera/naming/CopyUnderWay.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/Thread.h"
 #include "support/DiskFaults.h"
@@ -116,6 +118,63 @@ TEST_F(CaptureFilePlacementTest, ACopyWhoseSyncTheDiskHoldsGoesAtOnceWhenToldToS
   platform::Thread::joinAll();
 }
 
+// A slow USB stick holds the copy in a write longer than a quitting program waits, and a thread
+// in the kernel cannot be stopped: whoever gives up on the copy takes its hidden file and its note
+// away at once, and the copy names nothing when the disk lets it go.
+TEST_F(CaptureFilePlacementTest, ACopyTheDiskHoldsInAWriteIsGivenUpAtOnceWithNothingLeftBehind) {
+  SmallDisk disk(output, "1m");
+  if (!disk.mounted()) GTEST_SKIP() << "another disk for the output folder needs root";
+  HeldWrite slow([&](const std::string& path) { return isInFolder(path, output); });
+  std::atomic<bool> stop{false};
+  CopyUnderWay underWay;
+  auto placing = std::async(std::launch::async, [&] {
+    return moveCaptureIntoFolder(source, movieNaming(output), [&] { return !stop; }, &underWay);
+  });
+  ASSERT_TRUE(slow.waitUntilHeld());
+  ASSERT_EQ(namesIn(output).size(), 1u);
+  ASSERT_EQ(namesIn(temp), (std::vector<std::string>{"movie.mp4", "movie.mp4.copying"}));
+  stop = true;
+  const CopyUnderWay::GivenUp given = underWay.giveUp();
+  EXPECT_TRUE(given.stoppedACopy);
+  EXPECT_EQ(given.removed.size(), 2u);
+  // Gone while the disk still holds the write.
+  EXPECT_TRUE(slow.holding());
+  EXPECT_TRUE(namesIn(output).empty());
+  EXPECT_EQ(namesIn(temp), std::vector<std::string>{"movie.mp4"});
+  slow.release();
+  ASSERT_EQ(placing.wait_for(std::chrono::seconds(60)), std::future_status::ready);
+  const CapturePlacement placed = placing.get();
+  EXPECT_TRUE(placed.stopped);
+  EXPECT_FALSE(placed.placed());
+  EXPECT_TRUE(namesIn(output).empty());
+  EXPECT_EQ(namesIn(temp), std::vector<std::string>{"movie.mp4"});
+  EXPECT_EQ(platform::readFile(source), "movie bytes");
+}
+
+// Once the copy is naming its capture, giving up on it removes nothing: the capture is whole
+// under its name, and the copy ends by itself.
+TEST_F(CaptureFilePlacementTest, GivingUpOnACopyThatIsNamingItsCaptureLeavesItToEnd) {
+  SmallDisk disk(output, "1m");
+  if (!disk.mounted()) GTEST_SKIP() << "another disk for the output folder needs root";
+  HeldSync slow([&](const std::string& path) { return path == output; });
+  CopyUnderWay underWay;
+  auto placing = std::async(std::launch::async, [&] {
+    return moveCaptureIntoFolder(source, movieNaming(output), [] { return true; }, &underWay);
+  });
+  ASSERT_TRUE(slow.waitUntilHeld());
+  ASSERT_EQ(namesIn(output), std::vector<std::string>{"Rec0000.mp4"});
+  const CopyUnderWay::GivenUp given = underWay.giveUp();
+  EXPECT_FALSE(given.stoppedACopy);
+  EXPECT_TRUE(given.removed.empty());
+  EXPECT_EQ(namesIn(temp), (std::vector<std::string>{"movie.mp4", "movie.mp4.copying"}));
+  slow.release();
+  ASSERT_EQ(placing.wait_for(std::chrono::seconds(60)), std::future_status::ready);
+  EXPECT_EQ(placing.get().path, output + "/Rec0000.mp4");
+  EXPECT_EQ(platform::readFile(output + "/Rec0000.mp4"), "movie bytes");
+  EXPECT_TRUE(namesIn(temp).empty());
+  platform::Thread::joinAll();
+}
+
 namespace {
 
 class CaptureFilePlacementRefused : public CaptureFilePlacementTest,
@@ -140,3 +199,30 @@ TEST_P(CaptureFilePlacementRefused, EveryCaptureGetsItsNameAndNoneReplacesAFile)
 
 INSTANTIATE_TEST_SUITE_P(FileSystems, CaptureFilePlacementRefused, ::testing::ValuesIn(fileSystemsOfferingNeither()),
                          [](const auto& info) { return std::string(info.param.fileSystem); });
+
+// A second computer saves into the same shared folder under the very name a capture was about
+// to take: its file stays, and the capture takes the next name.
+TEST_P(CaptureFilePlacementRefused, AFileAnotherComputerSavesUnderTheNameMeanwhileIsNeverReplaced) {
+  const RefusedRenames refused(GetParam());
+  std::vector<std::string> savedByTheOther;
+  bool otherSaves = true;  // at the first name each capture goes for
+  const NameGap gap([&](const std::string& name) {
+    if (std::exchange(otherSaves, false)) {
+      EXPECT_TRUE(platform::writeFileAtomically(name, "another computer's"));
+      savedByTheOther.push_back(name);
+    }
+    return 0;
+  });
+  const CapturePlacement movie = moveCaptureIntoFolder(source, movieNaming(output));
+  EXPECT_EQ(movie.path, output + "/Rec0001.mp4") << movie.logText();
+  otherSaves = true;
+  const CapturePlacement picture =
+      writeCaptureIntoFolder("picture bytes", {{output, "Rec", false, CaptureNamedBy::SerialNumber, ".png"}, nullptr});
+  EXPECT_EQ(picture.path, output + "/Rec0003.png") << picture.logText();
+  EXPECT_EQ(savedByTheOther, (std::vector<std::string>{output + "/Rec0000.mp4", output + "/Rec0002.png"}));
+  EXPECT_EQ(platform::readFile(output + "/Rec0000.mp4"), "another computer's");
+  EXPECT_EQ(platform::readFile(output + "/Rec0001.mp4"), "movie bytes");
+  EXPECT_EQ(platform::readFile(output + "/Rec0002.png"), "another computer's");
+  EXPECT_EQ(platform::readFile(output + "/Rec0003.png"), "picture bytes");
+  EXPECT_TRUE(namesIn(temp).empty());
+}

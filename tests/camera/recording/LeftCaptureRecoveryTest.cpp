@@ -9,15 +9,21 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 
 #include "camera/recording/FinishedMovieCopy.h"
+#include "camera/recording/LeftCaptureRecoveryAtStart.h"
 #include "camera/recording/LeftCaptureReport.h"
+#include "platform/foundation/DiskRead.h"
 #include "platform/foundation/DiskSync.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/FileLock.h"
+#include "platform/foundation/Thread.h"
+#include "platform/media/MovieCutBack.h"
 #include "support/DiskFaults.h"
 #include "support/KilledRecording.h"
+#include "support/LogCapture.h"
 #include "support/MovieProbe.h"
 #include "support/OtherProcess.h"
 #include "support/SmallDisk.h"
@@ -54,9 +60,10 @@ class LeftCaptureRecoveryTest : public ::testing::Test {
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
+      // The questions asked before the hidden copy is made (the recovery's own) do not count.
       int asked = 0;
       copy([&] {
-        if (++asked == 2) raise(SIGKILL);
+        if (!namesIn(output).empty() && ++asked == 2) raise(SIGKILL);
         return true;
       });
       _exit(0);
@@ -402,10 +409,10 @@ TEST_F(LeftCaptureRecoveryTest, ItIsToldOnceBeforeTheFirstCaptureIsTouchedAndASt
   age(temp + "/movie.mp4", 20);
   ASSERT_TRUE(leaveKilledRecording(temp + "/movie_2.mp4", 1));
   const std::optional<std::string> second = platform::readFile(temp + "/movie_2.mp4");
-  int asked = 0;
+  // Stopped once the first is in the output folder.
   const std::vector<LeftCapture> left =
       recoverLeftCaptures(temp, movies, pictures,
-                          {.keepGoing = [&] { return ++asked < 2; },
+                          {.keepGoing = [&] { return namesIn(output).empty(); },
                            .foundSome =
                                [&] {
                                  ++told;
@@ -417,4 +424,218 @@ TEST_F(LeftCaptureRecoveryTest, ItIsToldOnceBeforeTheFirstCaptureIsTouchedAndASt
   EXPECT_EQ(left[0].outcome, LeftCapture::Outcome::Recovered);
   EXPECT_EQ(platform::readFile(temp + "/movie_2.mp4"), second);
   EXPECT_EQ(namesIn(output), std::vector<std::string>{"Rec0000.mp4"});
+}
+
+namespace {
+
+// Where the second name of a movie was given when the program was killed before it removed the
+// first (a rename made of a hard link then an unlink, where the folder offers no rename that
+// never replaces: NFS).
+struct SecondName {
+  const char* where;
+  std::string folder;  // below home
+};
+
+void PrintTo(const SecondName& name, std::ostream* out) { *out << name.where; }
+
+class LeftCaptureRecoverySecondName : public LeftCaptureRecoveryTest, public ::testing::WithParamInterface<SecondName> {};
+
+}  // namespace
+
+TEST_P(LeftCaptureRecoverySecondName, AMovieKilledBetweenItsTwoNamesIsSavedOnceAndOnlyItsTempNameGoes) {
+  const std::string movie = temp + "/movie.mp4", named = home() + GetParam().folder + "/Rec0000.mp4";
+  ASSERT_TRUE(leaveKilledRecording(movie, 2));
+  const std::optional<std::string> bytes = platform::readFile(movie);
+  fs::create_directories(output);
+  ASSERT_EQ(::link(movie.c_str(), named.c_str()), 0) << std::strerror(errno);
+  // The output folder's names are on the disk before the Temp name goes: killed before its sync,
+  // the movie's placing never confirmed them.
+  bool outputSyncedFirst = false;
+  platform::watchDiskSyncs([&](const std::string& path) {
+    if (path == output && fs::exists(movie)) outputSyncedFirst = true;
+  });
+  const std::vector<LeftCapture> left = recoverLeftCaptures(temp, movies, pictures);
+  platform::watchDiskSyncs({});
+
+  ASSERT_FALSE(left.empty());
+  const LeftCapture& temporary = left.back();
+  EXPECT_EQ(temporary.leftAt, movie);
+  EXPECT_EQ(temporary.outcome, LeftCapture::Outcome::SavedBefore);
+  EXPECT_EQ(temporary.savedAt, output + "/Rec0000.mp4");
+  EXPECT_EQ(leftCaptureLogLine(temporary), "Left capture " + movie + " had been saved whole as " + output +
+                                               "/Rec0000.mp4 before Visualizer ended; it was removed");
+  EXPECT_TRUE(outputSyncedFirst);
+  EXPECT_EQ(namesIn(output), std::vector<std::string>{"Rec0000.mp4"});
+  EXPECT_TRUE(platform::readFile(output + "/Rec0000.mp4") == bytes);
+  EXPECT_EQ(fs::hard_link_count(output + "/Rec0000.mp4"), 1u);
+  EXPECT_EQ(namesIn(temp), std::vector<std::string>{"Kept"});
+  EXPECT_TRUE(namesIn(temp + "/Kept").empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Folders, LeftCaptureRecoverySecondName,
+                         ::testing::Values(SecondName{"InTheOutputFolder", "/Output"},
+                                           SecondName{"AmongTheKeptCaptures", "/Temp/Kept"}),
+                         [](const auto& info) { return std::string(info.param.where); });
+
+// Whether the copy is whole is known only from bytes read: a read the disk fails says nothing
+// either way, so the movie and its note stay for the next start, which saves it only once.
+TEST_F(LeftCaptureRecoveryTest, AReadFailedWhileComparingANotedCopyKeepsTheMovieAndItsNoteForTheNextStart) {
+  const std::string movie = temp + "/movie.mp4", note = movie + ".copying", lessons = home() + "/Lessons",
+                    copy = lessons + "/Rec0007.mp4";
+  ASSERT_TRUE(leaveKilledRecording(movie, 2));
+  const std::optional<std::string> bytes = platform::readFile(movie);
+  ASSERT_TRUE(bytes);
+  fs::create_directories(lessons);
+  fs::copy_file(movie, copy);
+  ASSERT_TRUE(platform::writeFileAtomically(note, lessons));
+
+  for (const std::string& unread : {copy, movie}) {
+    std::vector<LeftCapture> left;
+    {
+      FailingRead failing(unread, bytes->size() / 2);
+      left = recoverLeftCaptures(temp, movies, pictures);
+    }
+    ASSERT_EQ(left.size(), 1u) << unread;
+    EXPECT_EQ(left[0].outcome, LeftCapture::Outcome::Unreadable) << unread;
+    EXPECT_EQ(left[0].cause, "the disk of " + unread + " could not be read or written");
+    EXPECT_EQ(leftCaptureLogLine(left[0]), "Left capture " + movie + " could not be read (comparing it with its copy in " +
+                                               lessons + ": Input/output error); it stays where it is, untouched");
+    EXPECT_TRUE(platform::readFile(movie) == bytes) << unread;
+    EXPECT_EQ(platform::readFile(note), lessons) << unread;
+    EXPECT_TRUE(namesIn(output).empty()) << unread;
+  }
+
+  const std::vector<LeftCapture> next = recoverLeftCaptures(temp, movies, pictures);
+  ASSERT_EQ(next.size(), 1u);
+  EXPECT_EQ(next[0].outcome, LeftCapture::Outcome::SavedBefore);
+  EXPECT_EQ(next[0].savedAt, copy);
+  EXPECT_EQ(namesIn(temp), std::vector<std::string>{"Kept"});
+  EXPECT_EQ(namesIn(lessons), std::vector<std::string>{"Rec0007.mp4"});
+  EXPECT_TRUE(namesIn(output).empty());
+}
+
+// The movie goes only once its copy and the copy's name are on the disk: a power cut soon after
+// must not lose both. A sync the disk fails removes nothing.
+TEST_F(LeftCaptureRecoveryTest, AMovieWhoseCopyIsWholeGoesOnlyOnceTheCopyAndItsFolderAreSynced) {
+  const std::string movie = temp + "/movie.mp4", note = movie + ".copying", lessons = home() + "/Lessons",
+                    copy = lessons + "/Rec0007.mp4";
+  ASSERT_TRUE(leaveKilledRecording(movie, 2));
+  const std::optional<std::string> bytes = platform::readFile(movie);
+  fs::create_directories(lessons);
+  fs::copy_file(movie, copy);
+  ASSERT_TRUE(platform::writeFileAtomically(note, lessons));
+
+  for (const std::string& refused : {copy, lessons}) {
+    std::vector<LeftCapture> left;
+    {
+      FailingSync failing([&](const std::string& path) { return path == refused; });
+      left = recoverLeftCaptures(temp, movies, pictures);
+    }
+    ASSERT_EQ(left.size(), 1u) << refused;
+    EXPECT_EQ(left[0].outcome, LeftCapture::Outcome::NotMoved) << refused;
+    EXPECT_EQ(leftCaptureLogLine(left[0]),
+              "Left capture " + movie + " could not be recovered: syncing " + copy + ": Input/output error");
+    EXPECT_EQ(left[0].cause, "the disk of " + copy + " could not be read or written");
+    EXPECT_TRUE(platform::readFile(movie) == bytes) << refused;
+    EXPECT_EQ(platform::readFile(note), lessons) << refused;
+    EXPECT_TRUE(platform::readFile(copy) == bytes) << refused;
+  }
+
+  std::vector<std::string> syncedWhileTheMovieWasThere;
+  platform::watchDiskSyncs([&](const std::string& path) {
+    if (fs::exists(movie)) syncedWhileTheMovieWasThere.push_back(path);
+  });
+  const std::vector<LeftCapture> left = recoverLeftCaptures(temp, movies, pictures);
+  platform::watchDiskSyncs({});
+  ASSERT_EQ(left.size(), 1u);
+  EXPECT_EQ(left[0].outcome, LeftCapture::Outcome::SavedBefore);
+  EXPECT_EQ(syncedWhileTheMovieWasThere, (std::vector<std::string>{copy, lessons}));
+  EXPECT_EQ(namesIn(temp), std::vector<std::string>{"Kept"});
+  EXPECT_TRUE(platform::readFile(copy) == bytes);
+}
+
+// A stop that comes while the recovery reads a left movie, to cut it back: from then on the
+// movie is neither cut nor moved, whichever read the stop came with, the last one too (after
+// which a torn movie would be cut, and a whole one moved on its disk).
+struct StopWhileReading {
+  const char* name;
+  bool torn;         // a cut-back would shorten it
+  bool atLastRead;   // else at the first
+};
+
+void PrintTo(const StopWhileReading& c, std::ostream* out) { *out << c.name; }
+
+class LeftCaptureRecoveryStoppedWhileReading : public LeftCaptureRecoveryTest,
+                                               public ::testing::WithParamInterface<StopWhileReading> {};
+
+TEST_P(LeftCaptureRecoveryStoppedWhileReading, LeavesTheMovieUncutWhereItIs) {
+  const std::string movie = temp + "/movie.mp4";
+  ASSERT_TRUE(leaveKilledRecording(movie, 2));
+  const auto cutBack = [](const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+    const auto cut = platform::media::cutBackToWholeFragments(fd, path);
+    ::close(fd);
+    return cut.outcome;
+  };
+  // Whole first, so that a torn one is torn at a known place.
+  const auto outcome = cutBack(movie);
+  ASSERT_TRUE(outcome == platform::media::MovieCutBackOutcome::Whole ||
+              outcome == platform::media::MovieCutBackOutcome::CutBack);
+  if (GetParam().torn) fs::resize_file(movie, fs::file_size(movie) - 100);
+  // The reads a cut-back of the movie makes, counted on a copy of it.
+  const std::string counted = home() + "/counted.mp4";
+  fs::copy_file(movie, counted);
+  std::atomic<int> reads{0};
+  platform::failDiskReads([&](const std::string& read, std::uint64_t, std::size_t) {
+    reads += read == counted;
+    return 0;
+  });
+  cutBack(counted);
+  platform::failDiskReads({});
+  ASSERT_GT(reads, 1);
+  const std::optional<std::string> left = platform::readFile(movie);
+  const int stopAt = GetParam().atLastRead ? reads.load() : 1;
+  std::atomic<bool> stop{false};
+  std::atomic<int> seen{0};
+  platform::failDiskReads([&](const std::string& read, std::uint64_t, std::size_t) {
+    if (read == movie && ++seen == stopAt) stop = true;
+    return 0;
+  });
+  const std::vector<LeftCapture> recovered =
+      recoverLeftCaptures(temp, movies, pictures, {.keepGoing = [&] { return !stop; }, .foundSome = {}});
+  platform::failDiskReads({});
+  ASSERT_TRUE(stop) << "the stop never came";
+  ASSERT_EQ(recovered.size(), 1u);
+  EXPECT_EQ(recovered[0].outcome, LeftCapture::Outcome::NotMoved);
+  EXPECT_EQ(recovered[0].error, "stopped before it was complete");
+  EXPECT_EQ(platform::readFile(movie), left);
+  EXPECT_TRUE(namesIn(output).empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Reads, LeftCaptureRecoveryStoppedWhileReading,
+                         ::testing::Values(StopWhileReading{"TornAtTheFirstRead", true, false},
+                                           StopWhileReading{"TornAtTheLastRead", true, true},
+                                           StopWhileReading{"WholeAtTheLastRead", false, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The program quits while the disk holds a read of the recovery (a slow or failing stick): the
+// quit does not wait for the disk, and the recovery, let go, stops with the movie as it was.
+TEST_F(LeftCaptureRecoveryTest, AQuitThatGivesUpOnARecoveryReadTheDiskHoldsLeavesTheMovieUntouched) {
+  LogCapture log;
+  const std::string movie = temp + "/movie.mp4";
+  ASSERT_TRUE(leaveKilledRecording(movie, 2));
+  fs::resize_file(movie, fs::file_size(movie) - 100);
+  const std::optional<std::string> left = platform::readFile(movie);
+  HeldRead reads(movie);
+  auto recovery = std::make_unique<LeftCaptureRecoveryAtStart>(temp, movies, pictures, LeftCaptureRecoveryAtStart::Told{});
+  ASSERT_TRUE(reads.waitUntilHeld());
+  recovery.reset();
+  EXPECT_TRUE(reads.holding()) << "the quit waited for the disk";
+  EXPECT_TRUE(log.mentions("Quit: the recovery of left captures was stopped while the disk held it; what it had not "
+                           "moved stays in " + temp));
+  reads.release();
+  EXPECT_TRUE(log.waitForMention("Left capture " + movie + " could not be recovered: stopped before it was complete"));
+  platform::Thread::joinAll();
+  EXPECT_EQ(platform::readFile(movie), left);
+  EXPECT_TRUE(namesIn(output).empty());
 }

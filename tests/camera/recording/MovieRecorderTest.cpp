@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -22,6 +24,7 @@
 #include "support/Gate.h"
 #include "support/LogCapture.h"
 #include "support/MovieProbe.h"
+#include "support/PipeWatch.h"
 #include "support/SmallDisk.h"
 
 using namespace platform::media;
@@ -611,15 +614,143 @@ TEST_F(RecorderTest, AMovieAlreadyInTheOutputFolderIsNotCalledUnsavedWhenAQuitGi
 
 TEST_F(RecorderTest, AMovieFileThatCannotBeMadeEndsTheRecordingAtOnceAndSaysWhy) {
   LogCapture log;
-  recorder = makeRecorder(home + "/gone");
+  // A file where the temporary folder's own folder should be: the folder cannot be made.
+  ASSERT_TRUE(platform::writeFileAtomically(home + "/taken", "a file, not a folder"));
+  recorder = makeRecorder(home + "/taken/Temp");
   ASSERT_TRUE(recorder->Button_Record_click());
   const auto recording = recorder->currentRecording();
   ASSERT_TRUE(runEventLoopUntil([&] { return recording->isFinished.load() && endedByItself == 1 && !told.empty(); }));
   EXPECT_NE(writeState, MovieRecorder::WriteState_Recording);
   EXPECT_FALSE(recorder->isTakingSamples());
   ASSERT_EQ(told.size(), 1u);
-  EXPECT_EQ(told[0], "The recording ended because the movie could not be written: " + home +
-                         "/gone does not exist.\nNothing could be saved.");
+  EXPECT_EQ(told[0], "The recording ended because the movie could not be written: a part of " + home +
+                         "/taken/Temp is not a folder.\nNothing could be saved.");
   EXPECT_TRUE(log.mentions("<* Input fail with error: making the movie file: "));
-  EXPECT_FALSE(platform::fileExists(home + "/gone"));
+  EXPECT_EQ(platform::readFile(home + "/taken"), "a file, not a folder");
+}
+
+// How a movie's writer fails before any picture has reached its file: the disk refuses the sync
+// of its header while the encoder still holds the first picture, or the disk is full before the
+// first fragment, so that the movie's index is never written either.
+enum class NoPictureYet { FirstSyncRefused, DiskFullBeforeTheFirstFragment };
+
+std::string nameOf(NoPictureYet way) {
+  return way == NoPictureYet::FirstSyncRefused ? "FirstSyncRefused" : "DiskFullBeforeTheFirstFragment";
+}
+void PrintTo(NoPictureYet way, std::ostream* out) { *out << nameOf(way); }
+
+class RecorderNoPictureYet : public RecorderTest, public ::testing::WithParamInterface<NoPictureYet> {};
+
+TEST_P(RecorderNoPictureYet, NothingIsKeptAndTheUserAndEveryLogLineSayNothingCouldBeSavedAndWhy) {
+  LogCapture log;
+  std::string temp = home, cause;
+  std::unique_ptr<SmallDisk> disk;
+  if (GetParam() == NoPictureYet::DiskFullBeforeTheFirstFragment) {
+    // Temp's disk has room for the movie's header and not for its first second.
+    temp = home + "/Temp";
+    disk = std::make_unique<SmallDisk>(temp, "4k");
+    if (!disk->mounted()) GTEST_SKIP() << "a full disk for the Temp folder needs root";
+    recorder = makeRecorder(temp);
+    cause = "there is no space left on the disk of " + temp;
+  } else {
+    // The encoder holds a few pictures back only when it runs on several processors.
+    if (std::thread::hardware_concurrency() < 2) GTEST_SKIP() << "one processor: the encoder holds no picture back";
+    // Held by the hook, which the fixture removes only after this body has gone.
+    auto movieSyncs = std::make_shared<std::atomic<int>>(0);
+    platform::failDiskSyncs([movie = temp + "/movie.mp4", movieSyncs](const std::string& path) {
+      return path == movie && ++*movieSyncs == 1 ? EIO : 0;
+    });
+    cause = "the disk of " + home + " could not be read or written";
+  }
+  ASSERT_TRUE(recorder->Button_Record_click());
+  const auto recording = recorder->currentRecording();
+  if (GetParam() == NoPictureYet::FirstSyncRefused) {
+    // One picture: the header goes to the disk, which refuses it, while the encoder holds the picture.
+    ASSERT_TRUE(handOverPicture(colour(320, 240, {0, 90, 200}), 10.0));
+    ASSERT_TRUE(runEventLoopUntil([&] { return recording->m_AssetWriter->syncFailed(); }));
+    // The writer meets the refusal at its next sample, before it takes another picture.
+    handOverSound(10.0);
+    ASSERT_TRUE(runEventLoopUntil([&] { return recording->m_AssetWriter->status() == AssetWriterStatus::Failed; }));
+  }
+  recordUntilItEnds(*recording);
+  ASSERT_TRUE(runEventLoopUntil([&] { return recording->isFinished.load() && endedByItself == 1 && !told.empty(); }));
+  EXPECT_FALSE(recording->m_AssetWriter->wrotePicture());
+  EXPECT_FALSE(recording->savedInOutputFolder);
+  EXPECT_EQ(recording->savedPath, "");
+  // Nothing is kept anywhere: no movie in Temp, none with the kept captures, none in the output folder.
+  for (const std::string& name : namesIn(temp)) EXPECT_FALSE(isTemporaryMovieName(name)) << name;
+  EXPECT_FALSE(platform::fileExists(temp + "/Kept"));
+  EXPECT_FALSE(platform::fileExists(home + "/Rec.mp4"));
+  ASSERT_EQ(told.size(), 1u);
+  EXPECT_EQ(told[0], "The recording ended because the movie could not be written: " + cause + ".\nNothing could be saved.");
+  EXPECT_TRUE(log.mentions("<* Recording not saved: no picture had reached the movie " + temp +
+                           "/movie.mp4 when the writer failed: "));
+  for (const char* untrue : {"kept at", "lost its name", "saved again", "next time", "Recording saved"})
+    EXPECT_FALSE(log.mentions(untrue)) << untrue;
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, RecorderNoPictureYet,
+                         ::testing::Values(NoPictureYet::FirstSyncRefused, NoPictureYet::DiskFullBeforeTheFirstFragment),
+                         [](const auto& info) { return nameOf(info.param); });
+
+// The whole Temp folder removed while recording, as a user clearing ~/Public removes it: the
+// movie is saved from the file the recording holds open, and the next Record makes the folder
+// again.
+TEST_F(RecorderTest, TheTempFolderRemovedWhileRecordingLosesNothingAndTheNextRecordMakesItAgain) {
+  LogCapture log;
+  const std::string temp = home + "/Temp";
+  ASSERT_TRUE(platform::createDirectories(temp));
+  recorder = makeRecorder(temp);
+  const auto composite = colour(320, 240, {0, 90, 200});
+  ASSERT_TRUE(recorder->Button_Record_click());
+  const auto first = recorder->currentRecording();
+  ASSERT_EQ(first->temporaryPath, temp + "/movie.mp4");
+  recordFor(10.0, 1.0, composite);
+  std::filesystem::remove_all(temp);
+  recordFor(11.0, 1.0, composite);
+  recorder->Button_StopRecord_click();
+  ASSERT_TRUE(runEventLoopUntil([&] { return first->isFinished.load(); }));
+  ASSERT_TRUE(first->savedInOutputFolder) << ::testing::PrintToString(told);
+  EXPECT_EQ(first->savedPath, home + "/Rec.mp4");
+  EXPECT_EQ(decodeMessages(home + "/Rec.mp4", "error"), "");
+  const auto probe = probeMovie(home + "/Rec.mp4");
+  ASSERT_TRUE(probe && probe->stream("video"));
+  EXPECT_NEAR(MovieProbe::number(*probe->stream("video"), "duration"), first->offeredSeconds() + 1.0 / 30, 2.0 / 30);
+  EXPECT_TRUE(log.mentions("it was saved again as " + temp + "/movie.mp4 "));
+
+  // Gone again before the next Record, which makes it again and records into it.
+  std::filesystem::remove_all(temp);
+  ASSERT_TRUE(recorder->Button_Record_click());
+  const auto second = recorder->currentRecording();
+  EXPECT_EQ(second->temporaryPath, temp + "/movie.mp4");
+  recordFor(20.0, 1.0, composite);
+  recorder->Button_StopRecord_click();
+  ASSERT_TRUE(runEventLoopUntil([&] { return second->isFinished.load(); }));
+  EXPECT_TRUE(second->savedInOutputFolder);
+  EXPECT_EQ(second->savedPath, home + "/Rec_2.mp4");
+  EXPECT_EQ(decodeMessages(home + "/Rec_2.mp4", "error"), "");
+  EXPECT_TRUE(told.empty()) << ::testing::PrintToString(told);
+}
+
+// Whatever else has a movie's name in Temp is no movie a quit left: a pipe there never holds
+// Record, and a folder stays where it is.
+TEST_F(RecorderTest, APipeOrAFolderUnderATempMovieNameIsLeftAloneAndRecordGoesOn) {
+  const std::string pipe = home + "/movie.mp4", folder = home + "/movie_2.mp4";
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0644), 0);
+  ASSERT_TRUE(platform::createDirectories(folder));
+  bool recording = false;
+  EXPECT_FALSE(hadToLetGoOfAPipe(pipe, [&] { recording = recorder->Button_Record_click(); }))
+      << "Record waited at the pipe";
+  ASSERT_TRUE(recording);
+  EXPECT_EQ(platform::pathKind(pipe), platform::PathKind::Other);
+  EXPECT_TRUE(platform::isDirectory(folder));
+  EXPECT_FALSE(platform::fileExists(home + "/Kept"));
+  const auto ours = recorder->currentRecording();
+  EXPECT_EQ(ours->temporaryPath, home + "/movie_3.mp4");
+  recordFor(10.0, 1.0, colour(320, 240, {0, 90, 200}));
+  recorder->Button_StopRecord_click();
+  ASSERT_TRUE(runEventLoopUntil([&] { return ours->isFinished.load(); }));
+  EXPECT_TRUE(ours->savedInOutputFolder);
+  EXPECT_EQ(decodeMessages(home + "/Rec.mp4", "error"), "");
+  EXPECT_TRUE(told.empty());
 }

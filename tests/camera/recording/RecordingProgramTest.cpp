@@ -800,3 +800,82 @@ INSTANTIATE_TEST_SUITE_P(Mishaps, RecordingProgramWithoutTheOneCopyLock,
                          ::testing::Values(OneCopyLockMishap::AFolderInItsPlace,
                                            OneCopyLockMishap::ItsFileRemovedWhileRecording),
                          [](const auto& info) { return nameOf(info.param); });
+
+// A quit while the movie is copied to a USB stick that holds the copy past the quit's wait: in
+// one of its writes (a slow stick), or in its last sync. The program gives up, leaves nothing of
+// the copy behind, says where the movie stays, and has ended: a new start runs at once, while the
+// movie's own lock keeps it away from a movie the held copy still reads.
+enum class StickHolds { AWrite, TheLastSync };
+
+std::string nameOf(StickHolds held) { return held == StickHolds::AWrite ? "AWrite" : "TheLastSync"; }
+void PrintTo(StickHolds held, std::ostream* out) { *out << nameOf(held); }
+
+class RecordingProgramQuitOnASlowStick : public RecordingProgramQuit, public ::testing::WithParamInterface<StickHolds> {
+ protected:
+  void beforeStart() override {
+    stickFolder = platform::documentsFolder();
+    stick = std::make_unique<SmallDisk>(stickFolder, "64m");
+    if (!stick->mounted()) GTEST_SKIP() << "another disk for the output folder needs root";
+    const auto onTheStick = [folder = stickFolder](const std::string& path) { return isInFolder(path, folder); };
+    if (GetParam() == StickHolds::AWrite)
+      held = std::make_unique<HeldWrite>(onTheStick);
+    else
+      held = std::make_unique<HeldSync>(onTheStick);
+  }
+
+  // How many lines of the daily log hold the text.
+  static int linesMentioning(const std::string& text) {
+    const auto log = platform::readFile(GlobalVar::sharedInstance().stringOfPath_LogFile.get());
+    int lines = 0;
+    for (std::size_t at = log ? log->find(text) : std::string::npos; at != std::string::npos; at = log->find(text, at + 1))
+      ++lines;
+    return lines;
+  }
+
+  std::string stickFolder;
+  std::unique_ptr<SmallDisk> stick;
+  std::unique_ptr<HeldDiskCalls> held;
+};
+
+TEST_P(RecordingProgramQuitOnASlowStick, TheQuitLeavesNothingPartialSaysWhereTheMovieStaysAndANewStartRuns) {
+  const std::string temp = platform::publicFolder() + "/Temp";
+  quitWhileRecording([this] { main->window()->close(); });
+  // The program has ended while the stick still holds the copy.
+  ASSERT_EQ(GlobalVar::sharedInstance().myViewController_Main.load(), nullptr);
+  EXPECT_TRUE(held->holding());
+  EXPECT_FALSE(last->savedInOutputFolder);
+  const std::string movie = temp + "/movie.mp4";
+  EXPECT_TRUE(namesIn(stickFolder).empty());
+  EXPECT_EQ(namesIn(temp), std::vector<std::string>{"movie.mp4"});
+  const std::string notSaved = "Quit: the movie " + named + " was not saved in time; it stays at " + movie;
+  EXPECT_EQ(linesMentioning(notSaved), 1);
+
+  // The same user starts Visualizer again (the test's home is the user's).
+  QProcess second;
+  second.setProcessChannelMode(QProcess::SeparateChannels);
+  second.start(VZ_PROGRAM, {"--simulated-devices"});
+  ASSERT_TRUE(second.waitForStarted());
+  const std::string looked = GetParam() == StickHolds::AWrite
+                                 ? "Left capture " + movie + " is held by another running Visualizer; it is left alone"
+                                 : "Left capture " + movie + " recovered as " + stickFolder + "/Rec0000.mp4";
+  QByteArray said;
+  const bool ran = runEventLoopUntil([&] {
+    said += second.readAllStandardError();
+    return linesMentioning(looked) > 0 || second.state() == QProcess::NotRunning;
+  });
+  second.kill();
+  second.waitForFinished();
+  EXPECT_FALSE(said.contains("already running")) << said.toStdString();
+  EXPECT_TRUE(ran && linesMentioning(looked) == 1) << looked << "\n" << said.toStdString();
+
+  // The copy the stick lets go of at last names nothing and says nothing more.
+  held->release();
+  ASSERT_TRUE(runEventLoopUntil([&] { return last->isFinished.load(); }));
+  EXPECT_EQ(linesMentioning(notSaved), 1);
+  EXPECT_EQ(namesIn(stickFolder), GetParam() == StickHolds::AWrite ? std::vector<std::string>{}
+                                                                     : std::vector<std::string>{"Rec0000.mp4"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Holds, RecordingProgramQuitOnASlowStick,
+                         ::testing::Values(StickHolds::AWrite, StickHolds::TheLastSync),
+                         [](const auto& info) { return nameOf(info.param); });

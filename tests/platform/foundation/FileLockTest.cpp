@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -12,6 +13,7 @@
 
 #include "platform/foundation/FileManager.h"
 #include "support/OtherProcess.h"
+#include "support/PipeWatch.h"
 
 using platform::FileLock;
 
@@ -103,3 +105,15 @@ TEST_P(FileLockRefused, SaysWhyWithAnErrorOtherThanHeldElsewhere) {
 INSTANTIATE_TEST_SUITE_P(Cases, FileLockRefused,
                          ::testing::Values(Unlockable{"Missing", ENOENT}, Unlockable{"SymbolicLink", ELOOP}),
                          [](const auto& info) { return std::string(info.param.what); });
+
+// Only a regular file is a movie to lock: a pipe under a movie's name would hold the caller for
+// good, and a folder is no movie.
+TEST(FileLock, NeitherAPipeNorAFolderIsOpenedAsAFileToLock) {
+  const std::string pipe = home() + "/movie.mp4", folder = home() + "/movie_2.mp4";
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0644), 0);
+  ASSERT_TRUE(platform::createDirectories(folder));
+  int pipeError = 0;
+  EXPECT_FALSE(hadToLetGoOfAPipe(pipe, [&] { pipeError = tryNow(pipe); })) << "the lock waited at the pipe";
+  EXPECT_EQ(pipeError, EINVAL);
+  EXPECT_EQ(tryNow(folder), EINVAL);
+}

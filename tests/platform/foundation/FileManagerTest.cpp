@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
+#include <functional>
 #include <filesystem>
 #include <utility>
 
@@ -125,3 +128,96 @@ TEST_F(FileManagerFixture, ARenameRefusedForAnotherReasonFailsWithItAndMovesNoth
   EXPECT_EQ(readFile(folder + "/a"), "a");
   EXPECT_FALSE(fileExists(folder + "/free"));
 }
+
+namespace {
+
+// What another program does under a name while it is free for a moment, as a second computer
+// saving into the same shared folder does.
+struct OtherProgram {
+  const char* does;
+  std::function<void(const std::string& name)> act;
+  bool leavesItsFile;
+};
+
+void saveByRenaming(const std::string& name) {
+  ASSERT_TRUE(writeFileAtomically(platform::folderOf(name) + "/theirs.tmp", "theirs"));
+  fs::rename(platform::folderOf(name) + "/theirs.tmp", name);
+}
+
+void writeUnderTheName(const std::string& name) {
+  const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  ASSERT_GE(fd, 0);
+  EXPECT_TRUE(writeAll(fd, "theirs"));
+  ::close(fd);
+}
+
+const OtherProgram kOtherPrograms[] = {
+    {"SavesByRenaming", saveByRenaming, true},
+    {"WritesUnderTheName", writeUnderTheName, true},
+    {"RemovesWhatIsThereAndWritesItsOwn",
+     [](const std::string& name) {
+       ::unlink(name.c_str());
+       writeUnderTheName(name);
+     },
+     true},
+    {"RemovesWhatIsThere", [](const std::string& name) { ::unlink(name.c_str()); }, false},
+};
+
+class RenameWithoutReplacingInTheGap : public FileManagerFixture,
+                                       public ::testing::WithParamInterface<RenameRefusal> {};
+
+}  // namespace
+
+// Nothing but this program keeps a name free between the look and the rename: a file another
+// program makes there meanwhile is its own, never replaced, and the file moves on to look for
+// another name.
+TEST_P(RenameWithoutReplacingInTheGap, AFileAnotherProgramMakesUnderTheNameIsNeverReplaced) {
+  const RefusedRenames refused(GetParam());
+  for (const OtherProgram& other : kOtherPrograms) {
+    ASSERT_TRUE(writeFileAtomically(folder + "/a", "ours"));
+    int asked = 0;
+    {
+      const NameGap gap([&](const std::string& name) {
+        ++asked;
+        other.act(name);
+        return 0;
+      });
+      EXPECT_EQ(renameWithoutReplacing(folder + "/a", folder + "/name"), RenameResult::NameTaken) << other.does;
+    }
+    EXPECT_EQ(asked, 1) << other.does;
+    EXPECT_EQ(readFile(folder + "/a"), "ours") << other.does;
+    if (other.leavesItsFile)
+      EXPECT_EQ(readFile(folder + "/name"), "theirs") << other.does;
+    else
+      EXPECT_FALSE(fileExists(folder + "/name")) << other.does;
+    ::unlink((folder + "/name").c_str());
+  }
+}
+
+// A rename that fails leaves the name as free as it found it, and the reason is the rename's.
+TEST_P(RenameWithoutReplacingInTheGap, ARenameThatFailsLeavesNothingUnderTheName) {
+  const RefusedRenames refused(GetParam());
+  ASSERT_TRUE(createDirectories(folder + "/a folder"));
+  ASSERT_TRUE(writeFileAtomically(folder + "/a", "ours"));
+  const struct {
+    const char* what;
+    std::string from;
+    int fault;
+    int reported;
+  } cases[] = {
+      {"the disk fails it", folder + "/a", EIO, EIO},
+      {"nothing to rename", folder + "/missing", 0, ENOENT},
+      {"a folder onto a file's name", folder + "/a folder", 0, ENOTDIR},
+  };
+  for (const auto& c : cases) {
+    const NameGap gap([&](const std::string&) { return c.fault; });
+    EXPECT_EQ(renameWithoutReplacing(c.from, folder + "/name"), RenameResult::Failed) << c.what;
+    EXPECT_EQ(errno, c.reported) << c.what;
+    EXPECT_EQ(pathKind(folder + "/name"), PathKind::Missing) << c.what;
+  }
+  EXPECT_EQ(readFile(folder + "/a"), "ours");
+  EXPECT_TRUE(isDirectory(folder + "/a folder"));
+}
+
+INSTANTIATE_TEST_SUITE_P(FileSystems, RenameWithoutReplacingInTheGap, ::testing::ValuesIn(fileSystemsOfferingNeither()),
+                         [](const auto& info) { return std::string(info.param.fileSystem); });

@@ -53,3 +53,14 @@ TEST(InstanceLock, IsHeldAgainstOthersWhileItsHolderRunsAndFreeOnceItIsKilled) {
   // Asked again by its holder, it is still its own.
   EXPECT_EQ(platform::takeInstanceLock(lockFile()), InstanceLockResult::Taken);
 }
+
+// A program that has shown its end lets the next start run while it still ends.
+TEST(InstanceLock, OnceReleasedItIsFreeForOthersWhileItsHolderStillRuns) {
+  OtherProcess other([] {
+    if (platform::takeInstanceLock(lockFile()) != InstanceLockResult::Taken) return 0;
+    platform::releaseInstanceLock();
+    return 1;
+  });
+  ASSERT_EQ(other.answer(), 1);
+  EXPECT_EQ(takenByAFreshProcess(lockFile()), InstanceLockResult::Taken);
+}

@@ -3,6 +3,8 @@
 #include <pthread.h>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <mutex>
 #include <string>
 
@@ -32,4 +34,22 @@ TEST(NamedThread, JoinAllWaitsForEveryStartedThread) {
     });
   platform::Thread::joinAll();
   EXPECT_EQ(finished, 8);
+}
+
+// A thread the disk holds is waited for only so long; once it has ended, it is joined.
+TEST(NamedThread, JoinAllWithinWaitsNoLongerThanItsLimitForAThreadThatHasNotEnded) {
+  std::mutex m;
+  std::condition_variable changed;
+  bool released = false;
+  platform::Thread::start("threadName_Held", [&] {
+    std::unique_lock lock(m);
+    changed.wait(lock, [&] { return released; });
+  });
+  EXPECT_FALSE(platform::Thread::joinAllWithin(std::chrono::milliseconds(50)));
+  {
+    std::lock_guard lock(m);
+    released = true;
+  }
+  changed.notify_all();
+  EXPECT_TRUE(platform::Thread::joinAllWithin(std::chrono::minutes(1)));
 }

@@ -2,10 +2,13 @@
 #include <QPointer>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QTimer>
 
 #include "SettingsFixture.h"
 #include "camera/devices/FindMyDevice.h"
@@ -222,4 +225,27 @@ TEST_F(SettingsWindow, DefaultLeavesTheOutputFolderThePipCameraAndTheMicrophoneA
   EXPECT_EQ(window->tabRecordingItem->PopUpButton_Microphone->currentIndex(), 1);
   EXPECT_EQ(g.indexOfSelectedAudio, 1);
   g.myDevices = nullptr;
+}
+
+// On its own, the chooser goes behind the full-screen main window as soon as the main window is
+// activated again (an alert over it answered): it is asked over the settings window.
+TEST_F(SettingsWindow, BrowseAsksOverTheSettingsWindow) {
+  ASSERT_TRUE(open());
+  window->show();
+  bool askedForAFolder = false;
+  QPointer<QWidget> askedOver;
+  QTimer answer;
+  QObject::connect(&answer, &QTimer::timeout, [&] {
+    auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    if (!dialog) return;
+    askedForAFolder = qobject_cast<QFileDialog*>(dialog) != nullptr;
+    askedOver = dialog->parentWidget();
+    dialog->reject();
+  });
+  answer.start(10);
+  window->tabGeneralItem->Button_Browse->click();
+  answer.stop();
+  ASSERT_TRUE(askedForAFolder) << "no folder chooser was asked";
+  ASSERT_TRUE(askedOver);
+  EXPECT_EQ(askedOver->window(), window);
 }

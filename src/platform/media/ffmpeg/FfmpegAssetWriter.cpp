@@ -83,6 +83,7 @@ class FfmpegAssetWriter final : public AssetWriter {
   std::string error() const override { return core_->error(); }
   int errorNumber() const override { return core_->errorNumber(); }
   bool syncFailed() const override { return core_->syncFailed(); }
+  bool wrotePicture() const override { return core_->wrotePicture(); }
 
  private:
   std::shared_ptr<WriterCore> core_;

@@ -211,21 +211,30 @@ void WriterCore::keepWhatWasWritten() {
   closeFile();
   if (!output_.isOpen()) return;
   // A fragment torn by a full disk would make players refuse the whole file: it is cut off
-  // (shortening a file needs no space). A file without a whole fragment holds no picture and is
-  // not kept, unless its name now leads elsewhere.
-  if (completeBytes_ > headerBytes_)
+  // (shortening a file needs no space). A file no picture reached holds nothing to watch (its
+  // header, perhaps some sound, the trailer's index of no fragment) and is not kept, unless its
+  // name now leads elsewhere.
+  if (pictureWritten_)
     output_.cutTo(completeBytes_);
   else
     output_.removeName();
 }
 
-int WriterCore::writePacket(AVPacket* packet) {
+int WriterCore::writePacket(AVPacket* packet, const AVStream* stream) {
+  // The muxer writes a fragment out when the next key picture comes to it, never with a packet
+  // handed over later: what reaches the file with this packet holds pictures only when some were
+  // handed over before it.
+  const bool picturesBefore = videoPacketsMuxed_ > 0;
+  if (stream->codecpar->codec_type == AVMEDIA_TYPE_VIDEO) ++videoPacketsMuxed_;
+  const std::int64_t before = completeBytes_;
   const int written = av_interleaved_write_frame(format_, packet);
   if (written < 0) {
     noteSystemError(systemErrorOf(written));
     return written;
   }
   noteCompleteBytes();
+  // A plain movie's pictures are of no use before its index, written with the trailer.
+  if (layout_ == MovieLayout::Fragmented && picturesBefore && completeBytes_ > before) pictureWritten_ = true;
   return format_->pb->error;
 }
 
@@ -259,7 +268,7 @@ std::string WriterCore::syncFailure() {
 
 std::string WriterCore::openTracks(const Item& first) {
   const bool globalHeader = (format_->oformat->flags & AVFMT_GLOBALHEADER) != 0;
-  auto sink = [this](AVPacket* packet, AVStream*) { return writePacket(packet); };
+  auto sink = [this](AVPacket* packet, AVStream* stream) { return writePacket(packet, stream); };
   if (videoSettings) {
     double rate = 0;  // unknown: the encoder's default
     if (first.kind == Item::Kind::Video && first.sample->duration().isValid() && first.sample->duration().value > 0)
@@ -282,7 +291,6 @@ std::string WriterCore::openTracks(const Item& first) {
   headerWritten_ = true;
   noteCompleteBytes();
   if (format_->pb->error < 0) return ffmpegError("writing the movie header", format_->pb->error);
-  headerBytes_ = completeBytes_;
   return {};
 }
 
@@ -316,10 +324,13 @@ std::string WriterCore::writeTrailer() {
   if (trailerTried_) return {};
   trailerTried_ = true;
   // The last fragment, then the index of the fragments that lets players seek at once.
+  const std::int64_t before = completeBytes_;
   int written = av_write_trailer(format_);
   if (written >= 0) {
     noteCompleteBytes();
     written = format_->pb->error;
+    // Every picture handed to the muxer is in the file now.
+    if (written >= 0 && videoPacketsMuxed_ > 0 && completeBytes_ > before) pictureWritten_ = true;
   } else {
     noteSystemError(systemErrorOf(written));
   }

@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -17,6 +18,7 @@
 
 struct AVFormatContext;
 struct AVPacket;
+struct AVStream;
 
 namespace platform::media::ffmpeg {
 
@@ -49,6 +51,7 @@ class WriterCore : public std::enable_shared_from_this<WriterCore> {
   std::string error() const;
   int errorNumber() const;
   bool syncFailed() const;
+  bool wrotePicture() const { return pictureWritten_; }
   void setFailureHandler(std::function<void()> handler);
   void joinOrLetGo();
 
@@ -67,7 +70,7 @@ class WriterCore : public std::enable_shared_from_this<WriterCore> {
   void keepWhatWasWritten();
   void closeFile();
   void fail(const std::string& error);
-  int writePacket(AVPacket* packet);
+  int writePacket(AVPacket* packet, const AVStream* stream);
   void noteCompleteBytes();
   std::string syncBeforeCompletion();
   std::string syncFailure();
@@ -99,10 +102,12 @@ class WriterCore : public std::enable_shared_from_this<WriterCore> {
   bool headerWritten_ = false;
   bool trailerTried_ = false;
   bool failed_ = false;
-  // Bytes of the file that hold its header and whole fragments only, and of the header alone.
+  // Bytes of the file that hold its header and whole fragments only.
   std::int64_t completeBytes_ = 0;
-  std::int64_t headerBytes_ = 0;
-  int systemError_ = 0;  // the first error number the system gave
+  int videoPacketsMuxed_ = 0;  // pictures handed to the muxer
+  int systemError_ = 0;        // the first error number the system gave
+  // A picture has reached the file in a whole fragment (or the finished movie); any thread reads it.
+  std::atomic<bool> pictureWritten_{false};
 };
 
 }  // namespace platform::media::ffmpeg

@@ -1,0 +1,100 @@
+// The end of the process once its window is gone, with a thread that a slow disk holds in a sync
+// for a minute, as a USB stick can: the next start may run at once, and the process ends without
+// waiting for the disk.
+#include "app/ProgramEnd.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include "platform/foundation/DiskSync.h"
+#include "platform/foundation/FileManager.h"
+#include "platform/foundation/InstanceLock.h"
+#include "platform/foundation/Thread.h"
+
+namespace {
+
+std::string home() { return std::getenv("HOME"); }
+
+// Whether a next start could take the one-copy lock now (its own open file, as another process has).
+bool lockIsFree(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool free = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+  ::close(fd);
+  return free;
+}
+
+// Waits for the child's end; its wait status, or nothing when the limit passed first.
+std::optional<int> endOf(pid_t child, std::chrono::seconds limit) {
+  const auto until = std::chrono::steady_clock::now() + limit;
+  for (;;) {
+    int status = 0;
+    if (::waitpid(child, &status, WNOHANG) == child) return status;
+    if (std::chrono::steady_clock::now() >= until) return std::nullopt;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+}
+
+constexpr char kLockFree = 'F';
+constexpr int kEndStatus = 7;
+constexpr int kNoLock = 90, kWaitedForTheDisk = 91;
+
+}  // namespace
+
+TEST(ProgramEnd, AThreadTheDiskHoldsNeitherKeepsTheNextStartOutNorTheProcessAlive) {
+  const std::string lock = home() + "/.Visualizer.lock";
+  const std::string file = home() + "/movie.mp4";
+  ASSERT_TRUE(platform::writeFileAtomically(file, "movie bytes"));
+  int said[2];
+  ASSERT_EQ(::pipe(said), 0);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::close(said[0]);
+    if (platform::takeInstanceLock(lock) != platform::InstanceLockResult::Taken) ::_exit(kNoLock);
+    // The disk holds the sync for a minute; meanwhile its thread looks, as a next start would,
+    // whether the one-copy lock is free, and says so once.
+    std::atomic<bool> held{false};
+    platform::failDiskSyncs([&](const std::string&) {
+      held = true;
+      bool told = false;
+      for (const auto until = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+           std::chrono::steady_clock::now() < until; std::this_thread::sleep_for(std::chrono::milliseconds(10)))
+        if (!told && lockIsFree(lock)) told = ::write(said[1], &kLockFree, 1) == 1;
+      return 0;
+    });
+    platform::Thread::start("DiskSync", [file] { platform::syncFileToDisk(file); });
+    while (!held) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    endProgram(kEndStatus);
+    ::_exit(kWaitedForTheDisk);
+  }
+  ::close(said[1]);
+  // The lock was free while the held thread still ran.
+  pollfd answer{said[0], POLLIN, 0};
+  char free = 0;
+  const bool toldFree = ::poll(&answer, 1, 60000) == 1 && ::read(said[0], &free, 1) == 1 && free == kLockFree;
+  ::close(said[0]);
+  // And the process ended long before the disk let its thread go.
+  const std::optional<int> status = endOf(child, std::chrono::seconds(45));
+  if (!status) {
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+  }
+  EXPECT_TRUE(toldFree) << "the one-copy lock was held while a thread waited for the disk";
+  ASSERT_TRUE(status) << "the process waited for the disk";
+  ASSERT_TRUE(WIFEXITED(*status));
+  EXPECT_EQ(WEXITSTATUS(*status), kEndStatus);
+}

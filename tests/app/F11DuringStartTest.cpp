@@ -12,6 +12,7 @@
 #include "support/EventLoop.h"
 #include "support/ProcessThreads.h"
 #include "support/ProgramStart.h"
+#include "WindowStacking.h"
 
 namespace {
 
@@ -34,8 +35,12 @@ TEST(F11DuringStart, TheStartsLaterFullScreenStepDoesNotUndoIt) {
 
   ASSERT_TRUE(runEventLoopUntil([] { return threadsNamed(kStartsFullScreenStep) == 0; }));
   ASSERT_TRUE(runPostedEvents());
-  EXPECT_FALSE(window->isFullScreen());
-  EXPECT_TRUE(runEventLoopUntil([&] { return window->size() == QSize(1280, 800); }))
-      << "at " << window->width() << "x" << window->height();
-  EXPECT_FALSE(window->isFullScreen());
+  // Qt learns the window manager's state of the window from the server, where the full-screen
+  // state asked for when the window was shown can still stand a moment after the F11 asked it
+  // away: Qt shows it again until the manager's answer to the F11 comes. Once the manager has
+  // taken it away, nothing of the start's can bring it back, and Qt reads it so.
+  EXPECT_TRUE(runEventLoopUntil([&] {
+    return !isFullScreenOnTheServer(window) && !window->isFullScreen() && window->size() == QSize(1280, 800);
+  })) << "at " << window->width() << "x" << window->height() << (window->isFullScreen() ? ", full screen" : "")
+      << (isFullScreenOnTheServer(window) ? ", full screen on the server" : "");
 }

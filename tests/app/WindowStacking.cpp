@@ -8,24 +8,45 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <cstdint>
 #include <memory>
+#include <string>
 
 #include "support/ProgramInput.h"
 
-std::vector<xcb_window_t> stackingOrder() {
+namespace {
+
+xcb_atom_t atomNamed(xcb_connection_t* connection, const std::string& name) {
+  std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> atom(
+      xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, name.size(), name.c_str()), nullptr), &std::free);
+  return atom ? atom->atom : XCB_ATOM_NONE;
+}
+
+// A property that lists atoms or windows (both 32-bit ids) of one window.
+std::vector<std::uint32_t> idList(xcb_window_t window, const std::string& property, xcb_atom_t type) {
   xcb_connection_t* connection = platform::x11Connection();
   if (!connection) return {};
-  static const char kName[] = "_NET_CLIENT_LIST_STACKING";
-  std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> atom(
-      xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, sizeof kName - 1, kName), nullptr), &std::free);
-  if (!atom) return {};
+  const xcb_atom_t atom = atomNamed(connection, property);
+  if (atom == XCB_ATOM_NONE) return {};
   std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> reply(
-      xcb_get_property_reply(connection, xcb_get_property(connection, 0, platform::x11RootWindow(), atom->atom, XCB_ATOM_WINDOW, 0, 4096),
-                             nullptr),
+      xcb_get_property_reply(connection, xcb_get_property(connection, 0, window, atom, type, 0, 4096), nullptr),
       &std::free);
   if (!reply) return {};
-  const auto* windows = static_cast<const xcb_window_t*>(xcb_get_property_value(reply.get()));
-  return {windows, windows + xcb_get_property_value_length(reply.get()) / sizeof(xcb_window_t)};
+  const auto* ids = static_cast<const std::uint32_t*>(xcb_get_property_value(reply.get()));
+  return {ids, ids + xcb_get_property_value_length(reply.get()) / sizeof(std::uint32_t)};
+}
+
+}  // namespace
+
+std::vector<xcb_window_t> stackingOrder() {
+  return idList(platform::x11RootWindow(), "_NET_CLIENT_LIST_STACKING", XCB_ATOM_WINDOW);
+}
+
+bool isFullScreenOnTheServer(QWidget* window) {
+  xcb_connection_t* connection = platform::x11Connection();
+  if (!connection) return false;
+  const std::vector<std::uint32_t> states = idList(window->winId(), "_NET_WM_STATE", XCB_ATOM_ATOM);
+  return std::find(states.begin(), states.end(), atomNamed(connection, "_NET_WM_STATE_FULLSCREEN")) != states.end();
 }
 
 bool isOnTop(QWidget* window) {

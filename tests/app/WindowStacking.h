@@ -18,6 +18,10 @@ bool isOnTop(QWidget* window);
 // Both windows are stacked, the first above the second.
 bool isAbove(QWidget* upper, QWidget* lower);
 
+// The window manager holds the window in full screen: its _NET_WM_STATE, which the manager
+// alone sets once it manages the window, names the full-screen state.
+bool isFullScreenOnTheServer(QWidget* window);
+
 // The alert that is showing, or null.
 QMessageBox* openAlert();
 

@@ -263,22 +263,39 @@ TEST_F(EmulatedProgram, AMicrophoneOverrunDuringRecordingLeavesSilenceAsLongAsTh
   const auto recording = main->recorder().currentRecording();
   const double soundEnd = soundWrittenUntil(recording, *main->capture().m_WritingQueue) - recording->dbStartTime;
   EXPECT_NEAR(MovieProbe::number(*probe->stream("audio"), "duration"), soundEnd, 0.1);
-  // The longest silent stretch once the sound has begun (on a loaded machine, after silence): at
-  // least the card's buffer (64 periods of 1024 frames), with the tone on both sides of it.
+  // Once the sound has begun (on a loaded machine, after silence), each overrun the card had left
+  // one silent stretch at least as long as the card's buffer (64 periods of 1024 frames), and the
+  // tone is whole between them. The one asked for here is the first; a machine that starves the
+  // reader for as long as the buffer lasts overruns the card again, as a real one would.
   const auto sound = soundOf(path);
   const std::size_t heard = firstSoundIn(sound);
-  std::size_t longest = 0, longestEnd = 0;
-  for (std::size_t i = heard, run = 0; i < sound.size(); ++i) {
-    run = std::abs(sound[i]) < 8 ? run + 1 : 0;
-    if (run > longest) longest = run, longestEnd = i + 1;
+  const long overruns = emulated_devices::count(VZ_COUNT_SOUND_OVERRUNS);
+  std::vector<std::pair<std::size_t, std::size_t>> silences;  // [begin, end) in samples
+  for (std::size_t i = heard, run = 0; i <= sound.size(); ++i) {
+    if (i < sound.size() && std::abs(sound[i]) < 8) {
+      ++run;
+      continue;
+    }
+    if (run >= 24000) silences.emplace_back(i - run, i);
+    run = 0;
   }
-  EXPECT_GE(longest / 48000.0, 64 * 1024 / 48000.0 - 0.05);
-  EXPECT_LT(longest / 48000.0, 3.0);
-  // Half a second of each side, a quarter second away from the encoder's edges of the silence.
-  ASSERT_GE(longestEnd - longest, heard + 36000);
-  ASSERT_GE(sound.size() - longestEnd, 36000u);
-  EXPECT_NEAR(risesPerSecond(sound, longestEnd - longest - 36000), 1000, 12);
-  EXPECT_NEAR(risesPerSecond(sound, longestEnd + 12000), 1000, 12);
+  // No silence without an overrun (one may also come before the sound or after the Stop).
+  ASSERT_GE(silences.size(), 1u);
+  ASSERT_LE(static_cast<long>(silences.size()), overruns);
+  for (const auto& [begin, end] : silences) {
+    EXPECT_GE((end - begin) / 48000.0, 64 * 1024 / 48000.0 - 0.05);
+    EXPECT_LT((end - begin) / 48000.0, 3.0);
+  }
+  // Half a second of tone on each side of every silence where the sound there lasts that long, a
+  // quarter second away from the encoder's edges of the silence; the sound before the first
+  // overrun and after the last always does.
+  ASSERT_GE(silences.front().first, heard + 36000);
+  ASSERT_GE(sound.size() - silences.back().second, 36000u);
+  EXPECT_NEAR(risesPerSecond(sound, silences.front().first - 36000), 1000, 12);
+  for (std::size_t i = 0; i < silences.size(); ++i) {
+    const std::size_t next = i + 1 < silences.size() ? silences[i + 1].first : sound.size();
+    if (next - silences[i].second >= 36000) EXPECT_NEAR(risesPerSecond(sound, silences[i].second + 12000), 1000, 12) << i;
+  }
 }
 
 // A camera that stays plugged in but stops sending is recovered as an unplugged one: the

@@ -84,7 +84,7 @@ LeftCaptureRecoveryAtStart::~LeftCaptureRecoveryAtStart() {
     if (shared_->changed.wait_for(lock, kStopWait, [&] { return shared_->ended; })) return;
   }
   // Held in the disk: the program does not wait for it any longer. The thread is left to the
-  // program's end (platform::Thread::joinAll).
+  // program's end, which waits for it only a short while too (platform::Thread::joinAllWithin).
   const CopyUnderWay::GivenUp given = shared_->copies.giveUp();
   for (const std::string& path : given.removed)
     logLine(platform::format("Quit: %s, left by the recovery's copy that was given up, is removed", path.c_str()));

@@ -51,6 +51,4 @@ OpenPanelAnswer runOpenPanel(const OpenPanelOptions& options) {
   return answer;
 }
 
-OpenPanelRunner userOpenPanel() { return runOpenPanel; }
-
 }  // namespace platform

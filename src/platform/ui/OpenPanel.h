@@ -56,7 +56,4 @@ using OpenPanelRunner = std::function<OpenPanelAnswer(const OpenPanelOptions&)>;
 // Asks through an OpenPanel, modal over the options' window.
 OpenPanelAnswer runOpenPanel(const OpenPanelOptions& options);
 
-// A runner that asks the user through runOpenPanel.
-OpenPanelRunner userOpenPanel();
-
 }  // namespace platform

@@ -47,7 +47,7 @@ void registerSettingsScenes() {
   // alert over it answered), the settings window would otherwise be left behind the full-screen
   // window, out of sight.
   board.addSegue("Settings_Segue", "SettingsWindow", platform::Storyboard::Presentation::Window);
-  board.addScene("GeneralSettingStoryboard", paneScene<GeneralSettingViewController>(platform::userOpenPanel()));
+  board.addScene("GeneralSettingStoryboard", paneScene<GeneralSettingViewController>(platform::runOpenPanel));
   board.addScene("PIPSettingStoryboard", paneScene<PIPSettingViewController>());
   board.addScene("SnapshotSettingStoryboard", paneScene<SnapshotSettingViewController>());
   board.addScene("RecordingSettingStoryboard", paneScene<RecordingSettingViewController>());

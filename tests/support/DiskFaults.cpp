@@ -1,5 +1,7 @@
 #include "support/DiskFaults.h"
 
+#include <atomic>
+
 #include "platform/foundation/DiskRead.h"
 #include "platform/foundation/DiskSync.h"
 #include "platform/foundation/DiskWrite.h"
@@ -108,5 +110,13 @@ RefusedRenames::~RefusedRenames() { platform::refuseRenamesWithoutReplacing(0, 0
 NameGap::NameGap(std::function<int(const std::string& name)> act) { platform::watchReservedNames(std::move(act)); }
 
 NameGap::~NameGap() { platform::watchReservedNames({}); }
+
+FailingReservationLooks::FailingReservationLooks(int error, int failing) {
+  platform::failLooksAtReservedNames([error, failing, failed = std::make_shared<std::atomic<int>>(0)](const std::string&) {
+    return failing == 0 || failed->fetch_add(1) < failing ? error : 0;
+  });
+}
+
+FailingReservationLooks::~FailingReservationLooks() { platform::failLooksAtReservedNames({}); }
 
 bool isInFolder(const std::string& path, const std::string& folder) { return path.starts_with(folder + "/"); }

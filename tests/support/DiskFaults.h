@@ -109,5 +109,15 @@ class NameGap {
   NameGap& operator=(const NameGap&) = delete;
 };
 
+// While the object lives, where the file system offers neither, the first `failing` looks at a
+// reserved name (0: every one) fail with the error, as a share that does not answer fails them.
+class FailingReservationLooks {
+ public:
+  explicit FailingReservationLooks(int error, int failing = 0);
+  ~FailingReservationLooks();
+  FailingReservationLooks(const FailingReservationLooks&) = delete;
+  FailingReservationLooks& operator=(const FailingReservationLooks&) = delete;
+};
+
 // Whether the path starts with the folder's path and a slash.
 bool isInFolder(const std::string& path, const std::string& folder);

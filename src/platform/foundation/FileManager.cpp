@@ -108,6 +108,7 @@ namespace {
 std::atomic<int> g_refusedRename{0};
 std::atomic<int> g_refusedLink{0};
 FaultHook<std::string> g_reservedName;
+FaultHook<std::string> g_reservationLook;
 
 // How a file system says it does not offer a kind of rename or link at all.
 bool isNotOffered(int error) { return error == EINVAL || error == ENOSYS || error == EPERM || error == EOPNOTSUPP; }
@@ -123,33 +124,71 @@ int hardLink(const std::string& from, const std::string& to) {
   return ::link(from.c_str(), to.c_str()) == 0 ? 0 : errno;
 }
 
-// Whether the name still leads to the reservation made as fd: the very empty file made there, not
-// one that another program put under the name since, nor the reservation after another program
-// wrote into it.
-bool isStillReserved(const std::string& name, int fd) {
+enum class Reservation {
+  Ours,     // the name leads to the very empty file made there as the reservation
+  Changed,  // another program removed it, put a file of its own under the name, or wrote into it
+  Unknown,  // the look at the name failed (errno set): nothing can be said of what it leads to
+};
+
+// What the name reserved as fd leads to now.
+Reservation lookAtReservation(const std::string& name, int fd) {
+  struct stat reserved {}, named {};
+  if (::fstat(fd, &reserved) != 0) return Reservation::Unknown;
+  int error = g_reservationLook(name);
+  if (error == 0 && ::lstat(name.c_str(), &named) != 0) error = errno;
+  // Gone from under the name: someone removed it.
+  if (error == ENOENT) return Reservation::Changed;
+  if (error != 0) {
+    errno = error;
+    return Reservation::Unknown;
+  }
+  const bool same = reserved.st_dev == named.st_dev && reserved.st_ino == named.st_ino;
+  return same && reserved.st_size == 0 ? Reservation::Ours : Reservation::Changed;
+}
+
+// Takes the reservation away unless another program has the name now. When the name cannot be
+// looked at, the descriptor still tells whether the file is empty and has a name at all; a
+// reservation that nobody wrote into and nobody renamed away is still under the one name it was
+// made with.
+void removeReservation(const std::string& name, int fd) {
+  const int error = errno;
   struct stat reserved {};
-  return nameLeadsToOpenFile(name, fd) && ::fstat(fd, &reserved) == 0 && reserved.st_size == 0;
+  const Reservation look = lookAtReservation(name, fd);
+  if (look == Reservation::Ours ||
+      (look == Reservation::Unknown && ::fstat(fd, &reserved) == 0 && reserved.st_size == 0 && reserved.st_nlink > 0))
+    ::unlink(name.c_str());
+  errno = error;
 }
 
 // Neither is offered: a plain rename would replace a file that another program (a second
 // computer saving into the same shared folder) made under the name since it was looked at. So the
 // name is reserved first by making an empty file under it exclusively, which fails where anything
 // has the name (O_EXCL holds on SMB2, NFSv3 and FUSE), and the file is renamed onto the
-// reservation, which replaces nothing but that. The rename goes ahead only while the name still
-// leads to the reservation, and the reservation goes whenever the rename does not happen. A
-// folder cannot take a file's name, so only files are renamed so.
-RenameResult renameOntoReservation(const std::string& from, const std::string& to) {
+// reservation, which replaces nothing but that. The rename goes ahead only while the name is seen
+// to lead to the reservation; a look that fails is a failure of the rename, never taken for a name
+// another program took. The reservation goes whenever the rename does not happen. A folder cannot
+// take a file's name, so only files are renamed so.
+RenameResult renameOntoReservation(const std::string& from, const std::string& to, const ReservationNoter& noteReservation) {
+  if (noteReservation && !noteReservation(to)) return RenameResult::Failed;
   const int reservation = ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
   if (reservation < 0) return errno == EEXIST ? RenameResult::NameTaken : RenameResult::Failed;
-  const int fault = g_reservedName(to);
-  if (!isStillReserved(to, reservation)) {
-    // What has the name now is another program's, and stays as it is.
-    ::close(reservation);
-    return RenameResult::NameTaken;
+  int error = g_reservedName(to);
+  switch (lookAtReservation(to, reservation)) {
+    case Reservation::Changed:
+      // What has the name now is another program's, and stays as it is.
+      ::close(reservation);
+      return RenameResult::NameTaken;
+    case Reservation::Unknown:
+      error = errno;
+      break;
+    case Reservation::Ours:
+      if (error == 0 && ::rename(from.c_str(), to.c_str()) != 0) error = errno;
+      break;
   }
-  int error = fault;
-  if (error == 0 && ::rename(from.c_str(), to.c_str()) != 0) error = errno;
-  if (error != 0 && isStillReserved(to, reservation)) ::unlink(to.c_str());
+  if (error != 0) {
+    errno = error;
+    removeReservation(to, reservation);
+  }
   ::close(reservation);
   if (error == 0) return RenameResult::Renamed;
   errno = error;
@@ -158,7 +197,8 @@ RenameResult renameOntoReservation(const std::string& from, const std::string& t
 
 }  // namespace
 
-RenameResult renameWithoutReplacing(const std::string& from, const std::string& to) {
+RenameResult renameWithoutReplacing(const std::string& from, const std::string& to,
+                                    const ReservationNoter& noteReservation) {
   int error = renameNeverReplacing(from, to);
   if (error == 0) return RenameResult::Renamed;
   if (error == EEXIST) return RenameResult::NameTaken;
@@ -182,7 +222,7 @@ RenameResult renameWithoutReplacing(const std::string& from, const std::string& 
     errno = error;
     return RenameResult::Failed;
   }
-  return renameOntoReservation(from, to);
+  return renameOntoReservation(from, to, noteReservation);
 }
 
 void refuseRenamesWithoutReplacing(int renameError, int linkError) {
@@ -191,6 +231,8 @@ void refuseRenamesWithoutReplacing(int renameError, int linkError) {
 }
 
 void watchReservedNames(ReservedNameHook hook) { g_reservedName.set(std::move(hook)); }
+
+void failLooksAtReservedNames(ReservedNameHook fault) { g_reservationLook.set(std::move(fault)); }
 
 std::string folderOf(const std::string& path) {
   const std::size_t slash = path.rfind('/');

@@ -46,14 +46,24 @@ bool nameLeadsToOpenFile(const std::string& path, int fd);
 // Gives the file at from (a symbolic link stays a link) the name to, on the same file system,
 // and never replaces what already has that name: a rename that never replaces, or else a second
 // name then the first one removed. Where the file system offers neither (FUSE exFAT and NTFS
-// sticks, SMB shares), the name is first reserved by making an empty file under it, which only
-// succeeds where nothing has the name, and the file is then renamed onto that reservation. Other
-// programs make names in the same folder (a second computer saving into a shared folder): one
-// that takes the name from the reservation in between keeps it (NameTaken), and a reservation
-// is removed whenever the rename does not happen. A program killed in between leaves the empty
-// reservation under the name.
+// sticks, SMB shares), the name is first reserved by making an empty file under it exclusively
+// (never through a link), which only succeeds where nothing has the name, and the file is renamed
+// onto that reservation only while a look at the name shows it still leads to that empty file.
+// Other programs make names in the same folder (a second computer saving into a shared folder):
+// one that put a file of its own under the name, wrote into the reservation or removed it keeps
+// the name (NameTaken). A look that fails fails the rename (Failed, with the look's errno). The
+// reservation is removed whenever the rename does not happen, unless another program has the name
+// now; where the name cannot be looked at, it is removed while the descriptor still shows the
+// reservation empty and named. Only a program that renames a file of its own over the reservation
+// between that look and the rename can still lose that file, which no rename of a file system
+// offering neither can rule out.
+// noteReservation, when given, is asked with the name just before it is reserved, so that a
+// caller can note where a program killed before the rename leaves an empty reservation; false
+// (errno set) fails the rename with nothing reserved.
 enum class RenameResult { Renamed, NameTaken, Failed };
-RenameResult renameWithoutReplacing(const std::string& from, const std::string& to);
+using ReservationNoter = std::function<bool(const std::string& name)>;
+RenameResult renameWithoutReplacing(const std::string& from, const std::string& to,
+                                    const ReservationNoter& noteReservation = {});
 
 // For tests: renames that never replace then fail with renameError and hard links with
 // linkError, as a file system that offers neither refuses them; 0 for both: as the file system
@@ -66,6 +76,11 @@ void refuseRenamesWithoutReplacing(int renameError, int linkError);
 // that fails the rename as the file system would, or 0; empty: nothing is asked.
 using ReservedNameHook = std::function<int(const std::string& name)>;
 void watchReservedNames(ReservedNameHook hook);
+
+// For tests, where the file system offers neither: asked with the reserved name before each look
+// at what it leads to; an errno fails that look as a share that does not answer fails it, 0 lets
+// it through; empty: none fail.
+void failLooksAtReservedNames(ReservedNameHook fault);
 
 // Writes all the bytes to the open file, however many calls that takes; false, errno set, when
 // the file takes no more.

@@ -8,6 +8,7 @@
 #include <functional>
 #include <filesystem>
 #include <utility>
+#include <vector>
 
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/Paths.h"
@@ -107,10 +108,51 @@ TEST_P(RenameWithoutReplacing, GivesTheNameWhenItIsFreeAndNeverReplacesAFile) {
   // A link that leads nowhere is a name taken too.
   fs::create_symlink("nowhere", folder + "/dangling");
   EXPECT_EQ(renameWithoutReplacing(folder + "/b", folder + "/dangling"), RenameResult::NameTaken);
+  // An empty file, as another computer saving into a shared folder reserves a name, and a link to
+  // one: no reservation of ours, however much they look like one.
+  ASSERT_TRUE(createEmptyFile(folder + "/reserved"));
+  fs::create_symlink("reserved", folder + "/link to reserved");
+  struct stat before {};
+  ASSERT_EQ(::lstat((folder + "/reserved").c_str(), &before), 0);
+  EXPECT_EQ(renameWithoutReplacing(folder + "/b", folder + "/reserved"), RenameResult::NameTaken);
+  EXPECT_EQ(renameWithoutReplacing(folder + "/b", folder + "/link to reserved"), RenameResult::NameTaken);
+  struct stat after {};
+  ASSERT_EQ(::lstat((folder + "/reserved").c_str(), &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino);
+  EXPECT_EQ(after.st_size, 0);
+  EXPECT_TRUE(isSymbolicLink(folder + "/link to reserved"));
   EXPECT_EQ(readFile(folder + "/free"), "a");
   EXPECT_EQ(readFile(folder + "/b"), "b");
   EXPECT_EQ(readFile(folder + "/taken"), "the user's");
   EXPECT_FALSE(fileExists(folder + "/a"));
+}
+
+// A caller is told a name just before it is reserved, and only where one is: the empty file a
+// program killed before its rename leaves can then be found. A note that cannot be made reserves
+// nothing.
+TEST_P(RenameWithoutReplacing, TheNoteOfAReservationComesBeforeItAndOnlyWhereOneIsMade) {
+  const RefusedRenames refused(GetParam());
+  const bool reserves = GetParam().rename != 0 && GetParam().link != 0;
+  ASSERT_TRUE(writeFileAtomically(folder + "/a", "a"));
+  std::vector<std::string> noted;
+  EXPECT_EQ(renameWithoutReplacing(folder + "/a", folder + "/free",
+                                   [&](const std::string& name) {
+                                     noted.push_back(name);
+                                     EXPECT_EQ(pathKind(name), PathKind::Missing);
+                                     return true;
+                                   }),
+            RenameResult::Renamed);
+  EXPECT_EQ(noted, reserves ? std::vector<std::string>{folder + "/free"} : std::vector<std::string>{});
+  if (!reserves) return;
+  EXPECT_EQ(renameWithoutReplacing(folder + "/free", folder + "/other",
+                                   [](const std::string&) {
+                                     errno = ENOSPC;
+                                     return false;
+                                   }),
+            RenameResult::Failed);
+  EXPECT_EQ(errno, ENOSPC);
+  EXPECT_EQ(readFile(folder + "/free"), "a");
+  EXPECT_EQ(pathKind(folder + "/other"), PathKind::Missing);
 }
 
 INSTANTIATE_TEST_SUITE_P(FileSystems, RenameWithoutReplacing, ::testing::ValuesIn(fileSystems()),
@@ -217,6 +259,32 @@ TEST_P(RenameWithoutReplacingInTheGap, ARenameThatFailsLeavesNothingUnderTheName
   }
   EXPECT_EQ(readFile(folder + "/a"), "ours");
   EXPECT_TRUE(isDirectory(folder + "/a folder"));
+}
+
+// A share that does not answer a look at the reserved name says nothing of who has it: the rename
+// fails with the share's error, and the empty reservation, which the descriptor still shows ours,
+// goes, so that nothing moves on to make another one.
+TEST_P(RenameWithoutReplacingInTheGap, ALookAtTheReservationThatFailsFailsTheRenameAndRemovesIt) {
+  const RefusedRenames refused(GetParam());
+  ASSERT_TRUE(writeFileAtomically(folder + "/a", "ours"));
+  for (const int failing : {1, 0}) {
+    const FailingReservationLooks looks(EIO, failing);
+    EXPECT_EQ(renameWithoutReplacing(folder + "/a", folder + "/name"), RenameResult::Failed) << failing;
+    EXPECT_EQ(errno, EIO) << failing;
+    EXPECT_EQ(pathKind(folder + "/name"), PathKind::Missing) << failing;
+  }
+  EXPECT_EQ(readFile(folder + "/a"), "ours");
+  // Written into meanwhile, it is another program's file, whatever the look says.
+  {
+    const FailingReservationLooks looks(EIO);
+    const NameGap gap([](const std::string& name) {
+      writeUnderTheName(name);
+      return 0;
+    });
+    EXPECT_EQ(renameWithoutReplacing(folder + "/a", folder + "/name"), RenameResult::Failed);
+  }
+  EXPECT_EQ(readFile(folder + "/name"), "theirs");
+  EXPECT_EQ(readFile(folder + "/a"), "ours");
 }
 
 INSTANTIATE_TEST_SUITE_P(FileSystems, RenameWithoutReplacingInTheGap, ::testing::ValuesIn(fileSystemsOfferingNeither()),

@@ -20,9 +20,11 @@
 namespace {
 
 constexpr std::string_view kNoteSuffix = ".copying";
+constexpr std::string_view kReservationSuffix = ".reserving";
 constexpr std::size_t kCompareChunk = 1u << 20;
 
 std::string noteOf(const std::string& capture) { return capture + std::string(kNoteSuffix); }
+std::string reservationNoteOf(const std::string& capture) { return capture + std::string(kReservationSuffix); }
 
 struct OpenFile {
   // Never through a link, and never waiting at a pipe.
@@ -84,22 +86,68 @@ void removeCopyNote(const std::string& capture) { ::unlink(noteOf(capture).c_str
 
 std::string copyNotePath(const std::string& capture) { return noteOf(capture); }
 
-bool isCopyNoteName(std::string_view name) {
-  return name.size() > kNoteSuffix.size() && name.ends_with(kNoteSuffix);
-}
-
 void removeOrphanCopyNotes(const std::string& folder) {
   DIR* dir = ::opendir(folder.c_str());
   if (!dir) return;
   while (const dirent* entry = ::readdir(dir)) {
     const std::string_view name = entry->d_name;
-    if (!isCopyNoteName(name)) continue;
-    const std::string capture(name.substr(0, name.size() - kNoteSuffix.size()));
+    std::string_view capture;
+    for (const std::string_view suffix : {kNoteSuffix, kReservationSuffix})
+      if (name.size() > suffix.size() && name.ends_with(suffix)) capture = name.substr(0, name.size() - suffix.size());
+    if (capture.empty()) continue;
     struct stat info {};
-    if (::fstatat(::dirfd(dir), capture.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0 && errno == ENOENT)
+    if (::fstatat(::dirfd(dir), std::string(capture).c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0 && errno == ENOENT)
       ::unlinkat(::dirfd(dir), entry->d_name, 0);
   }
   ::closedir(dir);
+}
+
+bool writeReservationNote(const std::string& capture, const std::string& reserved) {
+  return platform::writeFileAtomically(reservationNoteOf(capture), reserved) &&
+         platform::syncFolderToDisk(platform::folderOf(capture));
+}
+
+void removeReservationNote(const std::string& capture) {
+  const int error = errno;
+  ::unlink(reservationNoteOf(capture).c_str());
+  errno = error;
+}
+
+bool hasReservationNote(const std::string& capture) {
+  struct stat info {};
+  return ::lstat(reservationNoteOf(capture).c_str(), &info) == 0 || errno != ENOENT;
+}
+
+LeftReservation releaseLeftReservation(const std::string& capture, const std::vector<std::string>& folders) {
+  LeftReservation left;
+  const std::string note = reservationNoteOf(capture);
+  const platform::FileContents named = platform::readFileContents(note);
+  const auto failed = [&](const std::string& on) {
+    left.error = errno;
+    left.failedOn = on;
+    return left;
+  };
+  if (!named.bytes) {
+    if (isNothingThere(named.error)) return left;
+    errno = named.error;
+    return failed(note);
+  }
+  left.reserved = *named.bytes;
+  const bool inFolders = std::any_of(folders.begin(), folders.end(), [&](const std::string& folder) {
+    return platform::folderOf(left.reserved) == folder && left.reserved.size() > folder.size() + 1;
+  });
+  if (inFolders) {
+    struct stat info {};
+    if (::lstat(left.reserved.c_str(), &info) != 0) {
+      if (!isNothingThere(errno)) return failed(left.reserved);
+    } else if (S_ISREG(info.st_mode) && info.st_size == 0) {
+      // The name went before the note: a power cut in between brings back only the note.
+      if (::unlink(left.reserved.c_str()) != 0 && errno != ENOENT) return failed(left.reserved);
+      if (!platform::syncFolderToDisk(platform::folderOf(left.reserved))) return failed(platform::folderOf(left.reserved));
+    }
+  }
+  ::unlink(note.c_str());
+  return left;
 }
 
 NotedCopy wholeCopyOf(const std::string& capture) {
@@ -110,11 +158,10 @@ NotedCopy wholeCopyOf(const std::string& capture) {
   if (noted.folder.empty()) return noted;
   const OpenFile source(capture);
   if (source.fd < 0) return isNothingThere(source.error) ? noted : unread(noted, source.error, capture);
+  // A folder that is not there now may be on a stick unplugged or a share not mounted, with the
+  // whole copy in it: like a copy that cannot be read, it leaves the capture for a later start.
   DIR* dir = ::opendir(noted.folder.c_str());
-  if (!dir) {
-    const int error = errno;
-    return isNothingThere(error) ? noted : unread(noted, error, noted.folder);
-  }
+  if (!dir) return unread(noted, errno, noted.folder);
   for (;;) {
     errno = 0;
     const dirent* entry = ::readdir(dir);

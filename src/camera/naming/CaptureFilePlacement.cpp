@@ -56,13 +56,27 @@ std::optional<std::string> makePartial(const std::string& folder, int& fd) {
   return path;
 }
 
+// Renames from to the name, never replacing a file. Where the name has to be reserved first, a
+// reservation note beside `holder` (the file the next start saves the capture from, should the
+// program end before the rename) names the reservation until the rename is done or undone.
+platform::RenameResult renameNotingReservation(const std::string& from, const std::string& name,
+                                               const std::string& holder) {
+  bool noted = false;
+  const platform::RenameResult result = platform::renameWithoutReplacing(from, name, [&](const std::string& reserved) {
+    noted = true;
+    return writeReservationNote(holder, reserved);
+  });
+  if (noted) removeReservationNote(holder);
+  return result;
+}
+
 // Gives the finished hidden file its capture name and makes the name last; neither the hidden
-// file nor the named one is left when that fails.
+// file nor the named one is left when that fails. `holder` as above.
 CapturePlacement namePartial(const std::string& partial, const CaptureNaming& naming,
-                             const std::function<bool()>& keepGoing) {
+                             const std::function<bool()>& keepGoing, const std::string& holder) {
   const std::string folder = naming.folder();
-  const std::optional<std::string> named =
-      takeCaptureName(naming, [&](const std::string& path) { return platform::renameWithoutReplacing(partial, path); });
+  const std::optional<std::string> named = takeCaptureName(
+      naming, [&](const std::string& path) { return renameNotingReservation(partial, path, holder); });
   if (!named) {
     const int error = errno;
     ::unlink(partial.c_str());
@@ -195,7 +209,7 @@ CapturePlacement moveCaptureIntoFolder(const std::string& source, const CaptureN
     // Told to stop before the move: the source stays where it is.
     if (keepGoing && !keepGoing()) return stoppedPlacement();
     const std::optional<std::string> named = takeCaptureName(
-        naming, [&](const std::string& path) { return platform::renameWithoutReplacing(source, path); });
+        naming, [&](const std::string& path) { return renameNotingReservation(source, path, source); });
     if (named) return confirmRename(source, *named, folder);
     // Folders of one disk can still be apart (two mounts of it): those take the copy below.
     if (errno != EXDEV) {
@@ -212,7 +226,9 @@ CapturePlacement moveCaptureIntoFolder(const std::string& source, const CaptureN
                                 : copyIntoPartial(source, folder, keepGoing, underWay);
   // Given up meanwhile, its hidden file is gone: nothing is named.
   if (underWay && !underWay->settle() && result.placed()) result = stoppedPlacement();
-  if (result.placed()) result = namePartial(result.path, naming, keepGoing);
+  // The source is what the next start saves should the program end while the copy is named: the
+  // copy itself is then removed as a left hidden file.
+  if (result.placed()) result = namePartial(result.path, naming, keepGoing, source);
   if (!result.placed()) {
     removeCopyNote(source);
     return result;
@@ -244,7 +260,8 @@ CapturePlacement writeCaptureIntoFolder(std::string_view bytes, const CaptureNam
     ::unlink(partial->c_str());
     return failed("writing into " + folder, folder, error);
   }
-  return namePartial(*partial, naming, {});
+  // The hidden file is the only copy of the bytes: the next start saves it.
+  return namePartial(*partial, naming, {}, *partial);
 }
 
 bool isPartialCaptureName(std::string_view name) {
@@ -271,8 +288,8 @@ std::vector<std::string> removeLeftPartialCaptures(const std::string& folder) {
     struct stat st {};
     const std::string path = folder + "/" + entry->d_name;
     // Removed while its lock is held, so no other program starts on it meanwhile.
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && platform::lockOpenFileExclusively(fd, path) == 0 &&
-        ::unlinkat(::dirfd(dir), entry->d_name, 0) == 0)
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && !hasReservationNote(path) &&
+        platform::lockOpenFileExclusively(fd, path) == 0 && ::unlinkat(::dirfd(dir), entry->d_name, 0) == 0)
       removed.push_back(path);
     ::close(fd);
   }

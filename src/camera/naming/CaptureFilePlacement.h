@@ -42,7 +42,8 @@ CapturePlacement moveCaptureIntoFolder(const std::string& source, const CaptureN
                                        CopyUnderWay* underWay = nullptr);
 
 // Writes bytes as a new capture file the same way: a hidden file, synced, then named, placed
-// once the folder is synced (the named file removed when that fails).
+// once the folder is synced (the named file removed when that fails). Where the name has to be
+// reserved first, the reservation note is beside the hidden file, the bytes' only copy.
 CapturePlacement writeCaptureIntoFolder(std::string_view bytes, const CaptureNaming& naming);
 
 // Whether a file name is that of a hidden copy, as moveCaptureIntoFolder and
@@ -52,5 +53,7 @@ bool isPartialCaptureName(std::string_view name);
 // Removes the hidden copies a killed program left in the folder (its exact name pattern, regular
 // files only, never through a link); the paths removed. A copy that another running program is
 // still writing holds its lock and is left alone, as is every copy where the file system cannot
-// lock, since no copy there can be told to be left.
+// lock, since no copy there can be told to be left. So is one with a reservation note beside it
+// (see CaptureCopyNote.h): it was complete and being named when the program ended, and holds the
+// only copy of bytes written as a capture; the next start names it.
 std::vector<std::string> removeLeftPartialCaptures(const std::string& folder);

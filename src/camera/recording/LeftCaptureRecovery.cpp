@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <utility>
 
 #include "camera/naming/CaptureCopyNote.h"
@@ -38,6 +39,7 @@ struct Found {
   fs::path path;
   fs::file_time_type modified;
   bool inTemp;  // a temporary movie, not a kept capture
+  struct stat info;
 };
 
 // A left capture, open and locked for as long as it is worked on. The lock is the writer's own:
@@ -145,7 +147,9 @@ std::vector<Found> findLeftCaptures(const std::string& tempFolder) {
       const std::string name = it->path().filename().string();
       const std::string extension = lowerCase(it->path().extension().string());
       if (inTemp ? !isTemporaryMovieName(name) : !isMovie(extension) && !isPicture(extension)) continue;
-      found.push_back({it->path(), fs::last_write_time(it->path(), error), inTemp});
+      struct stat info {};
+      if (::lstat(it->path().c_str(), &info) != 0) continue;
+      found.push_back({it->path(), fs::last_write_time(it->path(), error), inTemp, info});
     }
   }
   std::sort(found.begin(), found.end(), [](const Found& a, const Found& b) {
@@ -154,12 +158,125 @@ std::vector<Found> findLeftCaptures(const std::string& tempFolder) {
   return found;
 }
 
+// The folders a reservation note may name: where captures are given their names.
+// Each once: the movies' and the pictures' output folders are mostly one.
+std::vector<std::string> namingFolders(const std::string& tempFolder, const CaptureFileRequest& movieNaming,
+                                       const CaptureFileRequest& pictureNaming) {
+  std::vector<std::string> folders;
+  for (const std::string& folder : {movieNaming.folder, pictureNaming.folder, keptCapturesFolder(tempFolder)})
+    if (std::find(folders.begin(), folders.end(), folder) == folders.end()) folders.push_back(folder);
+  return folders;
+}
+
+// Deals with what the capture's reservation note names (see CaptureCopyNote.h): the name the note
+// named, empty without one; nothing, the capture left where it is with its note, when that failed.
+std::optional<std::string> releaseReservation(LeftCapture& capture, const std::vector<std::string>& folders) {
+  const LeftReservation left = releaseLeftReservation(capture.leftAt, folders);
+  if (left.error == 0) return left.reserved;
+  failedOn(capture, LeftCapture::Outcome::NotMoved, "removing its empty reservation " + left.reserved, left.error,
+           left.failedOn);
+  return std::nullopt;
+}
+
+// A capture under a name in the temporary folder and under one in the kept-captures folder: a
+// program was killed while it moved the capture into Kept by a second name and the removal of the
+// first one, where the folder offers no rename that never replaces. That move is finished here,
+// so that the capture is saved once, from Kept; one whose first name cannot go waits, both names
+// with it, for a later start.
+void finishMovesIntoKept(std::vector<Found>& found, std::vector<LeftCapture>& recovered) {
+  const auto sameFile = [](const Found& a, const Found& b) {
+    return a.info.st_dev == b.info.st_dev && a.info.st_ino == b.info.st_ino;
+  };
+  std::vector<fs::path> notNow;
+  for (const Found& temp : found) {
+    if (!temp.inTemp || temp.info.st_nlink < 2) continue;
+    const auto second = std::find_if(found.begin(), found.end(), [&](const Found& f) { return !f.inTemp && sameFile(f, temp); });
+    if (second == found.end()) continue;
+    notNow.push_back(temp.path);
+    LeftCapture capture;
+    capture.leftAt = temp.path.string();
+    capture.leftByEndedProgram = true;
+    const std::string keptFolder = second->path.parent_path().string();
+    const LockedCapture locked(capture.leftAt);
+    if (locked.fd < 0) {
+      failedOn(capture, LeftCapture::Outcome::NotMoved, "opening " + capture.leftAt, locked.openError);
+    } else if (locked.lockError != 0) {
+      // Another running Visualizer's, which finishes the move itself; or files here cannot be
+      // locked, which the captures' own turn below tells.
+      continue;
+    } else if (!platform::syncFolderToDisk(keptFolder)) {
+      failedOn(capture, LeftCapture::Outcome::NotMoved, "syncing " + keptFolder, errno, keptFolder);
+    } else if (::unlink(capture.leftAt.c_str()) != 0) {
+      failedOn(capture, LeftCapture::Outcome::NotMoved, "removing its first name", errno);
+    } else {
+      platform::syncFolderToDisk(platform::folderOf(capture.leftAt));
+      continue;
+    }
+    notNow.push_back(second->path);
+    recovered.push_back(std::move(capture));
+  }
+  std::erase_if(found, [&](const Found& f) { return std::find(notNow.begin(), notNow.end(), f.path) != notNow.end(); });
+}
+
+// Hidden copies with a reservation note beside them were complete and being named when the
+// program ended, and hold the only copy of a capture written as bytes (a snapshot): each is given
+// the next capture name of its kind in its folder, which in the kept-captures folder then waits
+// for the move into the output folder below.
+void nameNotedPartials(const std::string& folder, bool keptFolder, const CaptureFileRequest& movieNaming,
+                       const CaptureFileRequest& pictureNaming, const std::vector<std::string>& folders,
+                       const std::function<bool()>& keepGoing, std::vector<LeftCapture>& recovered) {
+  std::vector<std::string> partials;
+  std::error_code error;
+  for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+    const std::string path = it->path().string();
+    if (isPartialCaptureName(it->path().filename().string()) && hasReservationNote(path)) partials.push_back(path);
+  }
+  for (const std::string& partial : partials) {
+    if (keepGoing && !keepGoing()) return;
+    LeftCapture capture;
+    capture.leftAt = partial;
+    capture.leftWhileNamed = true;
+    const LockedCapture locked(partial);
+    if (locked.fd < 0) {
+      failedOn(capture, LeftCapture::Outcome::NotMoved, "opening " + partial, locked.openError);
+    } else if (platform::isHeldElsewhere(locked.lockError)) {
+      capture.outcome = LeftCapture::Outcome::InUse;
+    } else if (locked.lockError != 0) {
+      // Without a lock, a copy another running Visualizer is naming cannot be told from a left one.
+      failedOn(capture, LeftCapture::Outcome::NotMoved, "locking " + partial, locked.lockError);
+    } else if (const std::optional<std::string> reserved = releaseReservation(capture, folders)) {
+      const std::string extension = fs::path(*reserved).extension().string();
+      if (!isMovie(lowerCase(extension)) && !isPicture(lowerCase(extension))) {
+        // A note that names no capture's file says nothing of what the copy holds.
+        capture.outcome = LeftCapture::Outcome::NotAMovie;
+        recovered.push_back(std::move(capture));
+        continue;
+      }
+      CaptureFileRequest request = isMovie(lowerCase(extension)) ? movieNaming : pictureNaming;
+      request.folder = folder;
+      request.extension = extension;
+      const CapturePlacement placed = moveCaptureIntoFolder(partial, CaptureNaming{request, nullptr}, keepGoing);
+      // Named in Kept, it is told of once it has gone on into the output folder.
+      if (placed.placed() && keptFolder) continue;
+      capture.outcome = placed.placed() ? LeftCapture::Outcome::Recovered : LeftCapture::Outcome::NotMoved;
+      capture.savedAt = placed.path;
+      if (!placed.placed()) {
+        capture.error = placed.logText();
+        capture.cause = placed.stopped ? std::string() : placed.cause();
+      }
+    }
+    recovered.push_back(std::move(capture));
+  }
+}
+
 // One capture, locked by its caller.
 void recoverCapture(LeftCapture& capture, int fd, const CaptureFileRequest& movieNaming,
-                    const CaptureFileRequest& pictureNaming, const LeftCaptureRecoveryHooks& hooks) {
+                    const CaptureFileRequest& pictureNaming, const LeftCaptureRecoveryHooks& hooks,
+                    const std::vector<std::string>& folders) {
   const std::function<bool()>& keepGoing = hooks.keepGoing;
   const std::string extension = fs::path(capture.leftAt).extension().string();
   const bool movie = isMovie(lowerCase(extension));
+  if (!releaseReservation(capture, folders)) return;
   struct stat info {};
   if (::fstat(fd, &info) == 0 && info.st_size == 0) {
     ::unlink(capture.leftAt.c_str());
@@ -218,19 +335,24 @@ std::vector<LeftCapture> recoverLeftCaptures(const std::string& tempFolder, cons
                                              const CaptureFileRequest& pictureNaming,
                                              const LeftCaptureRecoveryHooks& hooks) {
   std::vector<LeftCapture> recovered;
-  for (const std::string& folder : {movieNaming.folder, pictureNaming.folder}) {
+  const std::string keptFolder = keptCapturesFolder(tempFolder);
+  const std::vector<std::string> folders = namingFolders(tempFolder, movieNaming, pictureNaming);
+  for (const std::string& folder : folders) {
+    if (folder == keptFolder) continue;
     for (const std::string& partial : removeLeftPartialCaptures(folder)) {
       LeftCapture capture;
       capture.outcome = LeftCapture::Outcome::PartialCopyRemoved;
       capture.leftAt = partial;
       recovered.push_back(std::move(capture));
     }
-    if (movieNaming.folder == pictureNaming.folder) break;
   }
+  for (const std::string& folder : folders) removeOrphanCopyNotes(folder);
   removeOrphanCopyNotes(tempFolder);
-  removeOrphanCopyNotes(keptCapturesFolder(tempFolder));
+  for (const std::string& folder : folders)
+    nameNotedPartials(folder, folder == keptFolder, movieNaming, pictureNaming, folders, hooks.keepGoing, recovered);
 
-  const std::vector<Found> found = findLeftCaptures(tempFolder);
+  std::vector<Found> found = findLeftCaptures(tempFolder);
+  finishMovesIntoKept(found, recovered);
   if (!found.empty() && hooks.foundSome) hooks.foundSome();
   for (const Found& file : found) {
     if (hooks.keepGoing && !hooks.keepGoing()) break;
@@ -251,7 +373,7 @@ std::vector<LeftCapture> recoverLeftCaptures(const std::string& tempFolder, cons
       recovered.push_back(std::move(refused));
       break;
     } else {
-      recoverCapture(capture, locked.fd, movieNaming, pictureNaming, hooks);
+      recoverCapture(capture, locked.fd, movieNaming, pictureNaming, hooks, folders);
     }
     recovered.push_back(std::move(capture));
   }

@@ -28,6 +28,8 @@ struct LeftCapture {
   Outcome outcome = Outcome::NotMoved;
   // A movie the program was recording when it ended (false: a capture kept after its save failed).
   bool leftByEndedProgram = false;
+  // A complete capture the program was giving its name when it ended (a snapshot's hidden file).
+  bool leftWhileNamed = false;
   std::string leftAt;   // where it was found
   std::string savedAt;  // its name in the output folder
   std::string error;    // what failed, for the log
@@ -52,7 +54,9 @@ struct LeftCaptureRecoveryHooks {
   CopyUnderWay* copies = nullptr;
 };
 
-// First removes the hidden copies a killed program left in the output folder. Then every movie
+// First removes the hidden copies a killed program left in the output folder, and the empty files
+// it reserved as names (see CaptureCopyNote.h), and names the complete hidden copies it was
+// naming, which hold a capture's only copy. Then every movie
 // under the recorder's temporary names in tempFolder, and every movie and picture (".mov",
 // ".mp4", ".jpg", ".jpeg", ".bmp", ".png", ".tiff") in its kept-captures folder, oldest first,
 // goes into the output folder under the next capture name: movies by the recording naming,
@@ -60,9 +64,11 @@ struct LeftCaptureRecoveryHooks {
 // to its last whole fragment; one without a whole fragment, like an empty file, is removed. One
 // that is in the output folder already, as a second name of the same file (left by a program
 // killed while it named it) or as a whole copy (its copy note says where), is only removed, once
-// that file and its folder are synced. A read the disk fails, also while a copy is compared,
-// leaves the capture as it is, where it is, with its note. Nothing else is touched. Where files
-// cannot be locked at all, nothing is recovered.
+// that file and its folder are synced; one under a name in the temporary folder and one in its
+// kept-captures folder (a move into Kept cut short) only loses the first. A read the disk fails,
+// also while a copy is compared, and a copy note whose folder cannot be looked at now (a stick
+// unplugged, a share not mounted), leave the capture as it is, where it is, with its note.
+// Nothing else is touched. Where files cannot be locked at all, nothing is recovered.
 std::vector<LeftCapture> recoverLeftCaptures(const std::string& tempFolder, const CaptureFileRequest& movieNaming,
                                              const CaptureFileRequest& pictureNaming,
                                              const LeftCaptureRecoveryHooks& hooks = {});

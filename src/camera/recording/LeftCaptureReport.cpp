@@ -43,17 +43,18 @@ std::string leftCaptureLogLine(const LeftCapture& capture) {
 }
 
 std::optional<UserMessage> leftCapturesMessage(const std::vector<LeftCapture>& captures) {
-  std::string endedWhileRecording, keptEarlier, notMoved, unreadable;
+  std::string endedWhileRecording, endedWhileSaving, keptEarlier, notMoved, unreadable;
   for (const LeftCapture& capture : captures) {
     const std::string where = "\n" + capture.leftAt + (capture.cause.empty() ? "" : " (" + capture.cause + ")");
     if (capture.outcome == Outcome::Recovered)
-      (capture.leftByEndedProgram ? endedWhileRecording : keptEarlier) += "\n" + capture.savedAt;
+      (capture.leftWhileNamed ? endedWhileSaving : capture.leftByEndedProgram ? endedWhileRecording : keptEarlier) +=
+          "\n" + capture.savedAt;
     else if (capture.outcome == Outcome::NotMoved)
       notMoved += where;
     else if (capture.outcome == Outcome::Unreadable)
       unreadable += where;
   }
-  const bool anyRecovered = !endedWhileRecording.empty() || !keptEarlier.empty();
+  const bool anyRecovered = !endedWhileRecording.empty() || !endedWhileSaving.empty() || !keptEarlier.empty();
   const bool anyLeft = !notMoved.empty() || !unreadable.empty();
   if (!anyRecovered && !anyLeft) return std::nullopt;
   std::string informative;
@@ -62,6 +63,7 @@ std::optional<UserMessage> leftCapturesMessage(const std::vector<LeftCapture>& c
     informative += (informative.empty() ? "" : "\n\n") + platform::localizedString(key) + list;
   };
   section("Recovered_EndedWhileRecording", endedWhileRecording);
+  section("Recovered_EndedWhileSaving", endedWhileSaving);
   section("Recovered_KeptEarlier", keptEarlier);
   section("Recovered_NotMoved", notMoved);
   section("Recovered_Unreadable", unreadable);

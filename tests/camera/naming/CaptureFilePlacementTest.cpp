@@ -226,3 +226,63 @@ TEST_P(CaptureFilePlacementRefused, AFileAnotherComputerSavesUnderTheNameMeanwhi
   EXPECT_EQ(platform::readFile(output + "/Rec0003.png"), "picture bytes");
   EXPECT_TRUE(namesIn(temp).empty());
 }
+
+// A share that does not answer a look at the name it reserved: the capture is not placed and says
+// the disk's reason, nothing is left under any name, and no other name is tried.
+TEST_P(CaptureFilePlacementRefused, ALookAtTheReservedNameThatFailsKeepsTheCaptureWithTheDisksReason) {
+  const RefusedRenames refused(GetParam());
+  const FailingReservationLooks looks(EIO);
+  const CapturePlacement movie = moveCaptureIntoFolder(source, movieNaming(output));
+  EXPECT_FALSE(movie.placed());
+  EXPECT_EQ(movie.logText(), "moving " + source + " into " + output + ": Input/output error");
+  EXPECT_EQ(movie.cause(), "the disk of " + output + " could not be read or written");
+  const CapturePlacement picture =
+      writeCaptureIntoFolder("picture bytes", {{output, "Snap", false, CaptureNamedBy::SerialNumber, ".png"}, nullptr});
+  EXPECT_FALSE(picture.placed());
+  EXPECT_EQ(picture.logText(), "naming the capture in " + output + ": Input/output error");
+  EXPECT_TRUE(namesIn(output).empty());
+  EXPECT_EQ(namesIn(temp), std::vector<std::string>{"movie.mp4"});
+  EXPECT_EQ(platform::readFile(source), "movie bytes");
+}
+
+// While a name is reserved, a note beside the file the next start would save the capture from
+// names it: the moved capture itself, and for written bytes their hidden file, their only copy.
+// Once the capture has its name, no note is left.
+TEST_P(CaptureFilePlacementRefused, EachReservationIsNotedBesideTheCapturesOnlyCopyUntilItIsTaken) {
+  const RefusedRenames refused(GetParam());
+  std::vector<std::pair<std::string, std::string>> notes;  // each note seen in the gap, with what it names
+  const NameGap gap([&](const std::string& reserved) {
+    for (const std::string& folder : {temp, output})
+      for (const std::string& name : namesIn(folder))
+        if (name.ends_with(".reserving")) notes.emplace_back(name, *platform::readFile(folder + "/" + name));
+    EXPECT_EQ(platform::pathKind(reserved), platform::PathKind::File);
+    return 0;
+  });
+  ASSERT_TRUE(moveCaptureIntoFolder(source, movieNaming(output)).placed());
+  ASSERT_TRUE(
+      writeCaptureIntoFolder("picture bytes", {{output, "Snap", false, CaptureNamedBy::SerialNumber, ".png"}, nullptr})
+          .placed());
+  ASSERT_EQ(notes.size(), 2u);
+  EXPECT_EQ(notes[0], (std::pair<std::string, std::string>{"movie.mp4.reserving", output + "/Rec0000.mp4"}));
+  EXPECT_TRUE(notes[1].first.starts_with(".Visualizer-partial-") && notes[1].first.ends_with(".reserving")) << notes[1].first;
+  EXPECT_EQ(notes[1].second, output + "/Snap0000.png");
+  EXPECT_EQ(namesIn(output), (std::vector<std::string>{"Rec0000.mp4", "Snap0000.png"}));
+  EXPECT_TRUE(namesIn(temp).empty());
+}
+
+// Copied to another disk, the capture is saved at the next start from where it was, not from its
+// hidden copy there: the note is beside it.
+TEST_P(CaptureFilePlacementRefused, AReservationForACopyToAnotherDiskIsNotedBesideTheSource) {
+  SmallDisk disk(output, "1m");
+  if (!disk.mounted()) GTEST_SKIP() << "another disk for the output folder needs root";
+  const RefusedRenames refused(GetParam());
+  std::vector<std::string> tempNames;
+  const NameGap gap([&](const std::string&) {
+    tempNames = namesIn(temp);
+    return 0;
+  });
+  ASSERT_TRUE(moveCaptureIntoFolder(source, movieNaming(output)).placed());
+  EXPECT_EQ(tempNames, (std::vector<std::string>{"movie.mp4", "movie.mp4.copying", "movie.mp4.reserving"}));
+  EXPECT_EQ(namesIn(output), std::vector<std::string>{"Rec0000.mp4"});
+  EXPECT_TRUE(namesIn(temp).empty());
+}

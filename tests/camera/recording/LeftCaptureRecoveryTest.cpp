@@ -11,7 +11,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 
+#include "camera/naming/CaptureCopyNote.h"
+#include "camera/naming/CaptureFilePlacement.h"
 #include "camera/recording/FinishedMovieCopy.h"
 #include "camera/recording/LeftCaptureRecoveryAtStart.h"
 #include "camera/recording/LeftCaptureReport.h"
@@ -473,9 +476,34 @@ TEST_P(LeftCaptureRecoverySecondName, AMovieKilledBetweenItsTwoNamesIsSavedOnceA
 }
 
 INSTANTIATE_TEST_SUITE_P(Folders, LeftCaptureRecoverySecondName,
-                         ::testing::Values(SecondName{"InTheOutputFolder", "/Output"},
-                                           SecondName{"AmongTheKeptCaptures", "/Temp/Kept"}),
+                         ::testing::Values(SecondName{"InTheOutputFolder", "/Output"}),
                          [](const auto& info) { return std::string(info.param.where); });
+
+// Killed while it moved a movie into Kept by a second name and the first one's removal (Temp on a
+// folder that offers links but no rename that never replaces: NFS): the move is finished, and the
+// movie saved once from Kept, also when the output folder is on another disk, where saving it
+// leaves the Temp name no second name to be found by.
+TEST_F(LeftCaptureRecoveryTest, AMovieKilledWhileItMovedIntoKeptIsSavedOnceFromKept) {
+  for (const bool anotherDisk : {false, true}) {
+    std::optional<SmallDisk> disk;
+    if (anotherDisk && !disk.emplace(output, "16m").mounted()) GTEST_SKIP() << "another disk for the output folder needs root";
+    const std::string movie = temp + "/movie.mp4", kept = temp + "/Kept/Rec0000.mp4";
+    ASSERT_TRUE(leaveKilledRecording(movie, 2));
+    const std::optional<std::string> bytes = platform::readFile(movie);
+    ASSERT_EQ(::link(movie.c_str(), kept.c_str()), 0) << std::strerror(errno);
+
+    const std::vector<LeftCapture> left = recoverLeftCaptures(temp, movies, pictures);
+
+    ASSERT_EQ(left.size(), 1u) << anotherDisk;
+    EXPECT_EQ(left[0].leftAt, kept) << anotherDisk;
+    EXPECT_EQ(left[0].outcome, LeftCapture::Outcome::Recovered) << anotherDisk;
+    EXPECT_EQ(namesIn(output), std::vector<std::string>{"Rec0000.mp4"}) << anotherDisk;
+    EXPECT_TRUE(platform::readFile(output + "/Rec0000.mp4") == bytes) << anotherDisk;
+    EXPECT_EQ(namesIn(temp), std::vector<std::string>{"Kept"}) << anotherDisk;
+    EXPECT_TRUE(namesIn(temp + "/Kept").empty()) << anotherDisk;
+    fs::remove(output + "/Rec0000.mp4");
+  }
+}
 
 // Whether the copy is whole is known only from bytes read: a read the disk fails says nothing
 // either way, so the movie and its note stay for the next start, which saves it only once.
@@ -637,5 +665,148 @@ TEST_F(LeftCaptureRecoveryTest, AQuitThatGivesUpOnARecoveryReadTheDiskHoldsLeave
   EXPECT_TRUE(log.waitForMention("Left capture " + movie + " could not be recovered: stopped before it was complete"));
   platform::Thread::joinAll();
   EXPECT_EQ(platform::readFile(movie), left);
+  EXPECT_TRUE(namesIn(output).empty());
+}
+
+namespace {
+
+// How a capture was on its way into a folder whose file system offers neither a rename that
+// never replaces nor links (a FUSE exFAT stick, an SMB share) when the program was killed in the
+// gap between the name reserved and the rename onto it.
+struct KilledAtTheRename {
+  const char* saving;
+  bool anotherDisk;  // the output folder on a disk of its own
+  // Saves the capture, in the child that is killed: the test's temporary and output folders.
+  std::function<void(const std::string& temp, const std::string& output)> save;
+  std::string savedAs;  // in the output folder, once the next start is done
+  std::string bytes;    // what it holds then; empty: the left movie's bytes
+  bool whileSaving;     // told as a capture the program was saving
+  bool namedInKept;     // being named in the kept-captures folder when killed
+};
+
+void PrintTo(const KilledAtTheRename& killed, std::ostream* out) { *out << killed.saving; }
+
+CaptureNaming pictureNaming(const std::string& folder) {
+  return {{folder, "Snap", false, CaptureNamedBy::SerialNumber, ".jpg"}, nullptr};
+}
+
+const KilledAtTheRename kKilledAtTheRename[] = {
+    {"AMovieOnTheSameDisk", false,
+     [](const std::string& temp, const std::string& output) {
+       moveCaptureIntoFolder(temp + "/movie.mp4", {{output, "Rec", true, CaptureNamedBy::SerialNumber, ".mp4"}, nullptr});
+     },
+     "Rec0000.mp4", "", false, false},
+    {"AMovieCopiedToAnotherDisk", true,
+     [](const std::string& temp, const std::string& output) {
+       moveCaptureIntoFolder(temp + "/movie.mp4", {{output, "Rec", true, CaptureNamedBy::SerialNumber, ".mp4"}, nullptr});
+     },
+     "Rec0000.mp4", "", false, false},
+    {"ASnapshot", false,
+     [](const std::string&, const std::string& output) { writeCaptureIntoFolder("picture bytes", pictureNaming(output)); },
+     "Snap0000.jpg", "picture bytes", true, false},
+    {"ASnapshotKeptInTemp", false,
+     [](const std::string& temp, const std::string&) {
+       writeCaptureIntoFolder("picture bytes", pictureNaming(keptCapturesFolder(temp)));
+     },
+     "Snap0000.jpg", "picture bytes", false, true},
+};
+
+class LeftCaptureRecoveryKilledAtTheRename : public LeftCaptureRecoveryTest,
+                                             public ::testing::WithParamInterface<KilledAtTheRename> {};
+
+}  // namespace
+
+// The empty file reserved under the capture's name is the program's own to remove: the next start
+// removes it and saves the capture once, under that name; a snapshot's hidden file, complete and
+// its only copy, is saved, not removed as a partial copy.
+TEST_P(LeftCaptureRecoveryKilledAtTheRename, TheNextStartRemovesTheEmptyNameAndSavesTheCaptureOnce) {
+  const KilledAtTheRename& killed = GetParam();
+  std::optional<SmallDisk> disk;
+  if (killed.anotherDisk && !disk.emplace(output, "16m").mounted())
+    GTEST_SKIP() << "another disk for the output folder needs root";
+  fs::create_directories(output);
+  if (killed.bytes.empty()) ASSERT_TRUE(leaveKilledRecording(temp + "/movie.mp4", 2));
+  const std::string bytes = killed.bytes.empty() ? *platform::readFile(temp + "/movie.mp4") : killed.bytes;
+  const RefusedRenames refused(fileSystemsOfferingNeither().front());
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    platform::watchReservedNames([](const std::string&) {
+      raise(SIGKILL);
+      return 0;
+    });
+    killed.save(temp, output);
+    _exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status)) << "the capture was saved before it was killed";
+  const std::string reserved = (killed.namedInKept ? keptCapturesFolder(temp) : output) + "/" + killed.savedAs;
+  ASSERT_EQ(fs::file_size(reserved), 0u) << "no empty reservation was left";
+
+  const std::vector<LeftCapture> left = recoverLeftCaptures(temp, movies, pictures);
+
+  ASSERT_FALSE(left.empty());
+  EXPECT_EQ(left.back().outcome, LeftCapture::Outcome::Recovered) << leftCaptureLogLine(left.back());
+  EXPECT_EQ(left.back().savedAt, output + "/" + killed.savedAs);
+  EXPECT_EQ(namesIn(output), std::vector<std::string>{killed.savedAs});
+  EXPECT_EQ(platform::readFile(output + "/" + killed.savedAs), bytes);
+  EXPECT_EQ(namesIn(temp), std::vector<std::string>{"Kept"});
+  EXPECT_TRUE(namesIn(temp + "/Kept").empty());
+  const auto message = leftCapturesMessage(left);
+  ASSERT_TRUE(message);
+  EXPECT_EQ(message->informative.find("being saved") != std::string::npos, killed.whileSaving) << message->informative;
+}
+
+INSTANTIATE_TEST_SUITE_P(Captures, LeftCaptureRecoveryKilledAtTheRename, ::testing::ValuesIn(kKilledAtTheRename),
+                         [](const auto& info) { return std::string(info.param.saving); });
+
+// A reservation note says where the program made an empty file; nothing else is removed by it: not
+// a file that is no longer empty (another computer saved into it), nor one outside the folders
+// where captures are named.
+TEST_F(LeftCaptureRecoveryTest, AReservationNoteRemovesOnlyAnEmptyFileUnderACaptureName) {
+  const std::string elsewhere = home() + "/Elsewhere/empty";
+  fs::create_directories(home() + "/Elsewhere");
+  fs::create_directories(output);
+  ASSERT_TRUE(platform::createEmptyFile(elsewhere));
+  ASSERT_TRUE(platform::writeFileAtomically(output + "/Rec0000.mp4", "another computer's"));
+  for (const std::string& named : {output + "/Rec0000.mp4", elsewhere}) {
+    ASSERT_TRUE(leaveKilledRecording(temp + "/movie.mp4", 2));
+    ASSERT_TRUE(writeReservationNote(temp + "/movie.mp4", named));
+    const std::vector<LeftCapture> left = recoverLeftCaptures(temp, movies, pictures);
+    ASSERT_EQ(left.size(), 1u) << named;
+    EXPECT_EQ(left[0].outcome, LeftCapture::Outcome::Recovered) << named;
+    EXPECT_EQ(namesIn(temp), std::vector<std::string>{"Kept"}) << named;
+  }
+  EXPECT_EQ(platform::readFile(output + "/Rec0000.mp4"), "another computer's");
+  EXPECT_EQ(platform::pathKind(elsewhere), platform::PathKind::File);
+  EXPECT_EQ(namesIn(output), (std::vector<std::string>{"Rec0000.mp4", "Rec0001.mp4", "Rec0002.mp4"}));
+}
+
+// The folder a copy note names may be on a stick unplugged or a share not mounted, with the whole
+// copy in it: the movie and its note wait until it can be looked at, and are then saved once.
+TEST_F(LeftCaptureRecoveryTest, ACopyNoteWhoseFolderIsNotThereNowKeepsTheMovieAndItsNoteForALaterStart) {
+  const std::string movie = temp + "/movie.mp4", note = movie + ".copying", stick = home() + "/Stick";
+  ASSERT_TRUE(leaveKilledRecording(movie, 2));
+  const std::optional<std::string> bytes = platform::readFile(movie);
+  ASSERT_TRUE(platform::writeFileAtomically(note, stick));
+
+  const std::vector<LeftCapture> left = recoverLeftCaptures(temp, movies, pictures);
+
+  ASSERT_EQ(left.size(), 1u);
+  EXPECT_EQ(left[0].outcome, LeftCapture::Outcome::Unreadable);
+  EXPECT_EQ(leftCaptureLogLine(left[0]), "Left capture " + movie + " could not be read (comparing it with its copy in " +
+                                             stick + ": No such file or directory); it stays where it is, untouched");
+  EXPECT_TRUE(platform::readFile(movie) == bytes);
+  EXPECT_EQ(platform::readFile(note), stick);
+  EXPECT_TRUE(namesIn(output).empty());
+
+  fs::create_directories(stick);
+  fs::copy_file(movie, stick + "/Rec0007.mp4");
+  const std::vector<LeftCapture> next = recoverLeftCaptures(temp, movies, pictures);
+  ASSERT_EQ(next.size(), 1u);
+  EXPECT_EQ(next[0].outcome, LeftCapture::Outcome::SavedBefore);
+  EXPECT_EQ(namesIn(temp), std::vector<std::string>{"Kept"});
+  EXPECT_EQ(namesIn(stick), std::vector<std::string>{"Rec0007.mp4"});
   EXPECT_TRUE(namesIn(output).empty());
 }

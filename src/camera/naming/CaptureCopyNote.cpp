@@ -113,6 +113,8 @@ void removeReservationNote(const std::string& capture) {
   errno = error;
 }
 
+std::string reservationNotePath(const std::string& capture) { return reservationNoteOf(capture); }
+
 bool hasReservationNote(const std::string& capture) {
   struct stat info {};
   return ::lstat(reservationNoteOf(capture).c_str(), &info) == 0 || errno != ENOENT;

@@ -26,8 +26,9 @@ void removeCopyNote(const std::string& capture);
 // Where the capture's note is, had it one.
 std::string copyNotePath(const std::string& capture);
 
-// Removes the notes of both kinds in `folder` whose capture is gone (the program ended between
-// removing the capture and its note).
+// Removes the notes of both kinds in `folder` (a folder of the program's own: any name with a
+// note's ending counts) whose capture is gone (the program ended between removing the capture and
+// its note).
 void removeOrphanCopyNotes(const std::string& folder);
 
 // Writes the reservation note beside `capture` and makes it last (the note, then its folder's
@@ -36,6 +37,9 @@ bool writeReservationNote(const std::string& capture, const std::string& reserve
 
 // Removes the capture's reservation note, if it has one; errno is kept.
 void removeReservationNote(const std::string& capture);
+
+// Where the capture's reservation note is, had it one.
+std::string reservationNotePath(const std::string& capture);
 
 // Whether a reservation note is beside the capture (a look that fails counts as one: the note is
 // then not known to be gone).

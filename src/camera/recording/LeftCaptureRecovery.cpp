@@ -201,8 +201,8 @@ void finishMovesIntoKept(std::vector<Found>& found, std::vector<LeftCapture>& re
     if (locked.fd < 0) {
       failedOn(capture, LeftCapture::Outcome::NotMoved, "opening " + capture.leftAt, locked.openError);
     } else if (locked.lockError != 0) {
-      // Another running Visualizer's, which finishes the move itself; or files here cannot be
-      // locked, which the captures' own turn below tells.
+      // Another running Visualizer's, which finishes the move itself (its Kept name shows it in
+      // use below); or files here cannot be locked, which the captures' own turn below tells.
       continue;
     } else if (!platform::syncFolderToDisk(keptFolder)) {
       failedOn(capture, LeftCapture::Outcome::NotMoved, "syncing " + keptFolder, errno, keptFolder);
@@ -346,8 +346,8 @@ std::vector<LeftCapture> recoverLeftCaptures(const std::string& tempFolder, cons
       recovered.push_back(std::move(capture));
     }
   }
-  for (const std::string& folder : folders) removeOrphanCopyNotes(folder);
   removeOrphanCopyNotes(tempFolder);
+  removeOrphanCopyNotes(keptFolder);
   for (const std::string& folder : folders)
     nameNotedPartials(folder, folder == keptFolder, movieNaming, pictureNaming, folders, hooks.keepGoing, recovered);
 

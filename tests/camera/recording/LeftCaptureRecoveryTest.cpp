@@ -228,12 +228,16 @@ TEST_F(LeftCaptureRecoveryTest, OnlyOurHiddenCopiesAreRemovedFromTheOutputFolder
   leave(output + "/.Visualizer-partial-a1B2c3.mp4", "another name", 1);
   leave(output + "/.hidden", "the user's", 1);
   fs::create_symlink(output + "/.hidden", output + "/.Visualizer-partial-Zz9Zz9");
+  // The note of a hidden copy named since goes; files of the user's that end as notes do stay.
+  ASSERT_TRUE(writeReservationNote(output + "/.Visualizer-partial-Qq1Qq1", output + "/Rec0000.mp4"));
+  leave(output + "/lesson.copying", "the user's", 1);
+  leave(output + "/lesson.reserving", "the user's", 1);
   const std::vector<LeftCapture> left = recoverLeftCaptures(temp, movies, pictures);
   ASSERT_EQ(left.size(), 1u);
   EXPECT_EQ(left[0].leftAt, output + "/.Visualizer-partial-a1B2c3");
   EXPECT_EQ(namesIn(output), (std::vector<std::string>{".Visualizer-partial-Folder", ".Visualizer-partial-Zz9Zz9",
                                                        ".Visualizer-partial-a1B2c", ".Visualizer-partial-a1B2c3.mp4",
-                                                       ".hidden"}));
+                                                       ".hidden", "lesson.copying", "lesson.reserving"}));
 }
 
 namespace {

@@ -102,9 +102,21 @@ void removeOrphanCopyNotes(const std::string& folder) {
   ::closedir(dir);
 }
 
+// Written in place, with one write, not beside and renamed: the note may sit in the output folder,
+// which a program killed between the two would leave a stray file in. A note cut short by a kill
+// or a power cut names nothing whole, and was made before any reservation.
 bool writeReservationNote(const std::string& capture, const std::string& reserved) {
-  return platform::writeFileAtomically(reservationNoteOf(capture), reserved) &&
-         platform::syncFolderToDisk(platform::folderOf(capture));
+  const std::string note = reservationNoteOf(capture);
+  const int fd = ::open(note.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
+  if (fd < 0) return false;
+  int error = 0;
+  if (!platform::writeAll(fd, reserved) || !platform::syncFileData(fd, note)) error = errno;
+  if (::close(fd) != 0 && error == 0) error = errno;
+  if (error == 0 && platform::syncFolderToDisk(platform::folderOf(capture))) return true;
+  if (error == 0) error = errno;
+  ::unlink(note.c_str());
+  errno = error;
+  return false;
 }
 
 void removeReservationNote(const std::string& capture) {

@@ -6,6 +6,8 @@
 #   ASAN_TEST_DIRS   the folders under tests/ whose tests run, separated by spaces (both when
 #                    unset): camera/recording (recording_tests), platform/media (media_tests)
 #   ASAN_JUNIT_DIR   when set, each folder's results are written there as JUnit XML
+# Exits 1 when a test failed or a filter matched none, and 3 when the tests could not be built (a
+# folder without them, or a failed build), so that a caller tells the two apart.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 declare -A program=([camera/recording]=recording_tests [platform/media]=media_tests)
@@ -14,13 +16,13 @@ targets=()
 for dir in "${dirs[@]}"; do
   if [ -z "${program[$dir]:-}" ]; then
     echo "asan: tests/$dir has no tests built with AddressSanitizer (only: ${!program[*]})" >&2
-    exit 2
+    exit 3
   fi
   targets+=("${program[$dir]}")
 done
 BUILD_DIR=build-asan CONFIGURE_ARGS="-DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS=-fsanitize=address \
   -DCMAKE_EXE_LINKER_FLAGS=-fsanitize=address -DCMAKE_SHARED_LINKER_FLAGS=-fsanitize=address" \
-  scripts/build.sh --target "${targets[@]}"
+  scripts/build.sh --target "${targets[@]}" || exit 3
 export QT_QPA_PLATFORM=offscreen
 status=0
 for dir in "${dirs[@]}"; do

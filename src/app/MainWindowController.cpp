@@ -18,10 +18,7 @@ MainWindowController::MainWindowController() : content_(new MainViewController(t
   connect(&resizeSettled_, &QTimer::timeout, this, &MainWindowController::windowDidEndLiveResize);
   fullScreenWait_.setSingleShot(true);
   fullScreenWait_.setInterval(kFullScreenWaitMs);
-  connect(&fullScreenWait_, &QTimer::timeout, this, [this] {
-    awaitingFirstFullScreen_ = false;
-    windowDidEndLiveResize();
-  });
+  connect(&fullScreenWait_, &QTimer::timeout, this, &MainWindowController::layOutFirst);
   windowDidLoad();
   content_->viewDidLoad();
   awaitingFirstFullScreen_ = content_->isEnterFullScreen;
@@ -39,6 +36,15 @@ void MainWindowController::toggleFullScreen() {
     platform::leaveFullScreen(this);
   else
     platform::enterFullScreen(this);
+  // An F11 before the start's full-screen size came ends the wait for that size, which the window
+  // may now never get: the view is laid out now, and the F11's own resize as any other's.
+  if (awaitingFirstFullScreen_) layOutFirst();
+}
+
+void MainWindowController::layOutFirst() {
+  awaitingFirstFullScreen_ = false;
+  fullScreenWait_.stop();
+  windowDidEndLiveResize();
 }
 
 bool MainWindowController::hasFullScreenSize() const {
@@ -49,10 +55,7 @@ void MainWindowController::sizeChanged() {
   if (!isVisible()) return;
   if (hasFullScreenSize()) isFullScreenTheUsers_ = true;
   if (awaitingFirstFullScreen_) {
-    if (!hasFullScreenSize()) return;
-    awaitingFirstFullScreen_ = false;
-    fullScreenWait_.stop();
-    windowDidEndLiveResize();
+    if (hasFullScreenSize()) layOutFirst();
     return;
   }
   resizeSettled_.start();

@@ -39,6 +39,8 @@ class MainWindowController : public WindowController {
   // A new size or window state: the end of the resize is reported as below.
   void sizeChanged();
   bool hasFullScreenSize() const;
+  // The view's first layout, at the size the window has now; the wait for full screen ends.
+  void layOutFirst();
 
   MainViewController* content_;
   // Qt reports every step of a resize and no end: the end is when the steps stop. Showing the
@@ -46,7 +48,8 @@ class MainWindowController : public WindowController {
   QTimer resizeSettled_;
   // While the view's request for full screen at start is pending, the steps towards it (the
   // window shown at its windowed size, a window manager's first placement) are not laid out:
-  // the first layout is at the first full-screen size, reported at once.
+  // the first layout is at the first full-screen size, reported at once, or at an F11 that comes
+  // before it, or when the wait runs out.
   bool awaitingFirstFullScreen_ = false;
   QTimer fullScreenWait_;
   bool isFullScreenTheUsers_ = false;

@@ -2,13 +2,15 @@
 // gives the main window its full-screen size some time after the program asked, and a busy
 // machine runs the start's own step into full screen (on a thread of its own, then on the main
 // thread) later still. An F11 the user presses before either is the user's: the step, coming
-// after it, leaves the window where the user put it.
+// after it, leaves the window where the user put it, and the view is not left waiting for a
+// full-screen size the user asked away.
 #include <gtest/gtest.h>
 
 #include <QTest>
 #include <QWidget>
 
 #include "app/MainViewController.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "support/EventLoop.h"
 #include "support/ProcessThreads.h"
 #include "support/ProgramStart.h"
@@ -21,7 +23,11 @@ constexpr char kStartsFullScreenStep[] = "threadName_Ente";
 
 }  // namespace
 
-TEST(F11DuringStart, TheStartsLaterFullScreenStepDoesNotUndoIt) {
+TEST(F11DuringStart, TheViewIsLaidOutAtOnceAndTheStartsLaterFullScreenStepDoesNotUndoIt) {
+  // Made before the program starts, so that no report of a layout comes before it.
+  int layouts = 0;
+  platform::ObserverSet observers;
+  observers.add("MyMainViewWindowDidEndLiveResizeNotification", [&](const platform::Notification&) { ++layouts; });
   MainViewController* main = startProgram();
   ASSERT_NE(main, nullptr);
   QWidget* window = main->window();
@@ -32,6 +38,10 @@ TEST(F11DuringStart, TheStartsLaterFullScreenStepDoesNotUndoIt) {
   ASSERT_TRUE(window->isFullScreen());
   // The click lets the event loop run after the press, the step too when it comes then.
   QTest::keyClick(window->windowHandle(), Qt::Key_F11);
+  // Until now the view waited for the full-screen size (unless Qt took it in while showing the
+  // window, which laid the view out then). Leaving, the window may never get that size: the F11
+  // ends the wait, and the view is laid out by the time the F11 has been handled.
+  EXPECT_GT(layouts, 0) << "the view still waits for the full-screen size the F11 asked away";
 
   ASSERT_TRUE(runEventLoopUntil([] { return threadsNamed(kStartsFullScreenStep) == 0; }));
   ASSERT_TRUE(runPostedEvents());

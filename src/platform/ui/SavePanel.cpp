@@ -1,12 +1,11 @@
 #include "platform/ui/SavePanel.h"
 
 #include <QFileDialog>
-#include <QPointer>
 
 namespace platform {
 
-SavePanelAnswer runSavePanel(const SavePanelOptions& options, QWidget* parent) {
-  QFileDialog dialog(parent);
+SavePanelAnswer runSavePanel(const SavePanelOptions& options) {
+  QFileDialog dialog(options.window);
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setFileMode(QFileDialog::AnyFile);
   dialog.setOption(QFileDialog::ReadOnly, !options.canCreateDirectories);
@@ -16,12 +15,6 @@ SavePanelAnswer runSavePanel(const SavePanelOptions& options, QWidget* parent) {
   answer.response = ModalResponseOK;
   answer.path = dialog.selectedFiles().front().toStdString();
   return answer;
-}
-
-SavePanelRunner userSavePanel(QWidget* parent) {
-  return [owner = QPointer<QWidget>(parent)](const SavePanelOptions& options) {
-    return runSavePanel(options, owner.data());
-  };
 }
 
 }  // namespace platform

@@ -13,6 +13,9 @@ namespace platform {
 struct SavePanelOptions {
   std::string nameFieldStringValue;  // the proposed file name
   bool canCreateDirectories = false;
+  // The window the panel is modal over and stays in front of; none: a window of its own, which
+  // the window system may put behind another (a full-screen main window activated again).
+  QWidget* window = nullptr;
 };
 
 struct SavePanelAnswer {
@@ -22,10 +25,7 @@ struct SavePanelAnswer {
 
 using SavePanelRunner = std::function<SavePanelAnswer(const SavePanelOptions&)>;
 
-// Asks the user with the Qt file dialog, modal over parent.
-SavePanelAnswer runSavePanel(const SavePanelOptions& options, QWidget* parent = nullptr);
-
-// A runner that asks the user through runSavePanel over parent.
-SavePanelRunner userSavePanel(QWidget* parent = nullptr);
+// Asks the user with the Qt file dialog, modal over the options' window.
+SavePanelAnswer runSavePanel(const SavePanelOptions& options);
 
 }  // namespace platform

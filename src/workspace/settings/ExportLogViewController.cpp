@@ -167,6 +167,9 @@ void ExportLogViewController::Button_Export_click() {
   platform::SavePanelOptions options;
   options.canCreateDirectories = true;
   options.nameFieldStringValue = entry.title;
+  // Over the settings window: on its own, the panel would go behind the full-screen main window
+  // as soon as that is activated again.
+  options.window = window();
   const platform::SavePanelAnswer answer = savePanel_ ? savePanel_(options) : platform::SavePanelAnswer{};
   if (answer.response != platform::ModalResponseOK || answer.path.empty()) return;
   WriteLogFile("  Export Log: OK click...\n");

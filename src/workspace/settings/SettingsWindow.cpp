@@ -52,7 +52,7 @@ void registerSettingsScenes() {
   board.addScene("SnapshotSettingStoryboard", paneScene<SnapshotSettingViewController>());
   board.addScene("RecordingSettingStoryboard", paneScene<RecordingSettingViewController>());
   board.addScene("ExportLogSettingStoryboard",
-                 paneScene<ExportLogViewController>(platform::userSavePanel(), platform::userAlert()));
+                 paneScene<ExportLogViewController>(platform::runSavePanel, platform::userAlert()));
   board.addScene("AboutSettingStoryboard", paneScene<AboutSettingViewController>());
 }
 

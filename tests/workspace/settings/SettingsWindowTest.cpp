@@ -8,13 +8,16 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QTimer>
 
 #include "SettingsFixture.h"
 #include "camera/devices/FindMyDevice.h"
 #include "camera/devices/MyAudio.h"
 #include "camera/devices/MyVideo.h"
+#include "platform/foundation/FileManager.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/Paths.h"
 #include "platform/foundation/StringFormat.h"
 #include "platform/ui/Storyboard.h"
 #include "platform/ui/ViewGeometry.h"
@@ -68,6 +71,27 @@ class SettingsWindow : public SettingsFixture {
 
   SettingsViewController* window = nullptr;
 };
+
+// The dialog that an action opened, answered with Cancel as soon as it is up.
+struct DialogAsked {
+  bool forAFile = false;
+  QPointer<QWidget> over;  // the widget it is modal over
+};
+
+DialogAsked dialogOpenedBy(const std::function<void()>& action) {
+  DialogAsked asked;
+  QTimer answer;
+  QObject::connect(&answer, &QTimer::timeout, [&] {
+    auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    if (!dialog) return;
+    asked.forAFile = qobject_cast<QFileDialog*>(dialog) != nullptr;
+    asked.over = dialog->parentWidget();
+    dialog->reject();
+  });
+  answer.start(10);
+  action();
+  return asked;
+}
 
 }  // namespace
 
@@ -227,25 +251,29 @@ TEST_F(SettingsWindow, DefaultLeavesTheOutputFolderThePipCameraAndTheMicrophoneA
   g.myDevices = nullptr;
 }
 
-// On its own, the chooser goes behind the full-screen main window as soon as the main window is
+// On its own, a file dialog goes behind the full-screen main window as soon as the main window is
 // activated again (an alert over it answered): it is asked over the settings window.
 TEST_F(SettingsWindow, BrowseAsksOverTheSettingsWindow) {
   ASSERT_TRUE(open());
   window->show();
-  bool askedForAFolder = false;
-  QPointer<QWidget> askedOver;
-  QTimer answer;
-  QObject::connect(&answer, &QTimer::timeout, [&] {
-    auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-    if (!dialog) return;
-    askedForAFolder = qobject_cast<QFileDialog*>(dialog) != nullptr;
-    askedOver = dialog->parentWidget();
-    dialog->reject();
-  });
-  answer.start(10);
-  window->tabGeneralItem->Button_Browse->click();
-  answer.stop();
-  ASSERT_TRUE(askedForAFolder) << "no folder chooser was asked";
-  ASSERT_TRUE(askedOver);
-  EXPECT_EQ(askedOver->window(), window);
+  const DialogAsked asked = dialogOpenedBy([&] { window->tabGeneralItem->Button_Browse->click(); });
+  ASSERT_TRUE(asked.forAFile) << "no folder chooser was asked";
+  ASSERT_TRUE(asked.over);
+  EXPECT_EQ(asked.over->window(), window);
+}
+
+TEST_F(SettingsWindow, ExportLogAsksOverTheSettingsWindow) {
+  const std::string logFolder = publicFolder() + "/Log";
+  ASSERT_TRUE(createDirectories(logFolder));
+  ASSERT_TRUE(writeFileAtomically(logFolder + "/20200101.txt", "a day\n"));
+  G::sharedInstance().stringOfPath_SharedPublicLog = logFolder;
+  ASSERT_TRUE(open());
+  window->show();
+  ExportLogViewController* pane = window->tabExportLogItem;
+  ASSERT_EQ(pane->TableView_Log->rowCount(), 1);
+  pane->TableView_Log->selectRow(0);
+  const DialogAsked asked = dialogOpenedBy([&] { pane->Button_Export_click(); });
+  ASSERT_TRUE(asked.forAFile) << "no save panel was asked";
+  ASSERT_TRUE(asked.over);
+  EXPECT_EQ(asked.over->window(), window);
 }

@@ -99,8 +99,13 @@ void MovieRecorder::giveUpSaving() {
   // or the wait for it is over.
   for (const std::shared_ptr<MovieRecording>& recording : left) {
     Placement pending = Placement::Pending;
-    if (recording->placement.compare_exchange_strong(pending, Placement::GivenUp))
-      logNotSavedInTime(recording->strOutputVideoFilePath, recording->temporaryPath);
+    if (!recording->placement.compare_exchange_strong(pending, Placement::GivenUp)) continue;
+    logNotSavedInTime(recording->strOutputVideoFilePath, recording->temporaryPath);
+    // A writer still writing has not finished the movie: what it had not taken and written is
+    // lost with the program, which on a starved machine can be much of the recording.
+    if (recording->m_AssetWriter && recording->m_AssetWriter->status() == AssetWriterStatus::Writing)
+      logNotFinishedInTime(recording->strOutputVideoFilePath, recording->appendedVideoSeconds, recording->offeredSeconds(),
+                         recording->droppedVideoFrames, recording->droppedSoundSeconds);
   }
   const auto until = std::chrono::steady_clock::now() + kStopWait;
   for (const std::shared_ptr<MovieRecording>& recording : left)

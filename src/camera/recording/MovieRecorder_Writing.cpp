@@ -58,8 +58,10 @@ void appendLatestPicture(MovieRecording& recording) {
     return;
   // The movie ends with the last picture before the stop, even when the encoder was behind.
   waitUntilReady(*recording.m_VideoWriterInput, *recording.m_AssetWriter);
-  if (recording.m_VideoWriterInput->isReadyForMoreMediaData() && recording.m_VideoWriterInput->appendSampleBuffer(latest))
+  if (recording.m_VideoWriterInput->isReadyForMoreMediaData() && recording.m_VideoWriterInput->appendSampleBuffer(latest)) {
     recording.lastAppendedVideo = latest->presentationTimeStamp();
+    recording.appendedVideoSeconds = recording.lastAppendedVideo.seconds() - recording.cmTime_Start.seconds();
+  }
 }
 
 }  // namespace
@@ -94,7 +96,11 @@ void MovieRecorder::func_WriteSampleBuffer(const std::shared_ptr<Shared>& shared
       writerFailed(shared, recording);
       return;
     }
-    if (type == MediaType::Video) ++recording->droppedVideoFrames;
+    if (type == MediaType::Video) {
+      ++recording->droppedVideoFrames;
+    } else if (const AudioFormat& format = sampleBuffer->audioFormat(); format.sampleRate > 0) {
+      recording->droppedSoundSeconds = recording->droppedSoundSeconds + static_cast<double>(sampleBuffer->numSamples()) / format.sampleRate;
+    }
     platform::systemLog(
         platform::format("<* %s input not ready for more media data, dropping buffer *>", mediaTypeName(type)));
     return;
@@ -114,6 +120,7 @@ void MovieRecorder::func_WriteSampleBuffer(const std::shared_ptr<Shared>& shared
   }
   if (recording->microphoneLost) appendSilenceUntil(*recording, sampleBuffer->presentationTimeStamp().seconds());
   recording->lastAppendedVideo = sampleBuffer->presentationTimeStamp();
+  recording->appendedVideoSeconds = recording->lastAppendedVideo.seconds() - recording->cmTime_Start.seconds();
   recording->cmTime_Current = sampleBuffer->presentationTimeStamp();
   recording->dbCurrentTime = recording->cmTime_Current.seconds();
   const double elapsed = recording->dbCurrentTime - recording->dbStartTime;
@@ -155,9 +162,7 @@ void MovieRecorder::func_FinishWriting(const std::shared_ptr<Shared>& shared, co
     const double frame = latest && latest->duration().isValid() ? latest->duration().seconds() : 0;
     appendSilenceUntil(*recording, recording->lastAppendedVideo.seconds() + frame);
   }
-  if (recording->droppedVideoFrames > 0)
-    platform::systemLog(platform::format("<* Recording dropped %llu frames while the encoder was behind *>",
-                                         static_cast<unsigned long long>(recording->droppedVideoFrames.load())));
+  logDroppedWhileBehind(recording->droppedVideoFrames, recording->droppedSoundSeconds);
   AssetWriter& writer = *recording->m_AssetWriter;
   if (!recording->isCanWrite) {
     logRecording("<* Recording ended before its first picture: no movie was written *>");

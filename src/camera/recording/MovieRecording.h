@@ -41,6 +41,10 @@ struct MovieRecording {
   std::uint64_t nDurationTime = 0;
   std::string strDurationTime;
   std::atomic<std::uint64_t> droppedVideoFrames{0};
+  // Sound the writer could not take while its encoder was behind, in seconds; and how far the
+  // pictures the writer took reach past the first (any thread reads them).
+  std::atomic<double> droppedSoundSeconds{0};
+  std::atomic<double> appendedVideoSeconds{0};
   // The recording was told to end, and why; the reason is written once, by whoever set the flag.
   std::atomic<bool> finishRequested{false};
   RecordingEnd endReason = RecordingEnd::Stop;

@@ -17,6 +17,7 @@
 #include "platform/foundation/FileLock.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/StringFormat.h"
 #include "platform/media/FourCC.h"
 #include "state/GlobalVar.h"
 #include "support/DiskFaults.h"
@@ -238,6 +239,44 @@ TEST_F(RecorderTest, EveryPictureHandedOverBeforeStopIsWrittenAlsoWhenTheWriterQ
   EXPECT_EQ(decodedPictureCount(home + "/Rec.mp4"), static_cast<int>(writtenBefore + 4));
   EXPECT_NEAR(MovieProbe::number(*probe->stream("video"), "duration"), 1.5, 2.0 / 30);
   EXPECT_TRUE(told.empty());
+}
+
+// The disk holds the writer, as on a machine too busy to write: of ten seconds of sound handed
+// over meanwhile, what the writer cannot hold is dropped, and the log says how much.
+TEST_F(RecorderTest, SoundDroppedWhileTheWriterIsHeldIsCountedAndLogged) {
+  LogCapture log;
+  std::atomic<bool> holding{false};
+  HeldWrite disk([&](const std::string& path) { return holding && path == home + "/movie.mp4"; });
+  ASSERT_TRUE(recorder->Button_Record_click());
+  const auto picture = colour(320, 240, {0, 90, 200});
+  recordFor(10.0, 1.5, picture);
+  const auto recording = recorder->currentRecording();
+  holding = true;
+  double sound = 11.5 - 0.05;
+  const auto handOver = [&](double t) {
+    handOverPicture(picture, t);
+    for (; sound < t + 1.0 / 30; sound += 1024.0 / 48000) handOverSound(sound);
+  };
+  // Pictures and their sound until the writer is held in a write, then ten seconds more.
+  double t = 11.5;
+  for (; !disk.holding() && t < 40.0; t += 1.0 / 30) {
+    handOver(t);
+    drainQueue();
+    ASSERT_TRUE(runEventLoopUntil([&] { return disk.holding() || recording->m_AudioWriterInput->isReadyForMoreMediaData(); }));
+  }
+  ASSERT_TRUE(disk.holding()) << "the writer never wrote";
+  const double heldFrom = sound, droppedBefore = recording->droppedSoundSeconds;
+  for (const double until = t + 10.0; t < until; t += 1.0 / 30) handOver(t);
+  drainQueue();
+  const double dropped = recording->droppedSoundSeconds;
+  holding = false;
+  disk.release();
+  recorder->Button_StopRecord_click();
+  ASSERT_TRUE(waitForRefresh());
+
+  EXPECT_GT(dropped - droppedBefore, 1.0);
+  EXPECT_LE(dropped - droppedBefore, sound - heldFrom + 1e-9);
+  EXPECT_TRUE(log.mentions(platform::format("%.1f s of sound while the encoder was behind", dropped)));
 }
 
 TEST_F(RecorderTest, AWriterThatFailsEndsTheRecordingAndTellsTheBarTheUserAndTheLogWhy) {

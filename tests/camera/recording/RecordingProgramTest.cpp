@@ -4,6 +4,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cstdio>
+
 #include <QApplication>
 #include <QLabel>
 #include <QProcess>
@@ -545,6 +547,7 @@ TEST_F(RecordingProgramQuit, AWaitThatEndsFirstLeavesTheWholeMovieInTempAndNothi
   const std::string temporary = last->temporaryPath;
   // The span of pictures the writer took, first to last (its queue ended with the program).
   const double appended = last->lastAppendedVideo.seconds() - last->cmTime_Start.seconds();
+  const double offered = last->offeredSeconds();
   last.reset();
   // The writer closes the movie on its own thread, at the end it was given or as the last of the
   // recording goes: the file is read once that thread has ended.
@@ -565,6 +568,15 @@ TEST_F(RecordingProgramQuit, AWaitThatEndsFirstLeavesTheWholeMovieInTempAndNothi
   ASSERT_TRUE(dailyLog);
   EXPECT_NE(dailyLog->find("Quit: the movie " + named + " was not saved in time; it stays at " + temporary),
             std::string::npos);
+  // And how much of the recording the movie can hold: the writer had taken no more than it
+  // finally did when the program gave up.
+  const std::string notFinished = "Quit: the movie " + named + " was not finished: its writer had taken the first ";
+  const std::size_t at = dailyLog->find(notFinished);
+  ASSERT_NE(at, std::string::npos) << *dailyLog;
+  double taken = -1, recorded = -1;
+  ASSERT_EQ(std::sscanf(dailyLog->c_str() + at + notFinished.size(), "%lf s of the %lf s recorded", &taken, &recorded), 2);
+  EXPECT_LE(taken, appended + 0.05);
+  EXPECT_NEAR(recorded, offered, 0.05);
 }
 
 TEST_F(RecordingProgram, ABurstOfRecordAndStopGivesExactSerialsAndEveryMovieWhole) {

@@ -15,6 +15,7 @@ extern "C" {
 }
 
 #include "platform/foundation/DiskSync.h"
+#include "platform/foundation/DiskWrite.h"
 #include "platform/foundation/FileManager.h"
 
 namespace platform::media::ffmpeg {
@@ -49,7 +50,8 @@ constexpr int kFileBufferBytes = 32768;
 // open by name. Every byte is written or the call fails: the muxer does not ask again for the rest.
 int writeToFile(void* opaque, std::uint8_t* bytes, int size) {
   auto* file = static_cast<MovieFile*>(opaque);
-  if (!platform::writeAll(file->fd, std::string_view(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(size))))
+  if (!platform::writeToFile(file->fd, std::string_view(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(size)),
+                             file->path))
     return AVERROR(errno);
   return size;
 }

@@ -1,6 +1,6 @@
 #pragma once
 // Owns the snapshot: its thread "threadName_Snapshot" (one snapshot at a time), the two photo
-// takers and the saved enabled states of the controls it holds disabled (main thread only).
+// takers (shared with that thread) and the saved enabled states of the controls it holds disabled (main thread only).
 // isSnapshotFinish is an atomic; what the thread shares with the controller is guarded where it is declared.
 #include <QWidget>
 #include <atomic>
@@ -48,9 +48,9 @@ class SnapshotController {
   };
 
   SnapshotController(Sources sources, Controls controls);
-  // Waits a short while for a running snapshot to end. One the disk still holds in a write is
-  // left to finish alone, without the controller, as the program's end then leaves it: its
-  // partial file is hidden and locked until whole, and what it leaves is the next start's.
+  // Waits a short while for a running snapshot to end. One the disk still holds (a write or a
+  // sync to a slow stick) goes on alone, without the controller, as the program's end then leaves
+  // it: its partial file is hidden and locked until whole, and what it leaves is the next start's.
   ~SnapshotController();
   SnapshotController(const SnapshotController&) = delete;
   SnapshotController& operator=(const SnapshotController&) = delete;

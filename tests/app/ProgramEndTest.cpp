@@ -106,8 +106,10 @@ TEST_P(ProgramEnd, AThreadTheDiskHoldsNeitherKeepsTheNextStartOutNorTheProcessAl
         if (!told && lockIsFree(lock)) told = ::write(said[1], &kLockFree, 1) == 1;
       return 0;
     };
-    platform::failDiskSyncs([&](const std::string&) { return hold(); });
-    platform::failDiskWrites([&](const std::string&, std::size_t) { return hold(); });
+    // Only the call the case makes is held: the movie's own syncs go through.
+    const std::string copy = file + ".copy";
+    platform::failDiskSyncs([&](const std::string& path) { return path == file ? hold() : 0; });
+    platform::failDiskWrites([&](const std::string& path, std::size_t) { return path == copy ? hold() : 0; });
     // What holds the thread lives until the process ends.
     platform::media::AssetWriterPtr writer;
     std::optional<platform::SerialQueue> queue;
@@ -118,11 +120,11 @@ TEST_P(ProgramEnd, AThreadTheDiskHoldsNeitherKeepsTheNextStartOutNorTheProcessAl
       case HeldThread::TheMovieWritersOwn:
         writer = platform::media::AssetWriter::create(home() + "/writing.mp4", platform::media::AssetFileType::MPEG4, -1);
         if (!writer->startWriting()) ::_exit(kNoWriter);
-        writer->finishWriting([copy = file + ".copy"] { writeCopy(copy); });
+        writer->finishWriting([copy] { writeCopy(copy); });
         break;
       case HeldThread::TheWritingQueues:
         queue.emplace("AssetWriterQueue");
-        queue->async([copy = file + ".copy"] { writeCopy(copy); });
+        queue->async([copy] { writeCopy(copy); });
         break;
     }
     while (!held) std::this_thread::sleep_for(std::chrono::milliseconds(1));

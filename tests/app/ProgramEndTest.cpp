@@ -118,7 +118,8 @@ TEST_P(ProgramEnd, AThreadTheDiskHoldsNeitherKeepsTheNextStartOutNorTheProcessAl
         platform::Thread::start("DiskSync", [file] { platform::syncFileToDisk(file); });
         break;
       case HeldThread::TheMovieWritersOwn:
-        writer = platform::media::AssetWriter::create(home() + "/writing.mp4", platform::media::AssetFileType::MPEG4, -1);
+        writer =
+            platform::media::AssetWriter::create(home() + "/writing.mp4", platform::media::AssetFileType::MPEG4, -1);
         if (!writer->startWriting()) ::_exit(kNoWriter);
         writer->finishWriting([copy] { writeCopy(copy); });
         break;

@@ -188,7 +188,8 @@ void SnapshotController::threadFunc_Snapshot(const std::shared_ptr<Shared>& shar
     s.lastOutputPath = written.inOutputFolder ? written.path : std::string();
   }
   platform::runOnMainSync([&s] {
-    if (s.controller && s.controller->sources_.update_TableView_Output) s.controller->sources_.update_TableView_Output();
+    SnapshotController* c = s.controller;
+    if (c && c->sources_.update_TableView_Output) c->sources_.update_TableView_Output();
   });
   withController([](SnapshotController& c) { c.isSnapshotFinish = true; });
   platform::runOnMainSync([&s] {

@@ -102,6 +102,7 @@ struct SnapshotController::Shared {
   std::chrono::milliseconds photoTimeLimit{};  // copied at the start of each snapshot
   const std::shared_ptr<PhotoFileTaker> photoTaker_Visualizer = PhotoFileTaker::create("Visualizer");
   const std::shared_ptr<PhotoFileTaker> photoTaker_VisualizerPIP = PhotoFileTaker::create("VisualizerPIP");
-  std::shared_ptr<platform::media::PhotoOutput> photoOutput_Visualizer;     // set on the main thread while the snapshot thread waits
-  std::shared_ptr<platform::media::PhotoOutput> photoOutput_VisualizerPIP;  // likewise
+  // Set on the main thread while the snapshot thread waits.
+  std::shared_ptr<platform::media::PhotoOutput> photoOutput_Visualizer;
+  std::shared_ptr<platform::media::PhotoOutput> photoOutput_VisualizerPIP;
 };

@@ -26,7 +26,8 @@ void ProducerThread::start(std::function<void(StopRequest&)> body) {
   stop();
   request_ = std::make_shared<StopRequest>();
   // The body names its thread after its device.
-  thread_ = platform::Thread::startOwned("CaptureProducer", [request = request_, body = std::move(body)] { body(*request); });
+  thread_ = platform::Thread::startOwned("CaptureProducer",
+                                         [request = request_, body = std::move(body)] { body(*request); });
 }
 
 void ProducerThread::stop() {

@@ -24,10 +24,13 @@ AppDelegate::AppDelegate(QApplication& app) : QObject(&app) {
   connect(&app, &QCoreApplication::aboutToQuit, this, [this] {
     prepareToQuit();
     MainViewController* main = GlobalVar::sharedInstance().myViewController_Main;
-    if (main) main->window()->hide();
-    // The program has shown its end: a new start runs from now on, also while what goes below
-    // waits (a bounded while) for work a slow disk holds. The movies that work touches keep their
-    // own locks, which a new start's recovery respects.
+    if (main) {
+      main->window()->hide();
+      main->closeCameraAndMicrophone();
+    }
+    // The program has shown its end and let go of its devices: a new start runs from now on,
+    // also while what goes below waits (a bounded while) for work a slow disk holds. The movies
+    // and snapshots that work touches keep their own locks, which a new start's recovery respects.
     platform::releaseInstanceLock();
     if (main) delete main->window();
   });

@@ -74,6 +74,9 @@ class MainViewController : public QWidget,
   // being saved. What is not saved by then stays in the temporary folder for the next start.
   void finishRecordingBeforeQuit();
   bool isSavingBeforeQuit() const;
+  // Quitting, once the recording's end has its samples: the camera and microphone are closed,
+  // before the one-copy lock lets a new start take them while this view still goes.
+  void closeCameraAndMicrophone();
 
   // ---- Output list of the right panel, forwarded to the output browser ----
   void notify_Update_GeneralSetting_Output();

@@ -128,6 +128,8 @@ void MainViewController::finishRecordingBeforeQuit() {
   savingBeforeQuit_ = false;
 }
 
+void MainViewController::closeCameraAndMicrophone() { m_Capture->stopSessions(); }
+
 void MainViewController::installRecorder() {
   recoverLeftCapturesAtStart();
   m_Recorder = std::make_unique<MovieRecorder>(MovieRecorder::Dependencies{

@@ -1,11 +1,18 @@
 // The whole program on the simulated camera: a shape drawn with the mouse over the live
-// picture, the bottom bar's Snapshot button pressed, and the written file opened.
+// picture, the bottom bar's Snapshot button pressed, and the written file opened; and a quit
+// while the disk holds a snapshot's file.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QMouseEvent>
 #include <QTimer>
+#include <atomic>
 #include <filesystem>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
@@ -16,11 +23,14 @@
 #include "camera/capture/CaptureController.h"
 #include "camera/preview/PreviewController.h"
 #include "camera/snapshot/SnapshotController.h"
+#include "platform/foundation/Paths.h"
 #include "platform/foundation/Thread.h"
 #include "platform/ui/ColorWell.h"
 #include "state/GlobalVar.h"
+#include "support/DiskFaults.h"
 #include "support/EventLoop.h"
 #include "support/ProgramStart.h"
+#include "support/SmallDisk.h"
 #include "workspace/KWZRAnswerButton.h"
 #include "workspace/layout/LayoutController.h"
 
@@ -38,6 +48,23 @@ std::vector<fs::path> filesIn(const std::string& folder) {
   for (const auto& entry : fs::directory_iterator(folder))
     if (entry.is_regular_file()) files.push_back(entry.path());
   return files;
+}
+
+// Whether a next start could take the one-copy lock now (its own open file, as another process has).
+bool lockIsFree(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool free = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+  ::close(fd);
+  return free;
+}
+
+void pressSnapshot(MainViewController* main) {
+  QWidget* button = main->layout().Button_Snapshot;
+  const QPointF centre(button->width() / 2.0, button->height() / 2.0);
+  main->layout().Button_Snapshot->mouseEntered();
+  sendMouse(button, QEvent::MouseButtonPress, centre, Qt::LeftButton, Qt::LeftButton);
+  sendMouse(button, QEvent::MouseButtonRelease, centre, Qt::LeftButton, Qt::NoButton);
 }
 
 // Closes the main window and lets the program quit as a user would, whatever the test's end, so
@@ -91,10 +118,7 @@ TEST(SnapshotFlow, AShapeDrawnOnTheLivePictureLandsWhereItWasAtCameraResolution)
   const std::string output = g.stringOfPath_Output.get();
   fs::create_directories(output);
   const std::size_t before = filesIn(output).size();
-  const QPointF centre(main->layout().Button_Snapshot->width() / 2.0, main->layout().Button_Snapshot->height() / 2.0);
-  main->layout().Button_Snapshot->mouseEntered();
-  sendMouse(main->layout().Button_Snapshot, QEvent::MouseButtonPress, centre, Qt::LeftButton, Qt::LeftButton);
-  sendMouse(main->layout().Button_Snapshot, QEvent::MouseButtonRelease, centre, Qt::LeftButton, Qt::NoButton);
+  pressSnapshot(main);
   ASSERT_TRUE(runEventLoopUntil([&] { return main->snapshot().isRunning(); }));
   ASSERT_TRUE(runEventLoopUntil([&] { return !main->snapshot().isRunning(); }));
   const auto files = filesIn(output);
@@ -121,4 +145,58 @@ TEST(SnapshotFlow, AShapeDrawnOnTheLivePictureLandsWhereItWasAtCameraResolution)
   EXPECT_NEAR(found.br().y, expected.br().y, tolerance);
   // Filled: nearly every pixel inside is the colour.
   EXPECT_GT(cv::countNonZero(magenta(expected)), expected.area() * 9 / 10);
+}
+
+// The disk holds the snapshot's file in its last sync, as a slow USB stick can, when the window is
+// closed: the camera and the microphone are closed before the one-copy lock lets a new start
+// take them, the program ends without waiting for the disk, and the snapshot, hidden meanwhile,
+// is whole under its name once the disk lets it go.
+TEST(SnapshotFlow, AQuitWhileTheDiskHoldsASnapshotClosesTheDevicesFirstAndDoesNotWaitForTheDisk) {
+  MainViewController* main = startProgram();
+  ASSERT_NE(main, nullptr);
+  GlobalVar& g = GlobalVar::sharedInstance();
+  ASSERT_TRUE(runEventLoopUntil([&] {
+    return main->preview().ciImageV_Stream.get() != nullptr && main->capture().m_AudioDeviceInput_Visualizer;
+  }));
+  const auto camera = main->capture().m_VideoDeviceInput_Visualizer->device();
+  const auto microphone = main->capture().m_AudioDeviceInput_Visualizer->device();
+  ASSERT_TRUE(camera->isStreaming() && microphone->isStreaming());
+  const std::string lock = platform::publicFolder() + "/.Visualizer.lock";
+  ASSERT_FALSE(lockIsFree(lock));
+  const std::string output = g.stringOfPath_Output.get();
+  fs::create_directories(output);
+  HeldSync disk([&](const std::string& path) { return isInFolder(path, output); });
+  pressSnapshot(main);
+  // The snapshot asks the main thread for its photos on the way.
+  ASSERT_TRUE(runEventLoopUntil([&] { return disk.holding(); })) << "the snapshot's file never reached its sync";
+
+  // What a new start would find at the first moment it may run.
+  std::atomic<bool> ended{false}, freed{false}, devicesOpenWhenFreed{false};
+  std::thread nextStart([&] {
+    while (!ended && !freed) {
+      if (lockIsFree(lock)) {
+        devicesOpenWhenFreed = camera->isStreaming() || microphone->isStreaming();
+        freed = true;
+      }
+      std::this_thread::yield();
+    }
+  });
+  QTimer::singleShot(0, main->window(), [main] { main->window()->close(); });
+  EXPECT_EQ(QApplication::exec(), 0);
+  ended = true;
+  nextStart.join();
+  EXPECT_EQ(g.myViewController_Main.load(), nullptr);
+  EXPECT_TRUE(freed) << "the one-copy lock was still held after the end";
+  EXPECT_FALSE(devicesOpenWhenFreed) << "a new start could run while the camera or microphone was open";
+  EXPECT_TRUE(disk.holding()) << "the end waited for the disk";
+  std::vector<std::string> visible;
+  for (const std::string& name : namesIn(output))
+    if (!name.starts_with(".")) visible.push_back(name);
+  EXPECT_TRUE(visible.empty()) << ::testing::PrintToString(visible);
+
+  disk.release();
+  platform::Thread::joinAll();
+  const cv::Mat written = cv::imread(output + "/Snap0000.jpg", cv::IMREAD_COLOR);
+  ASSERT_FALSE(written.empty());
+  EXPECT_EQ(written.cols, camera->activeFormat()->width());
 }

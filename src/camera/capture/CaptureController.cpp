@@ -62,6 +62,11 @@ void CaptureController::stopQueues() {
     if (*queue) (*queue)->stop();
 }
 
+void CaptureController::stopSessions() {
+  if (m_CaptureSessionQueue_Visualizer) stopSessionAfterQueuedTasks_Visualizer();
+  if (m_CaptureSessionQueue_VisualizerPIP) stopSessionAfterQueuedTasks_VisualizerPIP(true);
+}
+
 void CaptureController::startRunning_AVFoundation_AfterFindDevices_Visualizer() {
   GlobalVar& g = GlobalVar::sharedInstance();
   if (g.indexOfSelectedVideo_Visualizer < 0) return;

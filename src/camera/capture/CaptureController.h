@@ -29,6 +29,9 @@ class CaptureController {
   ~CaptureController();
   // Stops the eight queues: no task of theirs runs once this returns. Also done by the destructor.
   void stopQueues();
+  // Quitting, on the main thread: stops both sessions after the tasks queued on their queues,
+  // so that the camera and the microphone are closed and free for another program.
+  void stopSessions();
   CaptureController(const CaptureController&) = delete;
   CaptureController& operator=(const CaptureController&) = delete;
 

@@ -13,6 +13,7 @@
 #include "platform/foundation/MainThread.h"
 #include "platform/foundation/StringFormat.h"
 #include "platform/foundation/SystemErrorText.h"
+#include "platform/foundation/Thread.h"
 
 using namespace platform::media;
 using Placement = MovieRecording::Placement;
@@ -26,6 +27,10 @@ bool nameAgainIfLost(MovieRecording& recording, bool& onDisk, RecordingEndFacts&
   TemporaryMovieFile& movie = *recording.temporaryMovie;
   if (movie.isNamed()) return true;
   const std::string lost = movie.path();
+  // The descriptor holds the only copy of the movie, gone with the process: a quit waits for
+  // the new one to be whole however long the disk takes, and the movie then stays in Temp for
+  // the next start.
+  const platform::UncutWork onlyCopy;
   if (!movie.nameAgain()) {
     const int error = errno;
     if (!movie.isNamed()) {

@@ -11,6 +11,7 @@
 
 #include "camera/naming/CaptureFileNaming.h"
 #include "platform/foundation/DiskSync.h"
+#include "platform/foundation/DiskWrite.h"
 #include "platform/foundation/FileManager.h"
 
 namespace {
@@ -105,7 +106,8 @@ bool TemporaryMovieFile::nameAgain() {
   for (;;) {
     const ssize_t n = ::pread(fd_, piece.data(), piece.size(), at);
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0 || (n > 0 && !platform::writeAll(named->fd(), std::string_view(piece.data(), static_cast<std::size_t>(n))))) {
+    const std::string_view bytes(piece.data(), n > 0 ? static_cast<std::size_t>(n) : 0);
+    if (n < 0 || (n > 0 && !platform::writeToFile(named->fd(), bytes, named->path()))) {
       error = errno;
       ::unlink(named->path().c_str());
       errno = error;

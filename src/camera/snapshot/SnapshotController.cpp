@@ -1,5 +1,7 @@
 #include "camera/snapshot/SnapshotController.h"
 
+#include <utility>
+
 #include "camera/naming/CaptureFileNaming.h"
 #include "camera/recording/LeftCaptureRecovery.h"
 #include "camera/snapshot/SnapshotNotTakenNotice.h"
@@ -13,38 +15,55 @@
 #include "state/DailyLog.h"
 #include "state/GlobalVar.h"
 
-SnapshotController::SnapshotController(Sources sources, Controls controls)
-    : sources_(std::move(sources)),
-      controls_(std::move(controls)),
-      photoTaker_Visualizer_(PhotoFileTaker::create("Visualizer")),
-      photoTaker_VisualizerPIP_(PhotoFileTaker::create("VisualizerPIP")) {}
+namespace {
 
-SnapshotController::~SnapshotController() {
-  waitUntilIdle();
-  // The thread still leaves the idle signal after saying so; nothing of this object may go before it has.
-  snapshotThread_.join();
+// How long going away waits for a running snapshot, as for the other work the disk may hold.
+constexpr auto kEndWait = std::chrono::seconds(2);
+
+}  // namespace
+
+SnapshotController::SnapshotController(Sources sources, Controls controls)
+    : sources_(std::move(sources)), controls_(std::move(controls)), shared_(std::make_shared<Shared>()) {
+  shared_->controller = this;
 }
 
-void SnapshotController::waitUntilIdle() {
-  std::unique_lock lock(stateMutex_);
-  idle_.wait(lock, [this] { return !running_; });
+SnapshotController::~SnapshotController() {
+  bool ended = false;
+  {
+    std::unique_lock lock(shared_->mutex);
+    ended = shared_->idle.wait_for(lock, kEndWait, [this] { return !shared_->running; });
+    shared_->controller = nullptr;
+  }
+  // The thread still leaves the idle signal after saying so; nothing of this object may go before
+  // it has. One still writing holds what it uses, and the program's end counts it.
+  if (ended) snapshotThread_.join();
+}
+
+bool SnapshotController::isRunning() const {
+  std::lock_guard lock(shared_->mutex);
+  return shared_->running;
 }
 
 std::string SnapshotController::lastOutputPath() const {
-  std::lock_guard lock(stateMutex_);
-  return lastOutputPath_;
+  std::lock_guard lock(shared_->mutex);
+  return shared_->lastOutputPath;
 }
 
 bool SnapshotController::startSnapshot(const std::string& dateTimeText) {
-  // Taken at the press, so a second press cannot start another before the controls are off.
-  if (running_.exchange(true)) return false;
+  {
+    // Taken at the press, so a second press cannot start another before the controls are off.
+    std::lock_guard lock(shared_->mutex);
+    if (std::exchange(shared_->running, true)) return false;
+    shared_->photoTimeLimit = photoTimeLimit;
+  }
   // The previous snapshot's thread has said it is done and has only its last steps left.
   snapshotThread_.join();
   std::vector<MyPaintObj> paintObjs = sources_.copyOfPaintObjs ? sources_.copyOfPaintObjs() : std::vector<MyPaintObj>{};
   const int segments = sources_.nSpline_int ? sources_.nSpline_int() : 0;
-  snapshotThread_ = platform::Thread::start("threadName_Snapshot", [this, dateTimeText, segments, objs = std::move(paintObjs)]() mutable {
-    threadFunc_Snapshot(dateTimeText, std::move(objs), segments);
-  });
+  snapshotThread_ = platform::Thread::start(
+      "threadName_Snapshot", [shared = shared_, dateTimeText, segments, objs = std::move(paintObjs)]() mutable {
+        threadFunc_Snapshot(shared, dateTimeText, std::move(objs), segments);
+      });
   return true;
 }
 
@@ -66,7 +85,7 @@ void SnapshotController::enableComponentWhenSnapshotFinish() {
   }
 }
 
-void SnapshotController::tellSnapshotNotSaved(const SnapshotWritten& written) {
+void SnapshotController::tellSnapshotNotSaved(Shared& shared, const SnapshotWritten& written) {
   const std::string line =
       written.path.empty()
           ? platform::format("Snapshot not saved: %s; the picture could not be kept either, the camera's photo stays at %s",
@@ -75,30 +94,49 @@ void SnapshotController::tellSnapshotNotSaved(const SnapshotWritten& written) {
                              written.path.c_str());
   platform::systemLog("<* " + line + " *>");
   WriteLogFile(line + "\n");
-  if (!sources_.tellUser) return;
+  std::function<void(const std::string&, const std::string&)> tell;
+  {
+    std::lock_guard lock(shared.mutex);
+    if (shared.controller) tell = shared.controller->sources_.tellUser;
+  }
+  if (!tell) return;
   const std::string message = platform::localizedString("Snapshot_NotSaved");
   const std::string informative =
       written.path.empty() ? platform::localizedString("Snapshot_NotKept", {written.outputCause, written.photoLeftAt})
                            : platform::localizedString("Snapshot_KeptAt", {written.outputCause, written.path});
-  platform::runOnMainLater([tell = sources_.tellUser, message, informative] {
+  platform::runOnMainLater([tell, message, informative] {
     if (!platform::isQuitting()) tell(message, informative);
   });
 }
 
-void SnapshotController::threadFunc_Snapshot(const std::string& dateTimeText, std::vector<MyPaintObj> paintObjs,
-                                             int nSpline_int) {
+void SnapshotController::threadFunc_Snapshot(const std::shared_ptr<Shared>& shared, const std::string& dateTimeText,
+                                             std::vector<MyPaintObj> paintObjs, int nSpline_int) {
+  Shared& s = *shared;
   GlobalVar& g = GlobalVar::sharedInstance();
-  isSnapshotFinish = false;
-  platform::runOnMainSync([this] {
-    disableComponentWhenSnapshotStart();
-    photoOutput_Visualizer_ = sources_.mainPhotoOutput ? sources_.mainPhotoOutput() : nullptr;
-    photoOutput_VisualizerPIP_ = sources_.pipPhotoOutput ? sources_.pipPhotoOutput() : nullptr;
+  // Off the main thread, each step that uses the controller runs while the controller is there;
+  // once it has gone the snapshot goes on without it. On the main thread, where the controller
+  // goes, it is looked at directly.
+  const auto withController = [&s](const auto& step) {
+    std::lock_guard lock(s.mutex);
+    if (s.controller) step(*s.controller);
+  };
+  withController([](SnapshotController& c) { c.isSnapshotFinish = false; });
+  platform::runOnMainSync([&s] {
+    SnapshotController* c = s.controller;
+    if (!c) return;
+    c->disableComponentWhenSnapshotStart();
+    s.photoOutput_Visualizer = c->sources_.mainPhotoOutput ? c->sources_.mainPhotoOutput() : nullptr;
+    s.photoOutput_VisualizerPIP = c->sources_.pipPhotoOutput ? c->sources_.pipPhotoOutput() : nullptr;
   });
 
-  const bool pipMerge = sources_.isVisualizerPIP_ON() && platform::intValue(g.strSettings_PIP_CaptureWithMerge_Current.get()) == 1;
+  bool pipOn = false, swRotate = false;
+  withController([&](SnapshotController& c) {
+    pipOn = c.sources_.isVisualizerPIP_ON();
+    swRotate = c.sources_.isSupportSWRotate_Visualizer();
+  });
+  const bool pipMerge = pipOn && platform::intValue(g.strSettings_PIP_CaptureWithMerge_Current.get()) == 1;
   const bool withAnnotations = platform::intValue(g.strSettings_Snapshot_Annotations_Current.get()) == 1;
   const long r = g.indexOfSelectedRotate_Visualizer;
-  const bool swRotate = sources_.isSupportSWRotate_Visualizer();
   const std::string tempFolder = g.stringOfPath_SharedPublicTemp.get();
   const std::string pipPath = tempFolder + "/" + dateTimeText + "_PIP.jpg";
   const std::string mainPath = tempFolder + "/" + dateTimeText + ".jpg";
@@ -110,15 +148,18 @@ void SnapshotController::threadFunc_Snapshot(const std::string& dateTimeText, st
 
   bool pipTaken = false;
   if (pipMerge) {
-    composition.pipFrame = sources_.pipFrameSize();
-    pipTaken = photoOutput_VisualizerPIP_ && photoTaker_VisualizerPIP_->takePhoto(*photoOutput_VisualizerPIP_, pipPath,
-                                                                                 photoTimeLimit) == PhotoOutcome::Written;
+    withController([&](SnapshotController& c) { composition.pipFrame = c.sources_.pipFrameSize(); });
+    pipTaken = s.photoOutput_VisualizerPIP &&
+               s.photoTaker_VisualizerPIP->takePhoto(*s.photoOutput_VisualizerPIP, pipPath, s.photoTimeLimit) ==
+                   PhotoOutcome::Written;
   }
-  const cv::Size frame = sources_.mainFrameSize();
+  cv::Size frame;
+  withController([&](SnapshotController& c) { frame = c.sources_.mainFrameSize(); });
   composition.frameH = frame.height;
-  const PhotoOutcome mainOutcome = photoOutput_Visualizer_
-                                       ? photoTaker_Visualizer_->takePhoto(*photoOutput_Visualizer_, mainPath, photoTimeLimit)
-                                       : PhotoOutcome::CameraStopped;
+  const PhotoOutcome mainOutcome =
+      s.photoOutput_Visualizer
+          ? s.photoTaker_Visualizer->takePhoto(*s.photoOutput_Visualizer, mainPath, s.photoTimeLimit)
+          : PhotoOutcome::CameraStopped;
   const bool mainTaken = mainOutcome == PhotoOutcome::Written;
 
   SnapshotJob job;
@@ -140,29 +181,33 @@ void SnapshotController::threadFunc_Snapshot(const std::string& dateTimeText, st
   job.file.extension = funcGetSnapshotSubFileTypeFromOutputFormat(g.strSettings_Snapshot_OutputFormat_Current.get());
   job.keepFolder = keptCapturesFolder(tempFolder);
   const SnapshotWritten written = writeSnapshot(job);
-  if (!written.outputError.empty()) tellSnapshotNotSaved(written);
+  if (!written.outputError.empty()) tellSnapshotNotSaved(s, written);
 
   {
-    std::lock_guard lock(stateMutex_);
-    lastOutputPath_ = written.inOutputFolder ? written.path : std::string();
+    std::lock_guard lock(s.mutex);
+    s.lastOutputPath = written.inOutputFolder ? written.path : std::string();
   }
-  platform::runOnMainSync([this] {
-    if (sources_.update_TableView_Output) sources_.update_TableView_Output();
+  platform::runOnMainSync([&s] {
+    SnapshotController* c = s.controller;
+    if (c && c->sources_.update_TableView_Output) c->sources_.update_TableView_Output();
   });
-  isSnapshotFinish = true;
-  platform::runOnMainSync([this] {
-    enableComponentWhenSnapshotFinish();
-    photoOutput_Visualizer_.reset();
-    photoOutput_VisualizerPIP_.reset();
+  withController([](SnapshotController& c) { c.isSnapshotFinish = true; });
+  platform::runOnMainSync([&s] {
+    if (s.controller) s.controller->enableComponentWhenSnapshotFinish();
+    s.photoOutput_Visualizer.reset();
+    s.photoOutput_VisualizerPIP.reset();
   });
   if (!mainTaken) {
-    const int writeError = photoTaker_Visualizer_->lastWriteError();
-    tellSnapshotNotTaken(mainOutcome, writeError != 0 ? platform::causeOfSystemError(writeError, tempFolder) : std::string(),
-                         controls_.controls.empty() ? nullptr : controls_.controls.front());
+    const int writeError = s.photoTaker_Visualizer->lastWriteError();
+    const std::string cause = writeError != 0 ? platform::causeOfSystemError(writeError, tempFolder) : std::string();
+    std::lock_guard lock(s.mutex);
+    QWidget* near = s.controller && !s.controller->controls_.controls.empty() ? s.controller->controls_.controls.front()
+                                                                                : nullptr;
+    tellSnapshotNotTaken(mainOutcome, cause, near);
   }
   {
-    std::lock_guard lock(stateMutex_);
-    running_ = false;
+    std::lock_guard lock(s.mutex);
+    s.running = false;
   }
-  idle_.notify_all();
+  s.idle.notify_all();
 }

@@ -1,7 +1,7 @@
 #pragma once
 // Owns the snapshot: its thread "threadName_Snapshot" (one snapshot at a time), the two photo
-// takers and the saved enabled states of the controls it holds disabled (main thread only).
-// isSnapshotFinish and the running flag are atomics; everything else lives on the snapshot thread.
+// takers (shared with that thread) and the saved enabled states of the controls it holds disabled (main thread only).
+// isSnapshotFinish is an atomic; what the thread shares with the controller is guarded where it is declared.
 #include <QWidget>
 #include <atomic>
 #include <chrono>
@@ -48,7 +48,9 @@ class SnapshotController {
   };
 
   SnapshotController(Sources sources, Controls controls);
-  // Waits for a running snapshot to end and joins its thread.
+  // Waits a short while for a running snapshot to end. One the disk still holds (a write or a
+  // sync to a slow stick) goes on alone, without the controller, as the program's end then leaves
+  // it: its partial file is hidden and locked until whole, and what it leaves is the next start's.
   ~SnapshotController();
   SnapshotController(const SnapshotController&) = delete;
   SnapshotController& operator=(const SnapshotController&) = delete;
@@ -57,40 +59,50 @@ class SnapshotController {
   // starting nothing, while another snapshot runs.
   bool startSnapshot(const std::string& dateTimeText);
 
-  // The whole snapshot, on its own thread.
-  void threadFunc_Snapshot(const std::string& dateTimeText, std::vector<MyPaintObj> paintObjs, int nSpline_int);
+  struct Shared;
+  // The whole snapshot, on its own thread: it holds what it shares with the controller, which
+  // may go while the snapshot writes.
+  static void threadFunc_Snapshot(const std::shared_ptr<Shared>& shared, const std::string& dateTimeText,
+                                  std::vector<MyPaintObj> paintObjs, int nSpline_int);
   void disableComponentWhenSnapshotStart();  // main thread
   void enableComponentWhenSnapshotFinish();  // main thread
 
   // NO from the start of a snapshot until its output list has been refreshed.
   std::atomic<bool> isSnapshotFinish{true};
-  bool isRunning() const { return running_; }
-  // Blocks until no snapshot runs; for whoever must not go on while one does.
-  void waitUntilIdle();
+  bool isRunning() const;
 
   // How long a photo may take to come. A session that stops answers at once; one whose camera
   // sends nothing more is given this long.
   std::chrono::milliseconds photoTimeLimit{std::chrono::seconds(5)};
 
-  // The file written last (empty when the last snapshot wrote none); snapshot thread, then read
-  // after waitUntilIdle.
+  // The file written last (empty when the last snapshot wrote none), once the snapshot has ended.
   std::string lastOutputPath() const;
 
  private:
   // The output folder took no file: the log and the user learn where the picture is.
-  void tellSnapshotNotSaved(const SnapshotWritten& written);
+  static void tellSnapshotNotSaved(Shared& shared, const SnapshotWritten& written);
 
   Sources sources_;
   Controls controls_;
   std::vector<bool> savedEnabled_;  // main thread
-  std::shared_ptr<PhotoFileTaker> photoTaker_Visualizer_;
-  std::shared_ptr<PhotoFileTaker> photoTaker_VisualizerPIP_;
-  std::shared_ptr<platform::media::PhotoOutput> photoOutput_Visualizer_;     // set on the main thread while the snapshot thread waits
-  std::shared_ptr<platform::media::PhotoOutput> photoOutput_VisualizerPIP_;  // likewise
-
+  std::shared_ptr<Shared> shared_;
   platform::Thread snapshotThread_;  // main thread
-  mutable std::mutex stateMutex_;
-  std::condition_variable idle_;
-  std::atomic<bool> running_{false};
-  std::string lastOutputPath_;  // guarded by stateMutex_
+};
+
+// What the controller and its snapshot's thread share; each holds it.
+struct SnapshotController::Shared {
+  // Held by the thread while it uses the controller, and by the controller while it goes.
+  std::mutex mutex;
+  std::condition_variable idle;
+  // Null once the controller has gone; written on the main thread under mutex, and read there
+  // without it.
+  SnapshotController* controller = nullptr;
+  bool running = false;                      // guarded by mutex
+  std::string lastOutputPath;                // guarded by mutex
+  std::chrono::milliseconds photoTimeLimit{};  // copied at the start of each snapshot
+  const std::shared_ptr<PhotoFileTaker> photoTaker_Visualizer = PhotoFileTaker::create("Visualizer");
+  const std::shared_ptr<PhotoFileTaker> photoTaker_VisualizerPIP = PhotoFileTaker::create("VisualizerPIP");
+  // Set on the main thread while the snapshot thread waits.
+  std::shared_ptr<platform::media::PhotoOutput> photoOutput_Visualizer;
+  std::shared_ptr<platform::media::PhotoOutput> photoOutput_VisualizerPIP;
 };

@@ -25,7 +25,6 @@ namespace {
 
 void run(SerialQueue::State& state) {
   state.workerId = std::this_thread::get_id();
-  setCurrentThreadName(state.name);
   for (;;) {
     std::function<void()> task;
     {
@@ -42,7 +41,9 @@ void run(SerialQueue::State& state) {
 }  // namespace
 
 SerialQueue::SerialQueue(std::string name) : state_(std::make_shared<State>(std::move(name))) {
-  worker_ = std::thread([state = state_] { run(*state); });
+  // Counted by the end of the process as any thread: a task still running then (held by a
+  // slow disk) must not run on while the process tears down.
+  worker_ = Thread::startOwned(state_->name, [state = state_] { run(*state); });
 }
 
 SerialQueue::~SerialQueue() { stop(); }
@@ -58,7 +59,7 @@ void SerialQueue::stop() {
   // Dropped tasks are destroyed here, outside the lock: their sync() callers wake up.
   dropped.clear();
   // A task that stops its own queue cannot wait for itself.
-  joinOrLetGo(worker_);
+  worker_.join();
 }
 
 bool SerialQueue::isCurrent() const { return std::this_thread::get_id() == state_->workerId.load(); }

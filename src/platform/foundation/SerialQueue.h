@@ -4,6 +4,8 @@
 #include <string>
 #include <thread>
 
+#include "platform/foundation/Thread.h"
+
 namespace platform {
 
 // A named serial queue: one worker thread runs the tasks in the order they were queued.
@@ -32,7 +34,7 @@ class SerialQueue {
   // Shared with the worker, which keeps it for as long as it runs: a task that destroys the
   // queue leaves the worker its tasks and lock.
   std::shared_ptr<State> state_;
-  std::thread worker_;
+  Thread worker_;
 };
 
 }  // namespace platform

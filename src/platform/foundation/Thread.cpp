@@ -2,14 +2,17 @@
 
 #include <pthread.h>
 
+#include <algorithm>
 #include <condition_variable>
 #include <thread>
 
 namespace platform {
 
 struct Thread::Running {
-  std::mutex joinMutex;  // one joiner at a time
-  std::thread thread;    // guarded by joinMutex once started
+  explicit Running(bool ownedThread) : owned(ownedThread) {}
+  const bool owned;       // its owner joins it, not joinAll
+  std::mutex joinMutex;   // one joiner at a time
+  std::thread thread;     // guarded by joinMutex once started
   bool finished = false;  // guarded by g_threadsMutex
 };
 
@@ -20,8 +23,17 @@ thread_local std::string t_threadName;
 std::mutex g_threadsMutex;
 // Never destroyed: a thread still registered at exit must not take the process down with it.
 auto& g_threads = *new std::list<std::shared_ptr<Thread::Running>>;  // guarded by g_threadsMutex
-// Told whenever a thread ends; never destroyed, for the same reason.
+// Told whenever a thread or an UncutWork ends; never destroyed, for the same reason.
 auto& g_threadEnded = *new std::condition_variable;
+int g_uncutWorks = 0;  // guarded by g_threadsMutex
+
+void joinOrLetGo(std::thread& thread) {
+  if (!thread.joinable()) return;
+  if (thread.get_id() == std::this_thread::get_id())
+    thread.detach();
+  else
+    thread.join();
+}
 
 void joinRunning(Thread::Running& running) {
   std::lock_guard lock(running.joinMutex);
@@ -42,14 +54,6 @@ void reapFinishedLocked(std::list<std::shared_ptr<Thread::Running>>& reaped) {
 
 }  // namespace
 
-void joinOrLetGo(std::thread& thread) {
-  if (!thread.joinable()) return;
-  if (thread.get_id() == std::this_thread::get_id())
-    thread.detach();
-  else
-    thread.join();
-}
-
 void setCurrentThreadName(const std::string& name) {
   t_threadName = name;
   pthread_setname_np(pthread_self(), name.substr(0, 15).c_str());
@@ -58,7 +62,15 @@ void setCurrentThreadName(const std::string& name) {
 const std::string& currentThreadName() { return t_threadName; }
 
 Thread Thread::start(std::string name, std::function<void()> body) {
-  auto running = std::make_shared<Running>();
+  return startRegistered(std::move(name), std::move(body), false);
+}
+
+Thread Thread::startOwned(std::string name, std::function<void()> body) {
+  return startRegistered(std::move(name), std::move(body), true);
+}
+
+Thread Thread::startRegistered(std::string name, std::function<void()> body, bool owned) {
+  auto running = std::make_shared<Running>(owned);
   std::list<std::shared_ptr<Running>> reaped;
   {
     std::lock_guard lock(g_threadsMutex);
@@ -97,9 +109,10 @@ void Thread::joinAll() {
     std::shared_ptr<Running> next;
     {
       std::lock_guard lock(g_threadsMutex);
-      if (g_threads.empty()) return;
-      next = g_threads.front();
-      g_threads.pop_front();
+      const auto found = std::find_if(g_threads.begin(), g_threads.end(), [](const auto& r) { return !r->owned; });
+      if (found == g_threads.end()) return;
+      next = *found;
+      g_threads.erase(found);
     }
     joinRunning(*next);
   }
@@ -114,11 +127,27 @@ bool Thread::joinAllWithin(std::chrono::steady_clock::duration limit) {
       if (g_threads.empty()) return true;
       next = g_threads.front();
       // One that has not ended stays registered: it is no one's to join before it ends.
-      if (!g_threadEnded.wait_until(lock, until, [&] { return next->finished; })) return false;
+      if (!g_threadEnded.wait_until(lock, until, [&] { return next->finished; })) {
+        g_threadEnded.wait(lock, [&] { return next->finished || g_uncutWorks == 0; });
+        if (!next->finished) return false;
+      }
       g_threads.remove(next);
     }
     joinRunning(*next);
   }
+}
+
+UncutWork::UncutWork() {
+  std::lock_guard lock(g_threadsMutex);
+  ++g_uncutWorks;
+}
+
+UncutWork::~UncutWork() {
+  {
+    std::lock_guard lock(g_threadsMutex);
+    --g_uncutWorks;
+  }
+  g_threadEnded.notify_all();
 }
 
 void ThreadSet::start(std::string name, std::function<void()> body) {

@@ -25,13 +25,15 @@ void ProducerThread::StopRequest::request() {
 void ProducerThread::start(std::function<void(StopRequest&)> body) {
   stop();
   request_ = std::make_shared<StopRequest>();
-  thread_ = std::thread([request = request_, body = std::move(body)] { body(*request); });
+  // The body names its thread after its device.
+  thread_ = platform::Thread::startOwned("CaptureProducer",
+                                         [request = request_, body = std::move(body)] { body(*request); });
 }
 
 void ProducerThread::stop() {
   if (!request_) return;
   request_->request();
-  platform::joinOrLetGo(thread_);
+  thread_.join();
   request_.reset();
 }
 

@@ -4,7 +4,8 @@
 #include <functional>
 #include <memory>
 #include <mutex>
-#include <thread>
+
+#include "platform/foundation/Thread.h"
 
 namespace platform::media {
 
@@ -41,7 +42,7 @@ class ProducerThread {
 
  private:
   std::shared_ptr<StopRequest> request_;
-  std::thread thread_;
+  platform::Thread thread_;
 };
 
 }  // namespace platform::media

@@ -18,6 +18,7 @@
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/StringFormat.h"
+#include "platform/foundation/Thread.h"
 #include "platform/media/FourCC.h"
 #include "state/GlobalVar.h"
 #include "support/DiskFaults.h"
@@ -769,6 +770,47 @@ TEST_F(RecorderTest, TheTempFolderRemovedWhileRecordingLosesNothingAndTheNextRec
   EXPECT_EQ(second->savedPath, home + "/Rec_2.mp4");
   EXPECT_EQ(decodeMessages(home + "/Rec_2.mp4", "error"), "");
   EXPECT_TRUE(told.empty()) << ::testing::PrintToString(told);
+}
+
+// The Temp folder removed while recording, then a quit that gives up while the disk holds the
+// movie's new copy in Temp, the only copy there is once the old name has gone: the end of the
+// process waits for that copy past its limit, and the movie stays whole in Temp for the next
+// start, the daily log saying where (run under AddressSanitizer, the recorder being gone).
+TEST_F(RecorderTest, AQuitThatGivesUpWhileAMovieThatLostItsNameIsSavedAgainWaitsForTheWholeCopy) {
+  LogCapture log;
+  const std::string temp = home + "/Temp", movie = temp + "/movie.mp4";
+  ASSERT_TRUE(platform::createDirectories(temp));
+  recorder = makeRecorder(temp);
+  ASSERT_TRUE(recorder->Button_Record_click());
+  const auto recording = recorder->currentRecording();
+  recordFor(10.0, 1.5, colour(320, 240, {0, 90, 200}));
+  std::filesystem::remove_all(temp);
+  HeldWrite disk([&](const std::string& path) { return isInFolder(path, temp); });
+  recorder->Button_StopRecord_click();
+  ASSERT_TRUE(disk.waitUntilHeld()) << "the movie was never saved again";
+  recorder->giveUpSaving();
+  recorder.reset();
+  std::atomic<bool> ending{false};
+  std::thread releaser([&] {
+    while (!ending) std::this_thread::yield();
+    // An end that stops at its limit has returned by now, so that one returning under the copy is
+    // seen; a right one waits for the release whenever it comes.
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    disk.release();
+  });
+  ending = true;
+  // The end of the process, with no time of its own to wait: it returns once the copy is whole.
+  platform::Thread::joinAllWithin(std::chrono::milliseconds(0));
+  const bool savedAgainFirst = log.mentions("it was saved again as " + movie);
+  releaser.join();
+  EXPECT_TRUE(savedAgainFirst) << "the end did not wait for the only copy";
+  ASSERT_TRUE(runEventLoopUntil([&] { return recording->isFinished.load(); }));
+  EXPECT_FALSE(recording->savedInOutputFolder);
+  EXPECT_EQ(recording->savedPath, movie);
+  EXPECT_FALSE(platform::fileExists(home + "/Rec.mp4"));
+  EXPECT_EQ(decodeMessages(movie, "error"), "");
+  EXPECT_EQ(decodedPictureCount(movie), static_cast<int>(recording->offeredVideoFrames.load()));
+  EXPECT_TRUE(log.mentions("was not saved in time; it stays at " + movie));
 }
 
 // Whatever else has a movie's name in Temp is no movie a quit left: a pipe there never holds

@@ -7,6 +7,7 @@
 #include <condition_variable>
 #include <mutex>
 #include <string>
+#include <thread>
 
 #include "platform/foundation/Thread.h"
 
@@ -49,6 +50,49 @@ TEST(NamedThread, JoinAllWithinWaitsNoLongerThanItsLimitForAThreadThatHasNotEnde
   {
     std::lock_guard lock(m);
     released = true;
+  }
+  changed.notify_all();
+  EXPECT_TRUE(platform::Thread::joinAllWithin(std::chrono::minutes(1)));
+}
+
+// Past its limit, the end's wait still waits for work that ending would cut (the only copy of a
+// movie being written), and then no longer for a thread the disk holds.
+TEST(NamedThread, JoinAllWithinWaitsPastItsLimitUntilUncutWorkIsOver) {
+  std::mutex m;
+  std::condition_variable changed;
+  bool heldReleased = false, workReleased = false;
+  platform::Thread::start("threadName_Held", [&] {
+    std::unique_lock lock(m);
+    changed.wait(lock, [&] { return heldReleased; });
+  });
+  std::atomic<bool> inWork{false}, workDone{false};
+  platform::Thread::start("threadName_OnlyCopy", [&] {
+    const platform::UncutWork onlyCopy;
+    inWork = true;
+    std::unique_lock lock(m);
+    changed.wait(lock, [&] { return workReleased; });
+    workDone = true;
+  });
+  while (!inWork) std::this_thread::yield();
+  std::atomic<bool> waiting{false};
+  std::thread releaser([&] {
+    while (!waiting) std::this_thread::yield();
+    // A wait that stops at its limit has returned by now (it needs no wake-up), so that one
+    // returning before the work is over is seen; a right one waits for the release whenever it comes.
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    {
+      std::lock_guard lock(m);
+      workReleased = true;
+    }
+    changed.notify_all();
+  });
+  waiting = true;
+  EXPECT_FALSE(platform::Thread::joinAllWithin(std::chrono::milliseconds(0)));
+  EXPECT_TRUE(workDone);
+  releaser.join();
+  {
+    std::lock_guard lock(m);
+    heldReleased = true;
   }
   changed.notify_all();
   EXPECT_TRUE(platform::Thread::joinAllWithin(std::chrono::minutes(1)));

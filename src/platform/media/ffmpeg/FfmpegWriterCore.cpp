@@ -100,7 +100,7 @@ bool WriterCore::start() {
     maxPendingVideo_ = std::clamp(static_cast<int>(kPendingVideoBytes / std::max<std::size_t>(pictureBytes, 1)),
                                   kMinPendingVideo, kMaxPendingVideo);
   }
-  worker_ = std::thread([self = shared_from_this()] { self->run(); });
+  worker_ = platform::Thread::startOwned("AssetWriter", [self = shared_from_this()] { self->run(); });
   return true;
 }
 
@@ -128,7 +128,7 @@ bool WriterCore::finish(std::function<void()> completion) {
   std::lock_guard lock(mutex_);
   // A writer that failed after it started is finished too, to nothing: its caller, which may
   // have asked just as it failed, still hears the end.
-  if (!worker_.joinable() || finishing_) return false;
+  if (!worker_.wasStarted() || finishing_) return false;
   finishing_ = true;
   queue_.push_back({Item::Kind::Finish, nullptr, std::move(completion)});
   changed_.notify_one();
@@ -137,7 +137,7 @@ bool WriterCore::finish(std::function<void()> completion) {
 
 void WriterCore::stop() {
   std::lock_guard lock(mutex_);
-  if (!worker_.joinable() || finishing_) return;
+  if (!worker_.wasStarted() || finishing_) return;
   finishing_ = true;
   queue_.push_back({Item::Kind::Finish, nullptr, {}});
   changed_.notify_one();
@@ -146,11 +146,10 @@ void WriterCore::stop() {
 void WriterCore::joinOrLetGo() {
   // The writer's last reference can go inside the completion or the failure handler, on the
   // worker itself, which then goes on with the core it holds.
-  platform::joinOrLetGo(worker_);
+  worker_.join();
 }
 
 void WriterCore::run() {
-  platform::setCurrentThreadName("AssetWriter");
   for (;;) {
     Item item;
     {

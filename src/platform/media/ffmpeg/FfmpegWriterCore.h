@@ -8,8 +8,8 @@
 #include <mutex>
 #include <optional>
 #include <string>
-#include <thread>
 
+#include "platform/foundation/Thread.h"
 #include "platform/media/AssetWriter.h"
 #include "platform/media/ffmpeg/FfmpegAssetWriter.h"
 #include "platform/media/ffmpeg/FfmpegAudioEncoder.h"
@@ -91,7 +91,9 @@ class WriterCore : public std::enable_shared_from_this<WriterCore> {
   bool sessionStarted_ = false;                      // guarded by mutex_
   MediaTime start_;                                  // guarded by mutex_
   std::function<void()> failureHandler_;             // guarded by mutex_
-  std::thread worker_;
+  // Started by start(), under mutex_; counted by the end of the process, which must not tear down
+  // under a finished movie's copy that its completion makes on this thread.
+  platform::Thread worker_;
   // The file; opened by start(), under mutex_, before the thread begins.
   MovieFileOutput output_;
 

@@ -7,7 +7,6 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -26,19 +25,11 @@
 #include "platform/foundation/SerialQueue.h"
 #include "platform/foundation/Thread.h"
 #include "platform/media/AssetWriter.h"
+#include "support/OtherProcess.h"
 
 namespace {
 
 std::string home() { return std::getenv("HOME"); }
-
-// Whether a next start could take the one-copy lock now (its own open file, as another process has).
-bool lockIsFree(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
-  if (fd < 0) return false;
-  const bool free = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
-  ::close(fd);
-  return free;
-}
 
 // Waits for the child's end; its wait status, or nothing when the limit passed first.
 std::optional<int> endOf(pid_t child, std::chrono::seconds limit) {

@@ -11,7 +11,6 @@
 #include <thread>
 
 #include <fcntl.h>
-#include <sys/file.h>
 #include <unistd.h>
 
 #include <opencv2/imgcodecs.hpp>
@@ -29,6 +28,7 @@
 #include "state/GlobalVar.h"
 #include "support/DiskFaults.h"
 #include "support/EventLoop.h"
+#include "support/OtherProcess.h"
 #include "support/ProgramStart.h"
 #include "support/SmallDisk.h"
 #include "workspace/KWZRAnswerButton.h"
@@ -48,15 +48,6 @@ std::vector<fs::path> filesIn(const std::string& folder) {
   for (const auto& entry : fs::directory_iterator(folder))
     if (entry.is_regular_file()) files.push_back(entry.path());
   return files;
-}
-
-// Whether a next start could take the one-copy lock now (its own open file, as another process has).
-bool lockIsFree(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
-  if (fd < 0) return false;
-  const bool free = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
-  ::close(fd);
-  return free;
 }
 
 void pressSnapshot(MainViewController* main) {

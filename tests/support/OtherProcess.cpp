@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -109,4 +110,12 @@ void OtherProcess::kill() {
   if (!endOf(pid_, Clock::now() + kEndLimit))
     ADD_FAILURE() << "the other process " << pid_ << " had not ended a minute after SIGKILL";
   pid_ = -1;
+}
+
+bool lockIsFree(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool free = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+  ::close(fd);
+  return free;
 }

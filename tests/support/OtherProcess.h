@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <functional>
+#include <string>
 
 class OtherProcess {
  public:
@@ -27,3 +28,7 @@ class OtherProcess {
   pid_t pid_ = -1;
   int answer_ = -1;
 };
+
+// Whether another process (a next start of the program) could take the lock on the file at path
+// now: one open of its own, locked and let go of at once.
+bool lockIsFree(const std::string& path);

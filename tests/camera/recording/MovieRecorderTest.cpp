@@ -785,7 +785,10 @@ TEST_F(RecorderTest, AQuitThatGivesUpWhileAMovieThatLostItsNameIsSavedAgainWaits
   const auto recording = recorder->currentRecording();
   recordFor(10.0, 1.5, colour(320, 240, {0, 90, 200}));
   std::filesystem::remove_all(temp);
-  HeldWrite disk([&](const std::string& path) { return isInFolder(path, temp); });
+  // The new copy's writes, which come once the writer has finished the movie.
+  HeldWrite disk([&](const std::string& path) {
+    return isInFolder(path, temp) && recording->m_AssetWriter->status() == AssetWriterStatus::Completed;
+  });
   recorder->Button_StopRecord_click();
   ASSERT_TRUE(disk.waitUntilHeld()) << "the movie was never saved again";
   recorder->giveUpSaving();

@@ -86,7 +86,7 @@ void removeCopyNote(const std::string& capture) { ::unlink(noteOf(capture).c_str
 
 std::string copyNotePath(const std::string& capture) { return noteOf(capture); }
 
-void removeOrphanCopyNotes(const std::string& folder) {
+void removeOrphanCopyNotes(const std::string& folder, const std::function<bool(std::string_view capture)>& ofCapture) {
   DIR* dir = ::opendir(folder.c_str());
   if (!dir) return;
   while (const dirent* entry = ::readdir(dir)) {
@@ -94,7 +94,7 @@ void removeOrphanCopyNotes(const std::string& folder) {
     std::string_view capture;
     for (const std::string_view suffix : {kNoteSuffix, kReservationSuffix})
       if (name.size() > suffix.size() && name.ends_with(suffix)) capture = name.substr(0, name.size() - suffix.size());
-    if (capture.empty()) continue;
+    if (capture.empty() || (ofCapture && !ofCapture(capture))) continue;
     struct stat info {};
     if (::fstatat(::dirfd(dir), std::string(capture).c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0 && errno == ENOENT)
       ::unlinkat(::dirfd(dir), entry->d_name, 0);
@@ -124,8 +124,6 @@ void removeReservationNote(const std::string& capture) {
   ::unlink(reservationNoteOf(capture).c_str());
   errno = error;
 }
-
-std::string reservationNotePath(const std::string& capture) { return reservationNoteOf(capture); }
 
 bool hasReservationNote(const std::string& capture) {
   struct stat info {};

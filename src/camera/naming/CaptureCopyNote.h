@@ -12,6 +12,7 @@
 // (see platform::renameWithoutReplacing). A program that ends before the capture took that name
 // leaves the empty file under it; the next start removes it, so that no empty file stands under a
 // capture name and the capture is saved once.
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,10 +27,10 @@ void removeCopyNote(const std::string& capture);
 // Where the capture's note is, had it one.
 std::string copyNotePath(const std::string& capture);
 
-// Removes the notes of both kinds in `folder` (a folder of the program's own: any name with a
-// note's ending counts) whose capture is gone (the program ended between removing the capture and
-// its note).
-void removeOrphanCopyNotes(const std::string& folder);
+// Removes the notes of both kinds in `folder` whose capture is gone (the program ended between
+// removing the capture and its note): of every capture name that `ofCapture` accepts, of any name
+// when it is empty (a folder of the program's own).
+void removeOrphanCopyNotes(const std::string& folder, const std::function<bool(std::string_view capture)>& ofCapture = {});
 
 // Writes the reservation note beside `capture` and makes it last (the note, then its folder's
 // list of names), before `reserved` is made. False, errno set, when the disk did not take it.
@@ -37,9 +38,6 @@ bool writeReservationNote(const std::string& capture, const std::string& reserve
 
 // Removes the capture's reservation note, if it has one; errno is kept.
 void removeReservationNote(const std::string& capture);
-
-// Where the capture's reservation note is, had it one.
-std::string reservationNotePath(const std::string& capture);
 
 // Whether a reservation note is beside the capture (a look that fails counts as one: the note is
 // then not known to be gone).

@@ -282,16 +282,6 @@ std::vector<std::string> removeLeftPartialCaptures(const std::string& folder) {
     return removed;
   }
   while (const dirent* entry = ::readdir(dir)) {
-    const std::string_view name = entry->d_name;
-    // The note of a hidden copy that got its name.
-    if (const std::size_t dot = name.rfind('.'); dot != std::string_view::npos && isPartialCaptureName(name.substr(0, dot))) {
-      const std::string partial = folder + "/" + std::string(name.substr(0, dot));
-      struct stat st {};
-      if (reservationNotePath(partial) == folder + "/" + entry->d_name && ::lstat(partial.c_str(), &st) != 0 &&
-          errno == ENOENT)
-        ::unlinkat(::dirfd(dir), entry->d_name, 0);
-      continue;
-    }
     if (!isPartialCaptureName(entry->d_name)) continue;
     const int fd = ::openat(::dirfd(dir), entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) continue;

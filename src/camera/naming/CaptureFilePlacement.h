@@ -55,6 +55,5 @@ bool isPartialCaptureName(std::string_view name);
 // still writing holds its lock and is left alone, as is every copy where the file system cannot
 // lock, since no copy there can be told to be left. So is one with a reservation note beside it
 // (see CaptureCopyNote.h): it was complete and being named when the program ended, and holds the
-// only copy of bytes written as a capture; the next start names it. The reservation notes of
-// hidden copies that are gone (named since) are removed.
+// only copy of bytes written as a capture; the next start names it.
 std::vector<std::string> removeLeftPartialCaptures(const std::string& folder);

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 #include <optional>
+#include <tuple>
 #include <utility>
 
 #include "camera/naming/CaptureCopyNote.h"
@@ -37,7 +38,6 @@ bool isPicture(const std::string& extension) {
 
 struct Found {
   fs::path path;
-  fs::file_time_type modified;
   bool inTemp;  // a temporary movie, not a kept capture
   struct stat info;
 };
@@ -149,11 +149,12 @@ std::vector<Found> findLeftCaptures(const std::string& tempFolder) {
       if (inTemp ? !isTemporaryMovieName(name) : !isMovie(extension) && !isPicture(extension)) continue;
       struct stat info {};
       if (::lstat(it->path().c_str(), &info) != 0) continue;
-      found.push_back({it->path(), fs::last_write_time(it->path(), error), inTemp, info});
+      found.push_back({it->path(), inTemp, info});
     }
   }
   std::sort(found.begin(), found.end(), [](const Found& a, const Found& b) {
-    return a.modified != b.modified ? a.modified < b.modified : a.path < b.path;
+    return std::tie(a.info.st_mtim.tv_sec, a.info.st_mtim.tv_nsec, a.path) <
+           std::tie(b.info.st_mtim.tv_sec, b.info.st_mtim.tv_nsec, b.path);
   });
   return found;
 }
@@ -345,6 +346,8 @@ std::vector<LeftCapture> recoverLeftCaptures(const std::string& tempFolder, cons
       capture.leftAt = partial;
       recovered.push_back(std::move(capture));
     }
+    // Where the user's own files are, only the notes of our hidden copies named since.
+    removeOrphanCopyNotes(folder, isPartialCaptureName);
   }
   removeOrphanCopyNotes(tempFolder);
   removeOrphanCopyNotes(keptFolder);

@@ -47,6 +47,12 @@ void appendSilenceUntil(MovieRecording& recording, double seconds) {
   }
 }
 
+// The writer took the picture at `at`.
+void notePictureTaken(MovieRecording& recording, MediaTime at) {
+  recording.lastAppendedVideo = at;
+  recording.appendedVideoSeconds = at.seconds() - recording.cmTime_Start.seconds();
+}
+
 void appendLatestPicture(MovieRecording& recording) {
   std::shared_ptr<SampleBuffer> latest;
   {
@@ -58,10 +64,8 @@ void appendLatestPicture(MovieRecording& recording) {
     return;
   // The movie ends with the last picture before the stop, even when the encoder was behind.
   waitUntilReady(*recording.m_VideoWriterInput, *recording.m_AssetWriter);
-  if (recording.m_VideoWriterInput->isReadyForMoreMediaData() && recording.m_VideoWriterInput->appendSampleBuffer(latest)) {
-    recording.lastAppendedVideo = latest->presentationTimeStamp();
-    recording.appendedVideoSeconds = recording.lastAppendedVideo.seconds() - recording.cmTime_Start.seconds();
-  }
+  if (recording.m_VideoWriterInput->isReadyForMoreMediaData() && recording.m_VideoWriterInput->appendSampleBuffer(latest))
+    notePictureTaken(recording, latest->presentationTimeStamp());
 }
 
 }  // namespace
@@ -99,7 +103,7 @@ void MovieRecorder::func_WriteSampleBuffer(const std::shared_ptr<Shared>& shared
     if (type == MediaType::Video) {
       ++recording->droppedVideoFrames;
     } else if (const AudioFormat& format = sampleBuffer->audioFormat(); format.sampleRate > 0) {
-      recording->droppedSoundSeconds = recording->droppedSoundSeconds + static_cast<double>(sampleBuffer->numSamples()) / format.sampleRate;
+      recording->droppedSoundSeconds += static_cast<double>(sampleBuffer->numSamples()) / format.sampleRate;
     }
     platform::systemLog(
         platform::format("<* %s input not ready for more media data, dropping buffer *>", mediaTypeName(type)));
@@ -119,8 +123,7 @@ void MovieRecorder::func_WriteSampleBuffer(const std::shared_ptr<Shared>& shared
     return;
   }
   if (recording->microphoneLost) appendSilenceUntil(*recording, sampleBuffer->presentationTimeStamp().seconds());
-  recording->lastAppendedVideo = sampleBuffer->presentationTimeStamp();
-  recording->appendedVideoSeconds = recording->lastAppendedVideo.seconds() - recording->cmTime_Start.seconds();
+  notePictureTaken(*recording, sampleBuffer->presentationTimeStamp());
   recording->cmTime_Current = sampleBuffer->presentationTimeStamp();
   recording->dbCurrentTime = recording->cmTime_Current.seconds();
   const double elapsed = recording->dbCurrentTime - recording->dbStartTime;

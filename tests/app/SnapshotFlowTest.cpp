@@ -138,10 +138,10 @@ TEST(SnapshotFlow, AShapeDrawnOnTheLivePictureLandsWhereItWasAtCameraResolution)
   EXPECT_GT(cv::countNonZero(magenta(expected)), expected.area() * 9 / 10);
 }
 
-// The disk holds the snapshot's file in its last sync, as a slow USB stick can, when the window is
-// closed: the camera and the microphone are closed before the one-copy lock lets a new start
-// take them, the program ends without waiting for the disk, and the snapshot, hidden meanwhile,
-// is whole under its name once the disk lets it go.
+// The disk holds the sync that makes the snapshot's name last, as a slow USB stick can, when the
+// window is closed: the camera and the microphone are closed before the one-copy lock lets a new
+// start take them, the program ends without waiting for the disk, and the snapshot, whole before
+// it was named, is the one file under its name once the disk lets it go.
 TEST(SnapshotFlow, AQuitWhileTheDiskHoldsASnapshotClosesTheDevicesFirstAndDoesNotWaitForTheDisk) {
   MainViewController* main = startProgram();
   ASSERT_NE(main, nullptr);
@@ -156,10 +156,10 @@ TEST(SnapshotFlow, AQuitWhileTheDiskHoldsASnapshotClosesTheDevicesFirstAndDoesNo
   ASSERT_FALSE(lockIsFree(lock));
   const std::string output = g.stringOfPath_Output.get();
   fs::create_directories(output);
-  HeldSync disk([&](const std::string& path) { return isInFolder(path, output); });
+  HeldSync disk([&](const std::string& path) { return path == output; });
   pressSnapshot(main);
   // The snapshot asks the main thread for its photos on the way.
-  ASSERT_TRUE(runEventLoopUntil([&] { return disk.holding(); })) << "the snapshot's file never reached its sync";
+  ASSERT_TRUE(runEventLoopUntil([&] { return disk.holding(); })) << "the snapshot's name never reached its sync";
 
   // What a new start would find at the first moment it may run.
   std::atomic<bool> ended{false}, freed{false}, devicesOpenWhenFreed{false};
@@ -180,13 +180,10 @@ TEST(SnapshotFlow, AQuitWhileTheDiskHoldsASnapshotClosesTheDevicesFirstAndDoesNo
   EXPECT_TRUE(freed) << "the one-copy lock was still held after the end";
   EXPECT_FALSE(devicesOpenWhenFreed) << "a new start could run while the camera or microphone was open";
   EXPECT_TRUE(disk.holding()) << "the end waited for the disk";
-  std::vector<std::string> visible;
-  for (const std::string& name : namesIn(output))
-    if (!name.starts_with(".")) visible.push_back(name);
-  EXPECT_TRUE(visible.empty()) << ::testing::PrintToString(visible);
 
   disk.release();
   platform::Thread::joinAll();
+  EXPECT_EQ(namesIn(output), std::vector<std::string>{"Snap0000.jpg"});
   const cv::Mat written = cv::imread(output + "/Snap0000.jpg", cv::IMREAD_COLOR);
   ASSERT_FALSE(written.empty());
   EXPECT_EQ(written.cols, camera->activeFormat()->width());

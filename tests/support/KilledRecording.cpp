@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cmath>
 #include <fstream>
+#include <future>
 #include <iterator>
 #include <thread>
 #include <vector>
@@ -26,8 +27,9 @@ MediaTime at(double seconds) {
   return MediaTime::make(static_cast<std::int64_t>(std::llround(seconds * 1e9)), kMediaClockTimescale);
 }
 
-// The child: writes, waits until the file holds what was asked, and dies as a crash takes it.
-[[noreturn]] void recordAndDie(const std::string& path, int wholeFragments, AssetFileType type) {
+// The child: writes, waits until the file holds what was asked (or, stopped first, finishes the
+// movie), and dies as a crash takes it.
+[[noreturn]] void recordAndDie(const std::string& path, int wholeFragments, AssetFileType type, bool stopped) {
   const int width = 320, height = 240;
   AssetWriterPtr writer = AssetWriter::create(path, type);
   AssetWriterInputPtr video = writer->makeVideoInput({width, height, std::int64_t(width) * height * 6, 30, 1, 1});
@@ -53,6 +55,12 @@ MediaTime at(double seconds) {
       if (!appendWhenReady(*writer, *audio, SampleBuffer::makeAudio({48000, 1}, std::move(tone), at(kBase + sound / 48000.0))))
         _exit(3);
     }
+  }
+  if (stopped) {
+    std::promise<void> finished;
+    writer->finishWriting([&] { finished.set_value(); });
+    finished.get_future().wait();
+    raise(SIGKILL);
   }
   // A fragment is whole once its media box is: its index reaches the file first.
   const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
@@ -83,8 +91,17 @@ int countMovieBoxes(const std::string& path, const char type[4]) {
 bool leaveKilledRecording(const std::string& path, int wholeFragments, AssetFileType type) {
   const pid_t child = fork();
   if (child < 0) return false;
-  if (child == 0) recordAndDie(path, wholeFragments, type);
+  if (child == 0) recordAndDie(path, wholeFragments, type, false);
   int status = 0;
   if (waitpid(child, &status, 0) != child || !WIFSIGNALED(status) || WTERMSIG(status) != SIGKILL) return false;
   return wholeFragments == 0 ? countMovieBoxes(path, "moov") == 1 : countMovieBoxes(path, "moof") == wholeFragments;
+}
+
+bool leaveStoppedRecording(const std::string& path, int wholeFragments) {
+  const pid_t child = fork();
+  if (child < 0) return false;
+  if (child == 0) recordAndDie(path, wholeFragments, AssetFileType::MPEG4, true);
+  int status = 0;
+  if (waitpid(child, &status, 0) != child || !WIFSIGNALED(status) || WTERMSIG(status) != SIGKILL) return false;
+  return countMovieBoxes(path, "mfra") == 1;
 }

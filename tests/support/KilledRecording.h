@@ -12,5 +12,10 @@
 bool leaveKilledRecording(const std::string& path, int wholeFragments,
                           platform::media::AssetFileType type = platform::media::AssetFileType::MPEG4);
 
+// The same as a program killed while it saved the movie leaves it: its recording stopped, the
+// movie finished (its last, shorter fragment and the index of its fragments written), then the
+// program killed. False when the child did not get that far.
+bool leaveStoppedRecording(const std::string& path, int wholeFragments);
+
 // Top-level boxes of the given type in an MPEG-4 or QuickTime file, counted by their headers.
 int countMovieBoxes(const std::string& path, const char type[4]);

@@ -125,11 +125,6 @@ void removeReservationNote(const std::string& capture) {
   errno = error;
 }
 
-bool hasReservationNote(const std::string& capture) {
-  struct stat info {};
-  return ::lstat(reservationNoteOf(capture).c_str(), &info) == 0 || errno != ENOENT;
-}
-
 LeftReservation releaseLeftReservation(const std::string& capture, const std::vector<std::string>& folders) {
   LeftReservation left;
   const std::string note = reservationNoteOf(capture);
@@ -152,6 +147,13 @@ LeftReservation releaseLeftReservation(const std::string& capture, const std::ve
     struct stat info {};
     if (::lstat(left.reserved.c_str(), &info) != 0) {
       if (!isNothingThere(errno)) return failed(left.reserved);
+      // A folder not there now (a stick unplugged, a share not mounted) may hold the empty name
+      // once it is back: the note waits for it.
+      const std::string folder = platform::folderOf(left.reserved);
+      if (::lstat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
+        errno = ENOENT;
+        return failed(folder);
+      }
     } else if (S_ISREG(info.st_mode) && info.st_size == 0) {
       // The name went before the note: a power cut in between brings back only the note.
       if (::unlink(left.reserved.c_str()) != 0 && errno != ENOENT) return failed(left.reserved);

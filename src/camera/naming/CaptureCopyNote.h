@@ -39,22 +39,20 @@ bool writeReservationNote(const std::string& capture, const std::string& reserve
 // Removes the capture's reservation note, if it has one; errno is kept.
 void removeReservationNote(const std::string& capture);
 
-// Whether a reservation note is beside the capture (a look that fails counts as one: the note is
-// then not known to be gone).
-bool hasReservationNote(const std::string& capture);
-
 // What the capture's reservation note named, once the next start has dealt with it.
 struct LeftReservation {
   std::string reserved;  // the name the note named; empty without a note
   // The errno of the step that failed (reading the note, looking at or removing the empty file),
-  // and what it was of; the note then stays for a later start. 0 when the note is gone.
+  // and what it was of; the note then stays for a later start. 0 when the note is gone. ENOENT
+  // of a folder: the folder of the name is not there now.
   int error = 0;
   std::string failedOn;
 };
 
 // Removes the name the capture's reservation note names while it is still an empty regular file
 // (the capture never took it, nor did anything else), makes that last, then removes the note.
-// Only a name directly in one of the folders (where captures are named) is touched.
+// Only a name directly in one of the folders (where captures are named) is touched; while that
+// folder is not there, the note stays.
 LeftReservation releaseLeftReservation(const std::string& capture, const std::vector<std::string>& folders);
 
 // What a capture's note shows of its copy.

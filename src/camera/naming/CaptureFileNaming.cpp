@@ -154,10 +154,11 @@ namespace {
 std::mutex g_namingMutex;
 std::multiset<std::string> g_promised;  // guarded by g_namingMutex
 
-// Whether anything (a file, a folder, a link to nothing) has the name.
+// Whether anything (a file, a folder, a link to nothing) has the name. A look that fails counts
+// as taken, but for a folder that is not there (or is a file): nothing has a name in it.
 bool nameExists(const std::string& path) {
   struct stat st {};
-  return ::lstat(path.c_str(), &st) == 0 || errno != ENOENT;
+  return ::lstat(path.c_str(), &st) == 0 || (errno != ENOENT && errno != ENOTDIR);
 }
 
 // The highest serial promised for the prefix in the folder, or -1; g_namingMutex held.

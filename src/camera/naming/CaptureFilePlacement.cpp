@@ -23,6 +23,8 @@ namespace {
 constexpr std::string_view kPartialPrefix = ".Visualizer-partial-";
 constexpr std::size_t kPartialRandomChars = 6;  // what mkstemp puts in place of "XXXXXX"
 constexpr std::size_t kCopyPiece = 4u << 20;
+// Far more files of one name than a folder of the program's own holds.
+constexpr int kMaxNumberedNames = 100000;
 
 CapturePlacement failed(std::string step, std::string where, int error) {
   CapturePlacement result;
@@ -45,14 +47,16 @@ CapturePlacement placedAt(std::string path) {
 }
 
 // A hidden file in the folder, open for writing; its path, or nothing (errno set). It is locked
-// while it is written, so that a start of another copy of the program, which removes the hidden
-// files a killed program left, leaves it alone; a file system that cannot lock only loses that.
-std::optional<std::string> makePartial(const std::string& folder, int& fd) {
+// for as long as `lock` holds it, also once fd is closed and through a rename, so that a start of
+// another copy of the program, which removes the hidden files a killed program left, leaves it
+// alone until it is named; a file system that cannot lock only loses that.
+std::optional<std::string> makePartial(const std::string& folder, int& fd, std::optional<platform::FileLock>& lock) {
   std::string path = folder + "/" + std::string(kPartialPrefix) + std::string(kPartialRandomChars, 'X');
   fd = ::mkostemp(path.data(), O_CLOEXEC);
   if (fd < 0) return std::nullopt;
   ::fchmod(fd, 0644);
-  platform::lockOpenFileExclusively(fd, path);
+  int lockError = 0;
+  lock = platform::FileLock::tryExclusive(fd, path, &lockError);
   return path;
 }
 
@@ -91,17 +95,19 @@ CapturePlacement namePartial(const std::string& partial, const CaptureNaming& na
   return synced == platform::StoppableSync::Stopped ? stoppedPlacement() : failed("syncing " + folder, folder, error);
 }
 
-// Copies the source into a hidden file of the folder, synced; the hidden file's path. The hidden
-// file is left to underWay (when given) until the copy names it or removes it.
+// Copies the source into a hidden file of the folder, synced; the hidden file's path, locked while
+// `held` lives. The hidden file is left to underWay (when given) until the copy names it or
+// removes it.
 CapturePlacement copyIntoPartial(const std::string& source, const std::string& folder,
-                                 const std::function<bool()>& keepGoing, CopyUnderWay* underWay) {
+                                 const std::function<bool()>& keepGoing, CopyUnderWay* underWay,
+                                 std::optional<platform::FileLock>& held) {
   const int in = ::open(source.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
   if (in < 0) {
     const int error = errno;
     return failed("reading " + source, source, error);
   }
   int out = -1;
-  const std::optional<std::string> partial = makePartial(folder, out);
+  const std::optional<std::string> partial = makePartial(folder, out, held);
   if (!partial) {
     const int error = errno;
     ::close(in);
@@ -152,7 +158,10 @@ CapturePlacement copyIntoPartial(const std::string& source, const std::string& f
     const int error = errno;
     result = failed("copying into " + folder, folder, error);
   }
-  if (!result.placed()) ::unlink(partial->c_str());
+  if (!result.placed()) {
+    ::unlink(partial->c_str());
+    held.reset();
+  }
   return result;
 }
 
@@ -221,14 +230,16 @@ CapturePlacement moveCaptureIntoFolder(const std::string& source, const CaptureN
   // Without the note a program ended between naming the copy and removing the source would have
   // the next start save the capture twice; the copy is not given up for want of it.
   writeCopyNote(source, folder);
+  std::optional<platform::FileLock> partialHeld;
   CapturePlacement result = underWay && !underWay->leaves(copyNotePath(source))
                                 ? stoppedPlacement()
-                                : copyIntoPartial(source, folder, keepGoing, underWay);
+                                : copyIntoPartial(source, folder, keepGoing, underWay, partialHeld);
   // Given up meanwhile, its hidden file is gone: nothing is named.
   if (underWay && !underWay->settle() && result.placed()) result = stoppedPlacement();
   // The source is what the next start saves should the program end while the copy is named: the
   // copy itself is then removed as a left hidden file.
   if (result.placed()) result = namePartial(result.path, naming, keepGoing, source);
+  partialHeld.reset();
   if (!result.placed()) {
     removeCopyNote(source);
     return result;
@@ -241,27 +252,44 @@ CapturePlacement moveCaptureIntoFolder(const std::string& source, const CaptureN
   return result;
 }
 
-CapturePlacement writeCaptureIntoFolder(std::string_view bytes, const CaptureNaming& naming) {
-  const std::string folder = naming.folder();
+CapturePlacement writeWholeCaptureFile(std::string_view bytes, const std::string& basePath,
+                                       std::optional<platform::FileLock>& lock) {
+  const std::string folder = platform::folderOf(basePath);
   if (!makeFolder(folder)) {
     const int error = errno;
     return failed("making " + folder, folder, error);
   }
   int fd = -1;
-  const std::optional<std::string> partial = makePartial(folder, fd);
+  const std::optional<std::string> partial = makePartial(folder, fd, lock);
   if (!partial) {
     const int error = errno;
     return failed("writing into " + folder, folder, error);
   }
   int error = 0;
-  if (!platform::writeAll(fd, bytes) || !platform::syncFileData(fd, *partial)) error = errno;
+  if (!platform::writeToFile(fd, bytes, *partial) || !platform::syncFileData(fd, *partial)) error = errno;
   if (::close(fd) != 0 && error == 0) error = errno;
-  if (error != 0) {
-    ::unlink(partial->c_str());
-    return failed("writing into " + folder, folder, error);
+  std::string named;
+  for (int n = 1; error == 0 && named.empty(); ++n) {
+    const std::string candidate = numberedCaptureName(basePath, n);
+    switch (platform::renameWithoutReplacing(*partial, candidate)) {
+      case platform::RenameResult::Renamed:
+        named = candidate;
+        break;
+      case platform::RenameResult::NameTaken:
+        if (n < kMaxNumberedNames) break;
+        error = EEXIST;
+        break;
+      case platform::RenameResult::Failed:
+        error = errno;
+        break;
+    }
   }
-  // The hidden file is the only copy of the bytes: the next start saves it.
-  return namePartial(*partial, naming, {}, *partial);
+  if (error == 0 && platform::syncFolderToDisk(folder)) return placedAt(named);
+  if (error == 0) error = errno;
+  // Nothing half-made stays; what the disk may not keep is no whole copy either.
+  ::unlink((named.empty() ? *partial : named).c_str());
+  lock.reset();
+  return failed("writing into " + folder, folder, error);
 }
 
 bool isPartialCaptureName(std::string_view name) {
@@ -288,8 +316,7 @@ std::vector<std::string> removeLeftPartialCaptures(const std::string& folder) {
     struct stat st {};
     const std::string path = folder + "/" + entry->d_name;
     // Removed while its lock is held, so no other program starts on it meanwhile.
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && !hasReservationNote(path) &&
-        platform::lockOpenFileExclusively(fd, path) == 0 && ::unlinkat(::dirfd(dir), entry->d_name, 0) == 0)
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && platform::lockOpenFileExclusively(fd, path) == 0 && ::unlinkat(::dirfd(dir), entry->d_name, 0) == 0)
       removed.push_back(path);
     ::close(fd);
   }

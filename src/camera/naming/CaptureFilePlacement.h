@@ -3,11 +3,13 @@
 // never half-written under its name, never over another file, and called placed only once its
 // name is on the disk. Free functions on the caller's thread.
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "camera/naming/CaptureFileNaming.h"
+#include "platform/foundation/FileLock.h"
 
 class CopyUnderWay;
 
@@ -41,19 +43,22 @@ CapturePlacement moveCaptureIntoFolder(const std::string& source, const CaptureN
                                        const std::function<bool()>& keepGoing = {},
                                        CopyUnderWay* underWay = nullptr);
 
-// Writes bytes as a new capture file the same way: a hidden file, synced, then named, placed
-// once the folder is synced (the named file removed when that fails). Where the name has to be
-// reserved first, the reservation note is beside the hidden file, the bytes' only copy.
-CapturePlacement writeCaptureIntoFolder(std::string_view bytes, const CaptureNaming& naming);
+// Writes a finished capture's bytes into a file of their own beside basePath, under the first
+// free name of its form ("snapshot.png", then "snapshot_2.png", ...), which it never has before
+// the bytes are whole on the disk: a hidden file, synced, then named, and the folder synced. The
+// file is locked from its making for as long as `lock` holds it, through every move it makes
+// later, so that no recovery at start (of another copy of the program) touches it meanwhile.
+// Placed at that name, or nothing left behind.
+CapturePlacement writeWholeCaptureFile(std::string_view bytes, const std::string& basePath,
+                                       std::optional<platform::FileLock>& lock);
 
-// Whether a file name is that of a hidden copy, as moveCaptureIntoFolder and
-// writeCaptureIntoFolder make them.
+// Whether a file name is that of a hidden file, as moveCaptureIntoFolder and
+// writeWholeCaptureFile make them.
 bool isPartialCaptureName(std::string_view name);
 
-// Removes the hidden copies a killed program left in the folder (its exact name pattern, regular
-// files only, never through a link); the paths removed. A copy that another running program is
-// still writing holds its lock and is left alone, as is every copy where the file system cannot
-// lock, since no copy there can be told to be left. So is one with a reservation note beside it
-// (see CaptureCopyNote.h): it was complete and being named when the program ended, and holds the
-// only copy of bytes written as a capture; the next start names it.
+// Removes the hidden files a killed program left in the folder (its exact name pattern, regular
+// files only, never through a link); the paths removed. None is a capture's only copy: a hidden
+// file is named once whole, and its source stays until then. One that a running program is still
+// writing or naming holds its lock and is left alone, as is every one where the file system
+// cannot lock, since none there can be told to be left.
 std::vector<std::string> removeLeftPartialCaptures(const std::string& folder);

@@ -109,6 +109,7 @@ bool cutBack(LeftCapture& capture, int fd, const std::function<bool()>& keepGoin
   const platform::media::MovieCutBack cut = platform::media::cutBackToWholeFragments(fd, capture.leftAt, keepGoing);
   switch (cut.outcome) {
     case MovieCutBackOutcome::Whole:
+      capture.leftWhileSaving = capture.leftByEndedProgram && cut.finished;
       return true;
     case MovieCutBackOutcome::CutBack:
       capture.cutBytes = cut.cutBytes;
@@ -138,7 +139,7 @@ bool cutBack(LeftCapture& capture, int fd, const std::function<bool()>& keepGoin
 std::vector<Found> findLeftCaptures(const std::string& tempFolder) {
   std::vector<Found> found;
   // The temporary folder also holds photos of a snapshot in progress and whatever else was put
-  // there: only the recorder's own movies are taken from it.
+  // there: only the program's own movies and snapshots are taken from it.
   for (const auto& [folder, inTemp] : {std::pair{tempFolder, true}, std::pair{keptCapturesFolder(tempFolder), false}}) {
     std::error_code error;
     for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
@@ -146,7 +147,8 @@ std::vector<Found> findLeftCaptures(const std::string& tempFolder) {
       if (error || !fs::is_regular_file(status)) continue;
       const std::string name = it->path().filename().string();
       const std::string extension = lowerCase(it->path().extension().string());
-      if (inTemp ? !isTemporaryMovieName(name) : !isMovie(extension) && !isPicture(extension)) continue;
+      if (inTemp ? !isTemporaryMovieName(name) && !isTemporarySnapshotName(name) : !isMovie(extension) && !isPicture(extension))
+        continue;
       struct stat info {};
       if (::lstat(it->path().c_str(), &info) != 0) continue;
       found.push_back({it->path(), inTemp, info});
@@ -169,13 +171,22 @@ std::vector<std::string> namingFolders(const std::string& tempFolder, const Capt
   return folders;
 }
 
+// The capture waits, with its note, for the folder its note names.
+void waitForFolder(LeftCapture& capture, const std::string& folder) {
+  capture.outcome = LeftCapture::Outcome::FolderNotThere;
+  capture.waitsFor = folder;
+}
+
 // Deals with what the capture's reservation note names (see CaptureCopyNote.h): the name the note
 // named, empty without one; nothing, the capture left where it is with its note, when that failed.
 std::optional<std::string> releaseReservation(LeftCapture& capture, const std::vector<std::string>& folders) {
   const LeftReservation left = releaseLeftReservation(capture.leftAt, folders);
   if (left.error == 0) return left.reserved;
-  failedOn(capture, LeftCapture::Outcome::NotMoved, "removing its empty reservation " + left.reserved, left.error,
-           left.failedOn);
+  if (left.error == ENOENT && left.failedOn == platform::folderOf(left.reserved))
+    waitForFolder(capture, left.failedOn);
+  else
+    failedOn(capture, LeftCapture::Outcome::NotMoved, "removing its empty reservation " + left.reserved, left.error,
+             left.failedOn);
   return std::nullopt;
 }
 
@@ -219,57 +230,6 @@ void finishMovesIntoKept(std::vector<Found>& found, std::vector<LeftCapture>& re
   std::erase_if(found, [&](const Found& f) { return std::find(notNow.begin(), notNow.end(), f.path) != notNow.end(); });
 }
 
-// Hidden copies with a reservation note beside them were complete and being named when the
-// program ended, and hold the only copy of a capture written as bytes (a snapshot): each is given
-// the next capture name of its kind in its folder, which in the kept-captures folder then waits
-// for the move into the output folder below.
-void nameNotedPartials(const std::string& folder, bool keptFolder, const CaptureFileRequest& movieNaming,
-                       const CaptureFileRequest& pictureNaming, const std::vector<std::string>& folders,
-                       const std::function<bool()>& keepGoing, std::vector<LeftCapture>& recovered) {
-  std::vector<std::string> partials;
-  std::error_code error;
-  for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
-    const std::string path = it->path().string();
-    if (isPartialCaptureName(it->path().filename().string()) && hasReservationNote(path)) partials.push_back(path);
-  }
-  for (const std::string& partial : partials) {
-    if (keepGoing && !keepGoing()) return;
-    LeftCapture capture;
-    capture.leftAt = partial;
-    capture.leftWhileNamed = true;
-    const LockedCapture locked(partial);
-    if (locked.fd < 0) {
-      failedOn(capture, LeftCapture::Outcome::NotMoved, "opening " + partial, locked.openError);
-    } else if (platform::isHeldElsewhere(locked.lockError)) {
-      capture.outcome = LeftCapture::Outcome::InUse;
-    } else if (locked.lockError != 0) {
-      // Without a lock, a copy another running Visualizer is naming cannot be told from a left one.
-      failedOn(capture, LeftCapture::Outcome::NotMoved, "locking " + partial, locked.lockError);
-    } else if (const std::optional<std::string> reserved = releaseReservation(capture, folders)) {
-      const std::string extension = fs::path(*reserved).extension().string();
-      if (!isMovie(lowerCase(extension)) && !isPicture(lowerCase(extension))) {
-        // A note that names no capture's file says nothing of what the copy holds.
-        capture.outcome = LeftCapture::Outcome::NotAMovie;
-        recovered.push_back(std::move(capture));
-        continue;
-      }
-      CaptureFileRequest request = isMovie(lowerCase(extension)) ? movieNaming : pictureNaming;
-      request.folder = folder;
-      request.extension = extension;
-      const CapturePlacement placed = moveCaptureIntoFolder(partial, CaptureNaming{request, nullptr}, keepGoing);
-      // Named in Kept, it is told of once it has gone on into the output folder.
-      if (placed.placed() && keptFolder) continue;
-      capture.outcome = placed.placed() ? LeftCapture::Outcome::Recovered : LeftCapture::Outcome::NotMoved;
-      capture.savedAt = placed.path;
-      if (!placed.placed()) {
-        capture.error = placed.logText();
-        capture.cause = placed.stopped ? std::string() : placed.cause();
-      }
-    }
-    recovered.push_back(std::move(capture));
-  }
-}
-
 // One capture, locked by its caller.
 void recoverCapture(LeftCapture& capture, int fd, const CaptureFileRequest& movieNaming,
                     const CaptureFileRequest& pictureNaming, const LeftCaptureRecoveryHooks& hooks,
@@ -277,6 +237,7 @@ void recoverCapture(LeftCapture& capture, int fd, const CaptureFileRequest& movi
   const std::function<bool()>& keepGoing = hooks.keepGoing;
   const std::string extension = fs::path(capture.leftAt).extension().string();
   const bool movie = isMovie(lowerCase(extension));
+  capture.leftWhileSaving = capture.leftByEndedProgram && !movie;
   if (!releaseReservation(capture, folders)) return;
   struct stat info {};
   if (::fstat(fd, &info) == 0 && info.st_size == 0) {
@@ -291,6 +252,10 @@ void recoverCapture(LeftCapture& capture, int fd, const CaptureFileRequest& movi
     return;
   }
   const NotedCopy noted = wholeCopyOf(capture.leftAt);
+  if ((noted.readError == ENOENT || noted.readError == ENOTDIR) && noted.unreadPath == noted.folder) {
+    waitForFolder(capture, noted.folder);
+    return;
+  }
   if (noted.readError != 0) {
     // Not knowing whether the copy is whole is no reason to save the capture a second time: it
     // and its note wait for the next start.
@@ -332,27 +297,44 @@ bool isTemporaryMovieName(std::string_view name) {
   return std::all_of(middle.begin() + 1, middle.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
+std::string temporarySnapshotBase(const std::string& tempFolder, const std::string& extension) {
+  return tempFolder + "/snapshot" + extension;
+}
+
+bool isTemporarySnapshotName(std::string_view name) {
+  const std::string_view stem = name.substr(0, name.rfind('.'));
+  if (stem.size() == name.size() || !isPicture(lowerCase(std::string(name.substr(stem.size())))) ||
+      !stem.starts_with("snapshot"))
+    return false;
+  const std::string_view number = stem.substr(8);
+  if (number.empty()) return true;
+  if (number.size() < 2 || number[0] != '_' || number[1] == '0') return false;
+  return std::all_of(number.begin() + 1, number.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
 std::vector<LeftCapture> recoverLeftCaptures(const std::string& tempFolder, const CaptureFileRequest& movieNaming,
                                              const CaptureFileRequest& pictureNaming,
                                              const LeftCaptureRecoveryHooks& hooks) {
   std::vector<LeftCapture> recovered;
   const std::string keptFolder = keptCapturesFolder(tempFolder);
   const std::vector<std::string> folders = namingFolders(tempFolder, movieNaming, pictureNaming);
-  for (const std::string& folder : folders) {
-    if (folder == keptFolder) continue;
+  std::vector<std::string> swept = folders;
+  std::replace(swept.begin(), swept.end(), keptFolder, tempFolder);
+  for (const std::string& folder : swept) {
     for (const std::string& partial : removeLeftPartialCaptures(folder)) {
       LeftCapture capture;
       capture.outcome = LeftCapture::Outcome::PartialCopyRemoved;
       capture.leftAt = partial;
       recovered.push_back(std::move(capture));
     }
+  }
+  for (const std::string& folder : folders) {
+    if (folder == keptFolder) continue;
     // Where the user's own files are, only the notes of our hidden copies named since.
     removeOrphanCopyNotes(folder, isPartialCaptureName);
   }
   removeOrphanCopyNotes(tempFolder);
   removeOrphanCopyNotes(keptFolder);
-  for (const std::string& folder : folders)
-    nameNotedPartials(folder, folder == keptFolder, movieNaming, pictureNaming, folders, hooks.keepGoing, recovered);
 
   std::vector<Found> found = findLeftCaptures(tempFolder);
   finishMovesIntoKept(found, recovered);
@@ -364,9 +346,13 @@ std::vector<LeftCapture> recoverLeftCaptures(const std::string& tempFolder, cons
     capture.leftByEndedProgram = file.inTemp;
     const LockedCapture locked(capture.leftAt);
     if (locked.fd < 0) {
+      // Saved by the program that held it, since it was found.
+      if (locked.openError == ENOENT) continue;
       failedOn(capture, LeftCapture::Outcome::NotMoved, "opening " + capture.leftAt, locked.openError);
     } else if (platform::isHeldElsewhere(locked.lockError)) {
       capture.outcome = LeftCapture::Outcome::InUse;
+    } else if (locked.lockError == 0 && !platform::nameLeadsToOpenFile(capture.leftAt, locked.fd)) {
+      continue;
     } else if (locked.lockError != 0) {
       // Where nothing can be locked, a movie another copy records looks just like a left one.
       LeftCapture refused;

@@ -24,14 +24,17 @@ struct LeftCapture {
     SavedBefore,         // its copy was in the output folder already, whole, at savedAt: removed from leftAt
     PartialCopyRemoved,  // a hidden copy a killed program left in the output folder: removed
     LocksRefused,        // files in the temporary folder (leftAt) cannot be locked: nothing was recovered
+    FolderNotThere,      // its note names a folder that is not there now (waitsFor): left with its note at leftAt
   };
   Outcome outcome = Outcome::NotMoved;
-  // A movie the program was recording when it ended (false: a capture kept after its save failed).
+  // Left by a program that ended before it was saved (false: a capture kept after its save failed).
   bool leftByEndedProgram = false;
-  // A complete capture the program was giving its name when it ended (a snapshot's hidden file).
-  bool leftWhileNamed = false;
+  // ... and finished when it ended: a snapshot, or a movie whose recording had been stopped. A
+  // movie left without this was being recorded.
+  bool leftWhileSaving = false;
   std::string leftAt;   // where it was found
   std::string savedAt;  // its name in the output folder
+  std::string waitsFor;  // the folder not there now
   std::string error;    // what failed, for the log
   std::string cause;    // the same in the user's words
   std::uint64_t cutBytes = 0;  // cut off a movie's end, where it was not whole
@@ -42,6 +45,12 @@ std::string keptCapturesFolder(const std::string& tempFolder);
 
 // The recorder's own temporary movie names: "movie.mov", "movie.mp4", "movie_<n>.mov", ...
 bool isTemporaryMovieName(std::string_view name);
+
+// Where a snapshot's finished picture waits in the temporary folder until it is in the output
+// folder: "snapshot<extension>", or the first free "snapshot_<n><extension>"; and whether a name
+// is one of those.
+std::string temporarySnapshotBase(const std::string& tempFolder, const std::string& extension);
+bool isTemporarySnapshotName(std::string_view name);
 
 struct LeftCaptureRecoveryHooks {
   // Asked before each capture, between the reads of a movie's cut-back, before a move on the same
@@ -54,21 +63,22 @@ struct LeftCaptureRecoveryHooks {
   CopyUnderWay* copies = nullptr;
 };
 
-// First removes the hidden copies a killed program left in the output folder, and the empty files
-// it reserved as names (see CaptureCopyNote.h), and names the complete hidden copies it was
-// naming, which hold a capture's only copy. Then every movie
-// under the recorder's temporary names in tempFolder, and every movie and picture (".mov",
-// ".mp4", ".jpg", ".jpeg", ".bmp", ".png", ".tiff") in its kept-captures folder, oldest first,
-// goes into the output folder under the next capture name: movies by the recording naming,
-// pictures by the snapshot naming, each keeping its own extension. A movie is first cut back
-// to its last whole fragment; one without a whole fragment, like an empty file, is removed. One
-// that is in the output folder already, as a second name of the same file (left by a program
+// First removes the hidden files a killed program left in the output folders and in the temporary
+// folder, and the empty files it reserved as names (see CaptureCopyNote.h). Then every movie and
+// snapshot under the program's temporary names in tempFolder, and every movie and picture
+// (".mov", ".mp4", ".jpg", ".jpeg", ".bmp", ".png", ".tiff") in its kept-captures folder, oldest
+// first, goes into the output folder under the next capture name: movies by the recording
+// naming, pictures by the snapshot naming, each keeping its own extension. A movie is first cut
+// back to its last whole fragment; one without a whole fragment, like an empty file, is removed.
+// One that is in the output folder already, as a second name of the same file (left by a program
 // killed while it named it) or as a whole copy (its copy note says where), is only removed, once
 // that file and its folder are synced; one under a name in the temporary folder and one in its
 // kept-captures folder (a move into Kept cut short) only loses the first. A read the disk fails,
-// also while a copy is compared, and a copy note whose folder cannot be looked at now (a stick
-// unplugged, a share not mounted), leave the capture as it is, where it is, with its note.
-// Nothing else is touched. Where files cannot be locked at all, nothing is recovered.
+// also while a copy is compared, and a note whose folder is not there now (a stick unplugged, a
+// share not mounted), leave the capture as it is, where it is, with its note. A capture that
+// another running program holds is left alone, and one whose name no longer leads to the file
+// once it is locked (its holder saved it meanwhile) is not told of. Nothing else is touched.
+// Where files cannot be locked at all, nothing is recovered.
 std::vector<LeftCapture> recoverLeftCaptures(const std::string& tempFolder, const CaptureFileRequest& movieNaming,
                                              const CaptureFileRequest& pictureNaming,
                                              const LeftCaptureRecoveryHooks& hooks = {});

@@ -20,6 +20,8 @@ std::string leftCaptureLogLine(const LeftCapture& capture) {
       return platform::format("Left capture %s could not be read (%s); it stays where it is, untouched",
                               capture.leftAt.c_str(), capture.error.c_str());
     case Outcome::NothingToPlay:
+      if (!capture.leftAt.ends_with(".mov") && !capture.leftAt.ends_with(".mp4"))
+        return platform::format("Left capture %s was empty; it was removed", capture.leftAt.c_str());
       return platform::format("Left movie %s ended before its first whole second and held nothing to play; it was removed",
                               capture.leftAt.c_str());
     case Outcome::NotAMovie:
@@ -38,24 +40,31 @@ std::string leftCaptureLogLine(const LeftCapture& capture) {
           "Left captures in %s were not recovered: files there cannot be locked (%s), so a movie another running "
           "Visualizer records there cannot be told from a left one; they stay where they are",
           capture.leftAt.c_str(), capture.error.c_str());
+    case Outcome::FolderNotThere:
+      return platform::format(
+          "Left capture %s was being saved into %s, which is not there now; it stays where it is until that folder is "
+          "back",
+          capture.leftAt.c_str(), capture.waitsFor.c_str());
   }
   return {};
 }
 
 std::optional<UserMessage> leftCapturesMessage(const std::vector<LeftCapture>& captures) {
-  std::string endedWhileRecording, endedWhileSaving, keptEarlier, notMoved, unreadable;
+  std::string endedWhileRecording, endedWhileSaving, keptEarlier, notMoved, unreadable, folderNotThere;
   for (const LeftCapture& capture : captures) {
     const std::string where = "\n" + capture.leftAt + (capture.cause.empty() ? "" : " (" + capture.cause + ")");
     if (capture.outcome == Outcome::Recovered)
-      (capture.leftWhileNamed ? endedWhileSaving : capture.leftByEndedProgram ? endedWhileRecording : keptEarlier) +=
+      (capture.leftWhileSaving ? endedWhileSaving : capture.leftByEndedProgram ? endedWhileRecording : keptEarlier) +=
           "\n" + capture.savedAt;
     else if (capture.outcome == Outcome::NotMoved)
       notMoved += where;
     else if (capture.outcome == Outcome::Unreadable)
       unreadable += where;
+    else if (capture.outcome == Outcome::FolderNotThere)
+      folderNotThere += "\n" + platform::localizedString("Recovered_WaitsFor", {capture.leftAt, capture.waitsFor});
   }
   const bool anyRecovered = !endedWhileRecording.empty() || !endedWhileSaving.empty() || !keptEarlier.empty();
-  const bool anyLeft = !notMoved.empty() || !unreadable.empty();
+  const bool anyLeft = !notMoved.empty() || !unreadable.empty() || !folderNotThere.empty();
   if (!anyRecovered && !anyLeft) return std::nullopt;
   std::string informative;
   const auto section = [&](const char* key, const std::string& list) {
@@ -67,6 +76,7 @@ std::optional<UserMessage> leftCapturesMessage(const std::vector<LeftCapture>& c
   section("Recovered_KeptEarlier", keptEarlier);
   section("Recovered_NotMoved", notMoved);
   section("Recovered_Unreadable", unreadable);
+  section("Recovered_FolderNotThere", folderNotThere);
   const char* title = !anyLeft ? "Recovered_Title" : anyRecovered ? "Recovered_SomeNotMoved_Title" : "Recovered_NoneMoved_Title";
   return UserMessage{platform::localizedString(title), informative};
 }

@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <thread>
 
-#include "camera/recording/FinishedMovieCopy.h"
+#include "camera/naming/FinishedCaptureCopy.h"
 #include "camera/recording/LeftCaptureRecovery.h"
 #include "camera/recording/RecordingLog.h"
 #include "platform/foundation/FileLock.h"

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <filesystem>
 
-#include "camera/recording/FinishedMovieCopy.h"
+#include "camera/naming/FinishedCaptureCopy.h"
 #include "camera/recording/LeftCaptureRecovery.h"
 #include "camera/recording/MovieRecorder.h"
 #include "camera/recording/RecordingLog.h"
@@ -88,7 +88,7 @@ bool placeMovie(MovieRecording& recording, RecordingEndFacts& facts) {
     return false;
   }
   // The copy runs without the main view's lock: the frame path would wait for a large copy.
-  const FinishedMovieCopy copy = copyFinishedMovie(
+  const FinishedCaptureCopy copy = copyFinishedCapture(
       recording.temporaryPath, recording.outputName, keptFolder, [&recording] { return !recording.stopSaving; },
       &recording.copyUnderWay);
   facts.savedInOutputFolder = copy.copied;

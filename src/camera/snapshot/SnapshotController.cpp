@@ -3,7 +3,6 @@
 #include <utility>
 
 #include "camera/naming/CaptureFileNaming.h"
-#include "camera/recording/LeftCaptureRecovery.h"
 #include "camera/snapshot/SnapshotNotTakenNotice.h"
 #include "camera/snapshot/SnapshotOutput.h"
 #include "platform/foundation/LocalizedStrings.h"
@@ -19,6 +18,11 @@ namespace {
 
 // How long going away waits for a running snapshot, as for the other work the disk may hold.
 constexpr auto kEndWait = std::chrono::seconds(2);
+
+void logLine(const std::string& line) {
+  platform::systemLog("<* " + line + " *>");
+  WriteLogFile(line + "\n");
+}
 
 }  // namespace
 
@@ -36,7 +40,16 @@ SnapshotController::~SnapshotController() {
   }
   // The thread still leaves the idle signal after saying so; nothing of this object may go before
   // it has. One still writing holds what it uses, and the program's end counts it.
-  if (ended) snapshotThread_.join();
+  if (ended) {
+    snapshotThread_.join();
+    return;
+  }
+  // Its picture, once whole in Temp, waits there for the next start: a copy into the output
+  // folder stops, and what it made there goes now, also while the disk holds it.
+  shared_->stop = true;
+  for (const std::string& path : shared_->copies.giveUp().removed)
+    logLine(platform::format("Quit: %s, left by the snapshot's copy that was given up, is removed", path.c_str()));
+  logLine("Quit: a snapshot was still being saved; its picture goes into the output folder at the next start");
 }
 
 bool SnapshotController::isRunning() const {
@@ -86,14 +99,17 @@ void SnapshotController::enableComponentWhenSnapshotFinish() {
 }
 
 void SnapshotController::tellSnapshotNotSaved(Shared& shared, const SnapshotWritten& written) {
-  const std::string line =
-      written.path.empty()
-          ? platform::format("Snapshot not saved: %s; the picture could not be kept either, the camera's photo stays at %s",
-                             written.outputError.c_str(), written.photoLeftAt.c_str())
-          : platform::format("Snapshot not saved: %s; the picture is kept at %s", written.outputError.c_str(),
-                             written.path.c_str());
-  platform::systemLog("<* " + line + " *>");
-  WriteLogFile(line + "\n");
+  if (written.stopped) {
+    logLine(platform::format("Quit: the snapshot was not in the output folder yet; it stays at %s for the next start",
+                             written.path.c_str()));
+    return;
+  }
+  logLine(written.path.empty()
+              ? platform::format(
+                    "Snapshot not saved: %s; the picture could not be kept either, the camera's photo stays at %s",
+                    written.outputError.c_str(), written.photoLeftAt.c_str())
+              : platform::format("Snapshot not saved: %s; the picture is kept at %s", written.outputError.c_str(),
+                                 written.path.c_str()));
   std::function<void(const std::string&, const std::string&)> tell;
   {
     std::lock_guard lock(shared.mutex);
@@ -179,9 +195,9 @@ void SnapshotController::threadFunc_Snapshot(const std::shared_ptr<Shared>& shar
                          ? CaptureNamedBy::SerialNumber
                          : CaptureNamedBy::DateTime;
   job.file.extension = funcGetSnapshotSubFileTypeFromOutputFormat(g.strSettings_Snapshot_OutputFormat_Current.get());
-  job.keepFolder = keptCapturesFolder(tempFolder);
-  const SnapshotWritten written = writeSnapshot(job);
-  if (!written.outputError.empty()) tellSnapshotNotSaved(s, written);
+  job.tempFolder = tempFolder;
+  const SnapshotWritten written = writeSnapshot(job, [&s] { return !s.stop; }, &s.copies);
+  if (!written.outputError.empty() || written.stopped) tellSnapshotNotSaved(s, written);
 
   {
     std::lock_guard lock(s.mutex);

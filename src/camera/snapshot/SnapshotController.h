@@ -15,6 +15,7 @@
 #include <opencv2/core.hpp>
 
 #include "annotation/model/MyPaintObj.h"
+#include "camera/naming/CopyUnderWay.h"
 #include "camera/snapshot/PhotoFileTaker.h"
 #include "platform/foundation/Thread.h"
 #include "platform/media/PhotoOutput.h"
@@ -48,9 +49,10 @@ class SnapshotController {
   };
 
   SnapshotController(Sources sources, Controls controls);
-  // Waits a short while for a running snapshot to end. One the disk still holds (a write or a
-  // sync to a slow stick) goes on alone, without the controller, as the program's end then leaves
-  // it: its partial file is hidden and locked until whole, and what it leaves is the next start's.
+  // Waits a short while for a running snapshot to end. One the disk still holds goes on alone,
+  // without the controller: its copy into the output folder is given up (the picture waits in
+  // Temp for the next start), while a picture not yet whole in Temp is waited for by the
+  // program's end.
   ~SnapshotController();
   SnapshotController(const SnapshotController&) = delete;
   SnapshotController& operator=(const SnapshotController&) = delete;
@@ -100,6 +102,10 @@ struct SnapshotController::Shared {
   bool running = false;                      // guarded by mutex
   std::string lastOutputPath;                // guarded by mutex
   std::chrono::milliseconds photoTimeLimit{};  // copied at the start of each snapshot
+  // The controller went while the snapshot was saving: its copy stops, and leaves the picture
+  // in Temp.
+  std::atomic<bool> stop{false};
+  CopyUnderWay copies;
   const std::shared_ptr<PhotoFileTaker> photoTaker_Visualizer = PhotoFileTaker::create("Visualizer");
   const std::shared_ptr<PhotoFileTaker> photoTaker_VisualizerPIP = PhotoFileTaker::create("VisualizerPIP");
   // Set on the main thread while the snapshot thread waits.

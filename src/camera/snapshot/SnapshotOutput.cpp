@@ -1,87 +1,103 @@
 #include "camera/snapshot/SnapshotOutput.h"
 
+#include <optional>
+
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
 #include "annotation/snapshot/SnapshotAnnotations.h"
 #include "camera/naming/CaptureFilePlacement.h"
+#include "camera/naming/FinishedCaptureCopy.h"
+#include "camera/recording/LeftCaptureRecovery.h"
+#include "platform/foundation/FileLock.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/StringFormat.h"
 #include "platform/foundation/SystemLog.h"
+#include "platform/foundation/Thread.h"
 
 namespace {
+
+void log(const std::string& line) { platform::systemLog("<* Snapshot: " + line + " *>"); }
 
 cv::Mat readPhoto(const std::string& path) {
   if (path.empty()) return {};
   cv::Mat photo = cv::imread(path, cv::IMREAD_COLOR);
-  if (photo.empty()) platform::systemLog(platform::format("<* Snapshot: \"%s\" could not be read *>", path.c_str()));
+  if (photo.empty()) log(platform::format("\"%s\" could not be read", path.c_str()));
   return photo;
 }
 
-// The new capture file the request names, holding the bytes, or why there is none (no file
-// left behind).
-CapturePlacement writeCaptureFile(const CaptureFileRequest& request, const std::vector<unsigned char>& bytes) {
-  const CapturePlacement placed = writeCaptureIntoFolder(
-      std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), CaptureNaming{request, nullptr});
-  if (!placed.placed())
-    platform::systemLog(platform::format("<* Snapshot: could not write into \"%s\": %s *>", request.folder.c_str(),
-                                         placed.logText().c_str()));
-  return placed;
-}
-
-SnapshotWritten encodeAndWrite(const cv::Mat& picture, const SnapshotJob& job) {
+// The picture's file bytes, made of the photos read (returned, so that their files can go);
+// empty, with the reason logged, when there is nothing to write.
+std::vector<unsigned char> encodedPicture(const SnapshotJob& job, cv::Mat& pipPhoto, cv::Mat& mainPhoto) {
+  cv::Mat matSnapshotAnnotations;
+  if (job.withAnnotations && !job.frame.empty()) {
+    const cv::Size layerSize = snapshotAnnotationLayerSize(job.frame.width, job.frame.height,
+                                                           job.composition.isSupportSWRotate, job.composition.rotateIndex);
+    matSnapshotAnnotations = cv::Mat::zeros(layerSize, CV_8UC4);
+    draw_SnapshotAnnotations_fromAllObjs(matSnapshotAnnotations, job.paintObjs, job.nSpline_int);
+    cv::cvtColor(matSnapshotAnnotations, matSnapshotAnnotations, cv::COLOR_RGBA2BGRA);
+  }
+  pipPhoto = readPhoto(job.pipPhotoPath);
+  mainPhoto = readPhoto(job.mainPhotoPath);
+  const cv::Mat picture = composeSnapshotPicture(mainPhoto, matSnapshotAnnotations, pipPhoto, job.composition);
   if (picture.empty()) {
-    platform::systemLog("<* Snapshot: no photo, nothing written *>");
+    log("no photo, nothing written");
     return {};
   }
   const std::optional<SnapshotEncoding> encoding = snapshotEncoding(job.outputFormat, job.quality);
   if (!encoding) {
-    platform::systemLog(platform::format("<* Snapshot: output format %d is not known, nothing written *>", job.outputFormat));
+    log(platform::format("output format %d is not known, nothing written", job.outputFormat));
     return {};
   }
-  const std::vector<unsigned char> bytes = encodeSnapshotPicture(picture, *encoding);
-  if (bytes.empty()) {
-    platform::systemLog("<* Snapshot: the picture could not be encoded *>");
-    return {};
-  }
-  const CapturePlacement placed = writeCaptureFile(job.file, bytes);
-  if (placed.placed()) return {placed.path, true, {}, {}, {}};
-  SnapshotWritten result;
-  result.outputError = placed.logText();
-  result.outputCause = placed.cause();
-  // The picture is not lost: it waits in the keep folder for the output folder to take it.
-  if (!job.keepFolder.empty()) {
-    CaptureFileRequest keep = job.file;
-    keep.folder = job.keepFolder;
-    if (const CapturePlacement kept = writeCaptureFile(keep, bytes); kept.placed()) result.path = kept.path;
-  }
-  return result;
+  std::vector<unsigned char> bytes = encodeSnapshotPicture(picture, *encoding);
+  if (bytes.empty()) log("the picture could not be encoded");
+  return bytes;
 }
 
 }  // namespace
 
-SnapshotWritten writeSnapshot(const SnapshotJob& job) {
+SnapshotWritten writeSnapshot(const SnapshotJob& job, const std::function<bool()>& keepGoing, CopyUnderWay* underWay) {
   SnapshotWritten written;
-  try {
-    cv::Mat matSnapshotAnnotations;
-    if (job.withAnnotations && !job.frame.empty()) {
-      const cv::Size layerSize = snapshotAnnotationLayerSize(job.frame.width, job.frame.height,
-                                                             job.composition.isSupportSWRotate, job.composition.rotateIndex);
-      matSnapshotAnnotations = cv::Mat::zeros(layerSize, CV_8UC4);
-      draw_SnapshotAnnotations_fromAllObjs(matSnapshotAnnotations, job.paintObjs, job.nSpline_int);
-      cv::cvtColor(matSnapshotAnnotations, matSnapshotAnnotations, cv::COLOR_RGBA2BGRA);
+  cv::Mat pipPhoto, mainPhoto;
+  std::optional<platform::FileLock> held;
+  CapturePlacement inTemp;
+  {
+    // Until the picture is whole on the disk it is only here, and gone with the process.
+    const platform::UncutWork onlyCopy;
+    std::vector<unsigned char> bytes;
+    try {
+      bytes = encodedPicture(job, pipPhoto, mainPhoto);
+    } catch (const cv::Exception& e) {
+      log(e.what());
+      return written;
     }
-    const cv::Mat pipPhoto = readPhoto(job.pipPhotoPath);
-    const cv::Mat mainPhoto = readPhoto(job.mainPhotoPath);
-    written = encodeAndWrite(composeSnapshotPicture(mainPhoto, matSnapshotAnnotations, pipPhoto, job.composition), job);
-    // A photo that could not be read stays for whoever looks into why, and the photos stay
-    // while a picture that no folder took holds them.
-    const bool photosDone = !written.path.empty() || written.outputError.empty();
-    if (!pipPhoto.empty() && photosDone) platform::removeFile(job.pipPhotoPath);
-    if (!mainPhoto.empty() && photosDone) platform::removeFile(job.mainPhotoPath);
-    if (!photosDone) written.photoLeftAt = job.mainPhotoPath;
-  } catch (const cv::Exception& e) {
-    platform::systemLog(platform::format("<* Snapshot: %s *>", e.what()));
+    if (!bytes.empty())
+      inTemp = writeWholeCaptureFile(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
+                                     temporarySnapshotBase(job.tempFolder, job.file.extension), held);
+    if (!bytes.empty() && !inTemp.placed()) {
+      log(platform::format("could not write into \"%s\": %s", job.tempFolder.c_str(), inTemp.logText().c_str()));
+      // Nothing else holds the picture: what it was made of stays for whoever looks into why.
+      written.outputError = inTemp.logText();
+      written.outputCause = inTemp.cause();
+      written.photoLeftAt = job.mainPhotoPath;
+      return written;
+    }
+  }
+  // The picture is whole on the disk, or there is none: the photos it was made of go.
+  if (!pipPhoto.empty()) platform::removeFile(job.pipPhotoPath);
+  if (!mainPhoto.empty()) platform::removeFile(job.mainPhotoPath);
+  if (!inTemp.placed()) return written;
+
+  const CaptureNamePromise name = promiseNextCaptureFile(job.file);
+  const FinishedCaptureCopy copy =
+      copyFinishedCapture(inTemp.path, name, keptCapturesFolder(job.tempFolder), keepGoing, underWay);
+  written.path = copy.savedPath;
+  written.inOutputFolder = copy.copied;
+  written.stopped = copy.stopped;
+  if (!copy.copied && !copy.stopped) {
+    log(platform::format("could not write into \"%s\": %s", job.file.folder.c_str(), copy.error.c_str()));
+    written.outputError = copy.error;
+    written.outputCause = copy.cause;
   }
   return written;
 }

@@ -1,6 +1,8 @@
 #pragma once
 // The part of a snapshot that follows the photos: the annotation layer, the picture, its
-// encoding and its file. A free function on the snapshot thread; it shares nothing.
+// encoding and its file, which waits whole in Temp until it is in the output folder. A free
+// function on the snapshot thread; it shares nothing but what it is given to stop it.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -9,6 +11,8 @@
 #include "annotation/model/MyPaintObj.h"
 #include "camera/naming/CaptureFileNaming.h"
 #include "camera/snapshot/SnapshotPicture.h"
+
+class CopyUnderWay;
 
 struct SnapshotJob {
   std::string mainPhotoPath;  // empty when no main photo came
@@ -21,13 +25,17 @@ struct SnapshotJob {
   int outputFormat = 0;
   int quality = 0;
   CaptureFileRequest file;
-  // Where the picture is kept, under its capture name, when the output folder takes no file.
-  std::string keepFolder;
+  // The program's temporary folder: the finished picture waits there, and in its kept-captures
+  // folder when the output folder takes no file, where the next start finds it.
+  std::string tempFolder;
 };
 
 struct SnapshotWritten {
-  std::string path;              // the file written; empty when none was
-  bool inOutputFolder = false;   // false: kept in the keep folder, or nothing written
+  // Where the picture is: its name in the output folder, or where it waits for the next start;
+  // empty when it was written nowhere.
+  std::string path;
+  bool inOutputFolder = false;
+  bool stopped = false;          // the program quit before the output folder had it
   std::string outputError;       // why the output folder took no file, for the log; empty when it did
   std::string outputCause;       // the same in the user's words
   // The camera's photo, left where it was taken when the picture made from it was written
@@ -35,6 +43,10 @@ struct SnapshotWritten {
   std::string photoLeftAt;
 };
 
-// Writes the snapshot and removes the temporary photos it read once the picture is written
-// somewhere; the reasons for anything not written go to the system log.
-SnapshotWritten writeSnapshot(const SnapshotJob& job);
+// Writes the snapshot's picture whole into Temp, removes the temporary photos it was made of,
+// and moves it into the output folder, or keeps it for the next start; the reasons for anything
+// not written go to the system log. keepGoing and underWay stop the move as
+// copyFinishedCapture says; until the picture is whole in Temp, its only copy is in memory,
+// and the program's end waits for it.
+SnapshotWritten writeSnapshot(const SnapshotJob& job, const std::function<bool()>& keepGoing = {},
+                              CopyUnderWay* underWay = nullptr);

@@ -220,7 +220,7 @@ MovieCutBack cutBackToWholeFragments(int fd, const std::string& path, const std:
     result.keptBytes = fileSize;
     return result;
   }
-  bool sawMovieBox = false, sawPlainMedia = false, torn = false;
+  bool sawMovieBox = false, sawPlainMedia = false, torn = false, endsWithFragmentIndex = false;
   std::uint64_t wholeEnd = first->end();
   std::optional<Box> pendingIndex;
   std::uint64_t at = first->end();
@@ -258,6 +258,7 @@ MovieCutBack cutBackToWholeFragments(int fd, const std::string& path, const std:
       torn = true;  // an index with no media after it
       break;
     }
+    endsWithFragmentIndex = box->is("mfra");
     at = box->end();
   }
   if (!torn && pendingIndex) torn = true;
@@ -265,6 +266,8 @@ MovieCutBack cutBackToWholeFragments(int fd, const std::string& path, const std:
   if (!torn && sawMovieBox && (result.wholeFragments > 0 || sawPlainMedia)) {
     result.outcome = MovieCutBackOutcome::Whole;
     result.keptBytes = fileSize;
+    // The writer's end puts the fragments' index last; a movie stopped between fragments has none.
+    result.finished = endsWithFragmentIndex || result.wholeFragments == 0;
     return result;
   }
   if (!sawMovieBox || result.wholeFragments == 0) {

@@ -8,7 +8,7 @@
 namespace platform::media {
 
 enum class MovieCutBackOutcome {
-  Whole,            // a finished movie: every box is complete; nothing was cut
+  Whole,            // every box is complete: nothing was cut
   CutBack,          // the header and every whole fragment were kept, what followed was cut off
   NoWholeFragment,  // not one picture's fragment is whole: the file holds nothing to play
   NotAMovie,        // it does not begin as a movie (a file type box, then the movie box): left as it is
@@ -22,6 +22,8 @@ struct MovieCutBack {
   int wholeFragments = 0;
   std::uint64_t keptBytes = 0;  // the file's length now
   std::uint64_t cutBytes = 0;   // what was cut off
+  // Whole, and ended by its writer (not only cut off between two fragments): it was finished.
+  bool finished = false;
   int error = 0;                // errno of the failed step, when Unreadable or NotCut
 };
 

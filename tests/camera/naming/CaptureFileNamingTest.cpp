@@ -28,9 +28,14 @@ void touch(const std::string& path) {
   std::ofstream(path) << "x";
 }
 
-// A new capture file made by the naming, as a snapshot makes one; its path, or nothing.
+// A new capture file made by the naming, as a snapshot makes one (written whole in Temp, then
+// moved in); its path, or nothing.
 std::optional<std::string> createNextCaptureFile(const CaptureFileRequest& request) {
-  const CapturePlacement placed = writeCaptureIntoFolder("x", CaptureNaming{request, nullptr});
+  std::optional<platform::FileLock> lock;
+  const CapturePlacement inTemp =
+      writeWholeCaptureFile("x", std::string(std::getenv("HOME")) + "/Temp/snapshot" + request.extension, lock);
+  if (!inTemp.placed()) return std::nullopt;
+  const CapturePlacement placed = moveCaptureIntoFolder(inTemp.path, CaptureNaming{request, nullptr});
   if (!placed.placed()) return std::nullopt;
   return placed.path;
 }

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "camera/naming/CopyUnderWay.h"
+#include "platform/foundation/FileLock.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/Thread.h"
 #include "support/DiskFaults.h"
@@ -76,13 +77,47 @@ TEST_F(CaptureFilePlacementTest, OnAnotherDiskAFailedFolderSyncLeavesNothingTher
   EXPECT_EQ(platform::readFile(source), "movie bytes");
 }
 
-TEST_F(CaptureFilePlacementTest, AWrittenCaptureWhoseFolderSyncFailsIsNotPlacedAndNotLeftThere) {
-  FailingSync failing([&](const std::string& path) { return path == output; });
-  const CapturePlacement placed =
-      writeCaptureIntoFolder("picture bytes", {{output, "Snap", false, CaptureNamedBy::SerialNumber, ".png"}, nullptr});
-  EXPECT_FALSE(placed.placed());
-  EXPECT_EQ(placed.cause(), "the disk of " + output + " could not be read or written");
-  EXPECT_TRUE(namesIn(output).empty());
+// A finished capture written as bytes has its name only once they are whole on the disk: while the
+// disk holds their sync, only a hidden file, locked, is there; then the first free name of its form.
+TEST_F(CaptureFilePlacementTest, WrittenBytesAreNamedOnlyOnceWholeOnTheDiskAndStayLockedThroughEveryMove) {
+  ASSERT_TRUE(platform::writeFileAtomically(temp + "/snapshot.png", "left by a killed program"));
+  HeldSync slow([&](const std::string& path) { return isInFolder(path, temp); });
+  std::optional<platform::FileLock> lock;
+  auto writing = std::async(std::launch::async, [&] {
+    return writeWholeCaptureFile("picture bytes", temp + "/snapshot.png", lock);
+  });
+  ASSERT_TRUE(slow.waitUntilHeld());
+  const std::vector<std::string> whileSynced = namesIn(temp);
+  ASSERT_EQ(whileSynced.size(), 3u);
+  EXPECT_TRUE(whileSynced[0].starts_with(".Visualizer-partial-")) << whileSynced[0];
+  EXPECT_EQ(removeLeftPartialCaptures(temp), std::vector<std::string>{}) << "the sweep at a start took it";
+  slow.release();
+  const CapturePlacement written = writing.get();
+  EXPECT_EQ(written.path, temp + "/snapshot_2.png") << written.logText();
+  EXPECT_EQ(namesIn(temp), (std::vector<std::string>{"movie.mp4", "snapshot.png", "snapshot_2.png"}));
+  EXPECT_EQ(platform::readFile(temp + "/snapshot.png"), "left by a killed program");
+  EXPECT_EQ(platform::readFile(written.path), "picture bytes");
+  // Moved on into the output folder, the file is still locked while the lock lives.
+  const CapturePlacement moved = moveCaptureIntoFolder(written.path, movieNaming(output));
+  ASSERT_TRUE(moved.placed()) << moved.logText();
+  int error = 0;
+  EXPECT_FALSE(platform::FileLock::tryExclusive(moved.path, &error));
+  EXPECT_TRUE(platform::isHeldElsewhere(error)) << error;
+  lock.reset();
+  EXPECT_TRUE(platform::FileLock::tryExclusive(moved.path, &error));
+}
+
+// Bytes the disk did not take whole, or whose name it did not confirm, leave nothing behind.
+TEST_F(CaptureFilePlacementTest, WrittenBytesTheDiskDoesNotTakeLeaveNothingBehind) {
+  for (const bool failTheFolder : {false, true}) {
+    FailingSync failing([&](const std::string& path) { return failTheFolder ? path == temp : isInFolder(path, temp); });
+    std::optional<platform::FileLock> lock;
+    const CapturePlacement written = writeWholeCaptureFile("picture bytes", temp + "/snapshot.png", lock);
+    EXPECT_FALSE(written.placed()) << failTheFolder;
+    EXPECT_EQ(written.cause(), "the disk of " + temp + " could not be read or written");
+    EXPECT_FALSE(lock) << failTheFolder;
+    EXPECT_EQ(namesIn(temp), std::vector<std::string>{"movie.mp4"}) << failTheFolder;
+  }
 }
 
 // Some shared folders of virtual machines have no sync of a folder at all.
@@ -187,13 +222,9 @@ TEST_P(CaptureFilePlacementRefused, EveryCaptureGetsItsNameAndNoneReplacesAFile)
   ASSERT_TRUE(platform::writeFileAtomically(output + "/Rec0000.mp4", "the user's"));
   const CapturePlacement movie = moveCaptureIntoFolder(source, movieNaming(output));
   EXPECT_EQ(movie.path, output + "/Rec0001.mp4") << movie.logText();
-  const CapturePlacement picture =
-      writeCaptureIntoFolder("picture bytes", {{output, "Rec", false, CaptureNamedBy::SerialNumber, ".png"}, nullptr});
-  EXPECT_EQ(picture.path, output + "/Rec0002.png") << picture.logText();
-  EXPECT_EQ(namesIn(output), (std::vector<std::string>{"Rec0000.mp4", "Rec0001.mp4", "Rec0002.png"}));
+  EXPECT_EQ(namesIn(output), (std::vector<std::string>{"Rec0000.mp4", "Rec0001.mp4"}));
   EXPECT_EQ(platform::readFile(output + "/Rec0000.mp4"), "the user's");
   EXPECT_EQ(platform::readFile(output + "/Rec0001.mp4"), "movie bytes");
-  EXPECT_EQ(platform::readFile(output + "/Rec0002.png"), "picture bytes");
   EXPECT_TRUE(namesIn(temp).empty());
 }
 
@@ -215,15 +246,9 @@ TEST_P(CaptureFilePlacementRefused, AFileAnotherComputerSavesUnderTheNameMeanwhi
   });
   const CapturePlacement movie = moveCaptureIntoFolder(source, movieNaming(output));
   EXPECT_EQ(movie.path, output + "/Rec0001.mp4") << movie.logText();
-  otherSaves = true;
-  const CapturePlacement picture =
-      writeCaptureIntoFolder("picture bytes", {{output, "Rec", false, CaptureNamedBy::SerialNumber, ".png"}, nullptr});
-  EXPECT_EQ(picture.path, output + "/Rec0003.png") << picture.logText();
-  EXPECT_EQ(savedByTheOther, (std::vector<std::string>{output + "/Rec0000.mp4", output + "/Rec0002.png"}));
+  EXPECT_EQ(savedByTheOther, std::vector<std::string>{output + "/Rec0000.mp4"});
   EXPECT_EQ(platform::readFile(output + "/Rec0000.mp4"), "another computer's");
   EXPECT_EQ(platform::readFile(output + "/Rec0001.mp4"), "movie bytes");
-  EXPECT_EQ(platform::readFile(output + "/Rec0002.png"), "another computer's");
-  EXPECT_EQ(platform::readFile(output + "/Rec0003.png"), "picture bytes");
   EXPECT_TRUE(namesIn(temp).empty());
 }
 
@@ -236,19 +261,14 @@ TEST_P(CaptureFilePlacementRefused, ALookAtTheReservedNameThatFailsKeepsTheCaptu
   EXPECT_FALSE(movie.placed());
   EXPECT_EQ(movie.logText(), "moving " + source + " into " + output + ": Input/output error");
   EXPECT_EQ(movie.cause(), "the disk of " + output + " could not be read or written");
-  const CapturePlacement picture =
-      writeCaptureIntoFolder("picture bytes", {{output, "Snap", false, CaptureNamedBy::SerialNumber, ".png"}, nullptr});
-  EXPECT_FALSE(picture.placed());
-  EXPECT_EQ(picture.logText(), "naming the capture in " + output + ": Input/output error");
   EXPECT_TRUE(namesIn(output).empty());
   EXPECT_EQ(namesIn(temp), std::vector<std::string>{"movie.mp4"});
   EXPECT_EQ(platform::readFile(source), "movie bytes");
 }
 
 // While a name is reserved, a note beside the file the next start would save the capture from
-// names it: the moved capture itself, and for written bytes their hidden file, their only copy.
-// Once the capture has its name, no note is left.
-TEST_P(CaptureFilePlacementRefused, EachReservationIsNotedBesideTheCapturesOnlyCopyUntilItIsTaken) {
+// names it. Once the capture has its name, no note is left.
+TEST_P(CaptureFilePlacementRefused, EachReservationIsNotedBesideTheCaptureUntilItIsTaken) {
   const RefusedRenames refused(GetParam());
   std::vector<std::pair<std::string, std::string>> notes;  // each note seen in the gap, with what it names
   const NameGap gap([&](const std::string& reserved) {
@@ -259,14 +279,9 @@ TEST_P(CaptureFilePlacementRefused, EachReservationIsNotedBesideTheCapturesOnlyC
     return 0;
   });
   ASSERT_TRUE(moveCaptureIntoFolder(source, movieNaming(output)).placed());
-  ASSERT_TRUE(
-      writeCaptureIntoFolder("picture bytes", {{output, "Snap", false, CaptureNamedBy::SerialNumber, ".png"}, nullptr})
-          .placed());
-  ASSERT_EQ(notes.size(), 2u);
+  ASSERT_EQ(notes.size(), 1u);
   EXPECT_EQ(notes[0], (std::pair<std::string, std::string>{"movie.mp4.reserving", output + "/Rec0000.mp4"}));
-  EXPECT_TRUE(notes[1].first.starts_with(".Visualizer-partial-") && notes[1].first.ends_with(".reserving")) << notes[1].first;
-  EXPECT_EQ(notes[1].second, output + "/Snap0000.png");
-  EXPECT_EQ(namesIn(output), (std::vector<std::string>{"Rec0000.mp4", "Snap0000.png"}));
+  EXPECT_EQ(namesIn(output), std::vector<std::string>{"Rec0000.mp4"});
   EXPECT_TRUE(namesIn(temp).empty());
 }
 

@@ -15,7 +15,7 @@
 
 #include "camera/naming/CaptureCopyNote.h"
 #include "camera/naming/CaptureFilePlacement.h"
-#include "camera/recording/FinishedMovieCopy.h"
+#include "camera/naming/FinishedCaptureCopy.h"
 #include "camera/recording/LeftCaptureRecoveryAtStart.h"
 #include "camera/recording/LeftCaptureReport.h"
 #include "platform/foundation/DiskRead.h"
@@ -206,7 +206,7 @@ TEST_F(LeftCaptureRecoveryTest, AKillDuringTheCopyOfAFinishedMovieLeavesTheNextS
   ASSERT_TRUE(leaveKilledRecording(temp + "/movie.mp4", 2));
   const auto size = fs::file_size(temp + "/movie.mp4");
   dieWhileCopying([&](const std::function<bool()>& keepGoing) {
-    copyFinishedMovie(temp + "/movie.mp4", promiseCaptureFile(output + "/Rec0000.mp4"), keptCapturesFolder(temp),
+    copyFinishedCapture(temp + "/movie.mp4", promiseCaptureFile(output + "/Rec0000.mp4"), keptCapturesFolder(temp),
                       keepGoing);
   });
   expectACleanOutputFolderAfterTheNextStart(size);
@@ -388,7 +388,7 @@ TEST_F(LeftCaptureRecoveryTest, AKillBetweenNamingTheCopyAndRemovingTheMovieDoes
       if (path == output) raise(SIGKILL);
       return 0;
     });
-    copyFinishedMovie(temp + "/movie.mp4", promiseCaptureFile(output + "/Rec0000.mp4"), keptCapturesFolder(temp));
+    copyFinishedCapture(temp + "/movie.mp4", promiseCaptureFile(output + "/Rec0000.mp4"), keptCapturesFolder(temp));
     _exit(0);
   }
   int status = 0;
@@ -706,13 +706,15 @@ const KilledAtTheRename kKilledAtTheRename[] = {
      },
      "Rec0000.mp4", "", false, false},
     {"ASnapshot", false,
-     [](const std::string&, const std::string& output) { writeCaptureIntoFolder("picture bytes", pictureNaming(output)); },
+     [](const std::string& temp, const std::string& output) {
+       moveCaptureIntoFolder(temp + "/snapshot.jpg", pictureNaming(output));
+     },
      "Snap0000.jpg", "picture bytes", true, false},
     {"ASnapshotKeptInTemp", false,
      [](const std::string& temp, const std::string&) {
-       writeCaptureIntoFolder("picture bytes", pictureNaming(keptCapturesFolder(temp)));
+       moveCaptureIntoFolder(temp + "/snapshot.jpg", pictureNaming(keptCapturesFolder(temp)));
      },
-     "Snap0000.jpg", "picture bytes", false, true},
+     "Snap0000.jpg", "picture bytes", true, true},
 };
 
 class LeftCaptureRecoveryKilledAtTheRename : public LeftCaptureRecoveryTest,
@@ -721,15 +723,17 @@ class LeftCaptureRecoveryKilledAtTheRename : public LeftCaptureRecoveryTest,
 }  // namespace
 
 // The empty file reserved under the capture's name is the program's own to remove: the next start
-// removes it and saves the capture once, under that name; a snapshot's hidden file, complete and
-// its only copy, is saved, not removed as a partial copy.
+// removes it and saves the capture once, under that name, from where it waited in Temp.
 TEST_P(LeftCaptureRecoveryKilledAtTheRename, TheNextStartRemovesTheEmptyNameAndSavesTheCaptureOnce) {
   const KilledAtTheRename& killed = GetParam();
   std::optional<SmallDisk> disk;
   if (killed.anotherDisk && !disk.emplace(output, "16m").mounted())
     GTEST_SKIP() << "another disk for the output folder needs root";
   fs::create_directories(output);
-  if (killed.bytes.empty()) ASSERT_TRUE(leaveKilledRecording(temp + "/movie.mp4", 2));
+  if (killed.bytes.empty())
+    ASSERT_TRUE(leaveKilledRecording(temp + "/movie.mp4", 2));
+  else
+    ASSERT_TRUE(platform::writeFileAtomically(temp + "/snapshot.jpg", killed.bytes));
   const std::string bytes = killed.bytes.empty() ? *platform::readFile(temp + "/movie.mp4") : killed.bytes;
   const RefusedRenames refused(fileSystemsOfferingNeither().front());
   const pid_t child = fork();
@@ -798,9 +802,15 @@ TEST_F(LeftCaptureRecoveryTest, ACopyNoteWhoseFolderIsNotThereNowKeepsTheMovieAn
   const std::vector<LeftCapture> left = recoverLeftCaptures(temp, movies, pictures);
 
   ASSERT_EQ(left.size(), 1u);
-  EXPECT_EQ(left[0].outcome, LeftCapture::Outcome::Unreadable);
-  EXPECT_EQ(leftCaptureLogLine(left[0]), "Left capture " + movie + " could not be read (comparing it with its copy in " +
-                                             stick + ": No such file or directory); it stays where it is, untouched");
+  EXPECT_EQ(left[0].outcome, LeftCapture::Outcome::FolderNotThere);
+  EXPECT_EQ(leftCaptureLogLine(left[0]), "Left capture " + movie + " was being saved into " + stick +
+                                             ", which is not there now; it stays where it is until that folder is back");
+  const auto message = leftCapturesMessage(left);
+  ASSERT_TRUE(message);
+  EXPECT_EQ(message->informative,
+            "These were being saved into a folder that is not there now (a disk unplugged, a share not connected). "
+            "They wait where they are, and Visualizer saves them the first time it starts with that folder back:\n" +
+                movie + ", for " + stick);
   EXPECT_TRUE(platform::readFile(movie) == bytes);
   EXPECT_EQ(platform::readFile(note), stick);
   EXPECT_TRUE(namesIn(output).empty());
@@ -813,4 +823,70 @@ TEST_F(LeftCaptureRecoveryTest, ACopyNoteWhoseFolderIsNotThereNowKeepsTheMovieAn
   EXPECT_EQ(namesIn(temp), std::vector<std::string>{"Kept"});
   EXPECT_EQ(namesIn(stick), std::vector<std::string>{"Rec0007.mp4"});
   EXPECT_TRUE(namesIn(output).empty());
+}
+
+// A name reserved on a stick that is unplugged now stays empty there until the stick is back: the
+// note that names it waits with its capture, and the next start with the stick removes the empty
+// name and saves the capture under it.
+TEST_F(LeftCaptureRecoveryTest, AReservationNoteWhoseFolderIsNotThereNowWaitsForItWithItsCapture) {
+  const std::string movie = temp + "/movie.mp4", note = movie + ".reserving", stick = home() + "/Stick";
+  movies.folder = stick;
+  ASSERT_TRUE(leaveKilledRecording(movie, 2));
+  const std::optional<std::string> bytes = platform::readFile(movie);
+  ASSERT_TRUE(writeReservationNote(movie, stick + "/Rec0000.mp4"));
+
+  const std::vector<LeftCapture> left = recoverLeftCaptures(temp, movies, pictures);
+
+  ASSERT_EQ(left.size(), 1u);
+  EXPECT_EQ(left[0].outcome, LeftCapture::Outcome::FolderNotThere);
+  EXPECT_EQ(left[0].waitsFor, stick);
+  EXPECT_TRUE(platform::readFile(movie) == bytes);
+  EXPECT_EQ(platform::readFile(note), stick + "/Rec0000.mp4");
+
+  fs::create_directories(stick);
+  ASSERT_TRUE(platform::createEmptyFile(stick + "/Rec0000.mp4"));
+  const std::vector<LeftCapture> next = recoverLeftCaptures(temp, movies, pictures);
+  ASSERT_EQ(next.size(), 1u);
+  EXPECT_EQ(next[0].outcome, LeftCapture::Outcome::Recovered) << leftCaptureLogLine(next[0]);
+  EXPECT_EQ(namesIn(stick), std::vector<std::string>{"Rec0000.mp4"});
+  EXPECT_TRUE(platform::readFile(stick + "/Rec0000.mp4") == bytes);
+  EXPECT_EQ(namesIn(temp), std::vector<std::string>{"Kept"});
+}
+
+// A movie whose recording had been stopped, and a snapshot's finished picture, were being saved
+// when the program ended: the alert says so, and keeps "being recorded" for a movie that was
+// still recording. A hidden file a killed program left in Temp is no capture: it goes.
+TEST_F(LeftCaptureRecoveryTest, WhatWasBeingSavedIsToldApartFromWhatWasBeingRecorded) {
+  ASSERT_TRUE(leaveKilledRecording(temp + "/movie.mp4", 2));
+  age(temp + "/movie.mp4", 30);
+  ASSERT_TRUE(leaveStoppedRecording(temp + "/movie_2.mp4", 1));
+  age(temp + "/movie_2.mp4", 20);
+  leave(temp + "/snapshot_2.png", "a finished picture", 10);
+  leave(temp + "/.Visualizer-partial-aB3xY9", "half a picture", 5);
+  // Not ours, though they look near.
+  leave(temp + "/snapshots.png", "the user's", 5);
+  leave(temp + "/snapshot_02.png", "the user's", 5);
+
+  const std::vector<LeftCapture> left = recoverLeftCaptures(temp, movies, pictures);
+
+  ASSERT_EQ(left.size(), 4u);
+  EXPECT_EQ(left[0].outcome, LeftCapture::Outcome::PartialCopyRemoved);
+  EXPECT_EQ(left[0].leftAt, temp + "/.Visualizer-partial-aB3xY9");
+  const std::string recorded = output + "/Rec0000.mp4", stopped = output + "/Rec0001.mp4", picture = output + "/Snap0000.png";
+  EXPECT_EQ(left[1].savedAt, recorded);
+  EXPECT_FALSE(left[1].leftWhileSaving);
+  EXPECT_EQ(left[2].savedAt, stopped);
+  EXPECT_TRUE(left[2].leftWhileSaving);
+  EXPECT_EQ(left[3].savedAt, picture);
+  EXPECT_TRUE(left[3].leftWhileSaving);
+  EXPECT_EQ(platform::readFile(picture), "a finished picture");
+  EXPECT_EQ(decodeMessages(stopped, "error"), "");
+  EXPECT_EQ(namesIn(temp), (std::vector<std::string>{"Kept", "snapshot_02.png", "snapshots.png"}));
+  const auto message = leftCapturesMessage(left);
+  ASSERT_TRUE(message);
+  EXPECT_EQ(message->informative,
+            "Visualizer ended while these were being recorded. They are now in the output folder, up to the last "
+            "second or two before it ended:\n" + recorded + "\n\n"
+            "Visualizer ended while these were being saved. They are now in the output folder:\n" + stopped + "\n" +
+                picture);
 }

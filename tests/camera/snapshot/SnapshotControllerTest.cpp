@@ -9,6 +9,7 @@
 #include <opencv2/imgproc.hpp>
 
 #include "annotation/model/ObjType.h"
+#include "camera/naming/CaptureFilePlacement.h"
 #include "camera/snapshot/SnapshotController.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/media/CaptureDeviceInput.h"
@@ -448,22 +449,58 @@ TEST_F(SnapshotControllerTest, AnOutputFolderWhoseSyncFailsSavesNothingThereAndK
                      "/Kept/Snap0000.png and moved into the output folder the next time Visualizer starts.");
 }
 
-TEST_F(SnapshotControllerTest, APictureThatNoFolderTakesSaysWhereTheCamerasPhotoStays) {
+// The picture has no copy anywhere but in memory until it is whole in Temp: when Temp does not
+// take it, what it was made of stays, and the user learns where.
+TEST_F(SnapshotControllerTest, APictureThatTempDoesNotTakeSaysWhereTheCamerasPhotoStays) {
   RunningCamera camera(simulated::SimulatedDevice::DocumentCamera, 640, 360);
   mainPhoto = camera.photo;
-  FailingSync failing([&](const std::string& path) { return path == output || path == temp + "/Kept"; });
+  FailingSync failing([&](const std::string& path) {
+    return platform::folderOf(path) == temp && isPartialCaptureName(fs::path(path).filename().string());
+  });
   auto controller = makeController();
   ASSERT_TRUE(takeSnapshot(*controller, "20261216_120000"));
   const std::string photo = temp + "/20261216_120000.jpg";
   EXPECT_TRUE(filesIn(output).empty());
-  EXPECT_EQ(filesIn(temp), (std::vector<std::string>{"20261216_120000.jpg", "Kept"}));
-  EXPECT_TRUE(filesIn(temp + "/Kept").empty());
+  EXPECT_EQ(filesIn(temp), std::vector<std::string>{"20261216_120000.jpg"});
   EXPECT_EQ(cv::imread(photo, cv::IMREAD_COLOR).cols, 640);
   ASSERT_TRUE(runEventLoopUntil([&] { return !told.empty(); }));
   ASSERT_EQ(told.size(), 1u);
   EXPECT_EQ(told[0], "The snapshot could not be saved in the output folder.\nIt could not be saved in the output folder "
-                     "because the disk of " + output + " could not be read or written, nor kept for later. The "
+                     "because the disk of " + temp + " could not be read or written, nor kept for later. The "
                      "camera's own photo stays at " + photo + ".");
   EXPECT_NE(dailyLog().find("the picture could not be kept either, the camera's photo stays at " + photo), std::string::npos)
       << dailyLog();
+}
+
+// The program ends while a slow stick holds the copy of the picture into the output folder: the
+// end waits only a short while, takes away what the copy made there, and says so; the picture,
+// whole in Temp, is the next start's to save, and the log says where it waits.
+TEST_F(SnapshotControllerTest, GoingAwayWhileAStickHoldsTheCopyLeavesThePictureWholeInTempAndSaysSo) {
+  SmallDisk disk(output, "16m");
+  if (!disk.mounted()) GTEST_SKIP() << "another disk for the output folder needs root";
+  std::optional<RunningCamera> camera(std::in_place, simulated::SimulatedDevice::DocumentCamera, 640, 360);
+  mainPhoto = camera->photo;
+  HeldWrite slow([&](const std::string& path) { return isInFolder(path, output); });
+  auto controller = makeController();
+  ASSERT_TRUE(controller->startSnapshot("20261216_120000"));
+  // The snapshot asks the main thread for its photo output on the way.
+  ASSERT_TRUE(runEventLoopUntil([&] { return slow.holding(); }));
+  camera.reset();
+
+  controller.reset();
+
+  EXPECT_TRUE(slow.holding()) << "the end waited for the disk";
+  EXPECT_TRUE(filesIn(output).empty());
+  EXPECT_EQ(filesIn(temp), std::vector<std::string>{"snapshot.png"});
+  EXPECT_NE(dailyLog().find("Quit: " + output + "/.Visualizer-partial-"), std::string::npos) << dailyLog();
+  EXPECT_NE(dailyLog().find("left by the snapshot's copy that was given up, is removed\n"), std::string::npos);
+  slow.release();
+  ASSERT_TRUE(runEventLoopUntil([] { return platform::Thread::joinAllWithin(std::chrono::milliseconds(0)); }));
+  EXPECT_NE(dailyLog().find("Quit: the snapshot was not in the output folder yet; it stays at " + temp +
+                            "/snapshot.png for the next start\n"),
+            std::string::npos)
+      << dailyLog();
+  EXPECT_TRUE(filesIn(output).empty());
+  const cv::Mat waiting = cv::imread(temp + "/snapshot.png", cv::IMREAD_UNCHANGED);
+  EXPECT_EQ(waiting.size(), cv::Size(640, 360));
 }

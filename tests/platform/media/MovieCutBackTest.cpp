@@ -143,6 +143,7 @@ TEST(MovieCutBack, WholeMoviesAndFilesThatAreNoMoviesAreLeftAsTheyAre) {
   MovieCutBack cut = cutBack(killed);
   EXPECT_EQ(cut.outcome, MovieCutBackOutcome::Whole);
   EXPECT_EQ(cut.wholeFragments, 2);
+  EXPECT_FALSE(cut.finished);
   EXPECT_EQ(fs::file_size(killed), killedSize);
 
   // A finished movie, its fragment index at the end.
@@ -158,6 +159,7 @@ TEST(MovieCutBack, WholeMoviesAndFilesThatAreNoMoviesAreLeftAsTheyAre) {
   const auto finishedSize = fs::file_size(finished);
   cut = cutBack(finished);
   EXPECT_EQ(cut.outcome, MovieCutBackOutcome::Whole);
+  EXPECT_TRUE(cut.finished);
   EXPECT_EQ(fs::file_size(finished), finishedSize);
 
   const std::string text = home() + "/movie.mp4";

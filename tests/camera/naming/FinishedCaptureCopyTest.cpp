@@ -1,4 +1,4 @@
-#include "camera/recording/FinishedMovieCopy.h"
+#include "camera/naming/FinishedCaptureCopy.h"
 
 #include <gtest/gtest.h>
 
@@ -17,43 +17,43 @@ std::string home() { return std::getenv("HOME"); }
 std::string kept() { return home() + "/Temp/Kept"; }
 }  // namespace
 
-TEST(FinishedMovieCopy, CopiesAndThenRemovesTheTemporaryMovie) {
+TEST(FinishedCaptureCopy, CopiesAndThenRemovesTheTemporaryMovie) {
   const std::string temp = home() + "/movie.mov", out = home() + "/Rec0000.mov";
   ASSERT_TRUE(platform::writeFileAtomically(temp, "movie bytes"));
-  const auto result = copyFinishedMovie(temp, promiseCaptureFile(out), kept());
+  const auto result = copyFinishedCapture(temp, promiseCaptureFile(out), kept());
   EXPECT_TRUE(result.copied) << result.error;
   EXPECT_EQ(result.savedPath, out);
   EXPECT_EQ(platform::readFile(out), "movie bytes");
   EXPECT_FALSE(platform::fileExists(temp));
 }
 
-TEST(FinishedMovieCopy, AnExistingFileIsNeverReplaced) {
+TEST(FinishedCaptureCopy, AnExistingFileIsNeverReplaced) {
   const std::string temp = home() + "/movie.mp4", out = home() + "/Rec0000.mp4";
   ASSERT_TRUE(platform::writeFileAtomically(temp, "new"));
   ASSERT_TRUE(platform::writeFileAtomically(out, "old"));
   ASSERT_TRUE(platform::writeFileAtomically(home() + "/Rec0000_2.mp4", "older"));
-  const auto result = copyFinishedMovie(temp, promiseCaptureFile(out), kept());
+  const auto result = copyFinishedCapture(temp, promiseCaptureFile(out), kept());
   EXPECT_TRUE(result.copied);
   EXPECT_EQ(result.savedPath, home() + "/Rec0000_3.mp4");
   EXPECT_EQ(platform::readFile(out), "old");
   EXPECT_EQ(platform::readFile(home() + "/Rec0000_3.mp4"), "new");
 }
 
-TEST(FinishedMovieCopy, AMissingOutputFolderIsMade) {
+TEST(FinishedCaptureCopy, AMissingOutputFolderIsMade) {
   const std::string temp = home() + "/movie.mov", out = home() + "/Documents/Movies/Rec0000.mov";
   ASSERT_TRUE(platform::writeFileAtomically(temp, "movie bytes"));
-  const auto result = copyFinishedMovie(temp, promiseCaptureFile(out), kept());
+  const auto result = copyFinishedCapture(temp, promiseCaptureFile(out), kept());
   EXPECT_TRUE(result.copied) << result.error;
   EXPECT_EQ(platform::readFile(out), "movie bytes");
   EXPECT_FALSE(platform::fileExists(temp));
 }
 
-TEST(FinishedMovieCopy, AFailedCopyKeepsTheMovieWhereTheNextStartTakesItAndSaysWhy) {
+TEST(FinishedCaptureCopy, AFailedCopyKeepsTheMovieWhereTheNextStartTakesItAndSaysWhy) {
   const std::string temp = home() + "/movie.mov";
   ASSERT_TRUE(platform::writeFileAtomically(temp, "only copy"));
   // A file stands where the output folder should be: no folder can be made there.
   ASSERT_TRUE(platform::writeFileAtomically(home() + "/not-a-folder", "the user's file"));
-  const auto result = copyFinishedMovie(temp, promiseCaptureFile(home() + "/not-a-folder/Rec0001.mov"), kept());
+  const auto result = copyFinishedCapture(temp, promiseCaptureFile(home() + "/not-a-folder/Rec0001.mov"), kept());
   EXPECT_FALSE(result.copied);
   EXPECT_FALSE(result.error.empty());
   EXPECT_EQ(result.cause, "a part of " + home() + "/not-a-folder is not a folder");
@@ -63,12 +63,12 @@ TEST(FinishedMovieCopy, AFailedCopyKeepsTheMovieWhereTheNextStartTakesItAndSaysW
   EXPECT_EQ(platform::readFile(home() + "/not-a-folder"), "the user's file");
 }
 
-TEST(FinishedMovieCopy, AnOutputFolderWhoseSyncFailsSavesNothingThereAndTheMovieWaitsInKept) {
+TEST(FinishedCaptureCopy, AnOutputFolderWhoseSyncFailsSavesNothingThereAndTheMovieWaitsInKept) {
   const std::string temp = home() + "/Temp/movie.mp4", out = home() + "/Output/Rec0000.mp4";
   ASSERT_TRUE(platform::createDirectories(home() + "/Temp"));
   ASSERT_TRUE(platform::writeFileAtomically(temp, "only copy"));
   FailingSync failing([](const std::string& path) { return path == home() + "/Output"; });
-  const auto result = copyFinishedMovie(temp, promiseCaptureFile(out), kept());
+  const auto result = copyFinishedCapture(temp, promiseCaptureFile(out), kept());
   EXPECT_FALSE(result.copied);
   EXPECT_EQ(result.cause, "the disk of " + home() + "/Output could not be read or written");
   EXPECT_EQ(result.savedPath, kept() + "/Rec0000.mp4");
@@ -76,8 +76,8 @@ TEST(FinishedMovieCopy, AnOutputFolderWhoseSyncFailsSavesNothingThereAndTheMovie
   EXPECT_TRUE(namesIn(home() + "/Output").empty());
 }
 
-TEST(FinishedMovieCopy, NoTemporaryMovieIsAnError) {
-  const auto result = copyFinishedMovie(home() + "/movie.mov", promiseCaptureFile(home() + "/Rec0002.mov"), kept());
+TEST(FinishedCaptureCopy, NoTemporaryMovieIsAnError) {
+  const auto result = copyFinishedCapture(home() + "/movie.mov", promiseCaptureFile(home() + "/Rec0002.mov"), kept());
   EXPECT_FALSE(result.copied);
   EXPECT_FALSE(platform::fileExists(home() + "/Rec0002.mov"));
 }
@@ -103,16 +103,16 @@ class SyncLog {
   std::vector<std::string> seen_;
 };
 
-TEST(FinishedMovieCopy, OnTheSameDiskTheMovieIsRenamedAndBothFoldersReachTheDisk) {
+TEST(FinishedCaptureCopy, OnTheSameDiskTheMovieIsRenamedAndBothFoldersReachTheDisk) {
   const std::string temp = home() + "/Temp/movie.mp4", out = home() + "/Output/Rec0000.mp4";
   ASSERT_TRUE(platform::createDirectories(home() + "/Temp"));
   ASSERT_TRUE(platform::writeFileAtomically(temp, "movie bytes"));
   SyncLog syncs(out);
-  ASSERT_TRUE(copyFinishedMovie(temp, promiseCaptureFile(out), kept()).copied);
+  ASSERT_TRUE(copyFinishedCapture(temp, promiseCaptureFile(out), kept()).copied);
   EXPECT_EQ(syncs.seen(), (std::vector<std::string>{home() + "/Output (named)", home() + "/Temp (named)"}));
 }
 
-TEST(FinishedMovieCopy, OnAnotherDiskTheCopyIsCompleteOrNotThereAtAll) {
+TEST(FinishedCaptureCopy, OnAnotherDiskTheCopyIsCompleteOrNotThereAtAll) {
   const std::string small = home() + "/SmallDisk";
   SmallDisk disk(small, "64k");
   if (!disk.mounted()) GTEST_SKIP() << "mounting a small disk needs root";
@@ -124,7 +124,7 @@ TEST(FinishedMovieCopy, OnAnotherDiskTheCopyIsCompleteOrNotThereAtAll) {
   std::vector<std::string> seen;
   {
     SyncLog syncs(small + "/Rec0000.mp4");
-    auto result = copyFinishedMovie(temp, promiseCaptureFile(small + "/Rec0000.mp4"), kept());
+    auto result = copyFinishedCapture(temp, promiseCaptureFile(small + "/Rec0000.mp4"), kept());
     EXPECT_TRUE(result.copied) << result.error;
     seen = syncs.seen();
   }
@@ -143,7 +143,7 @@ TEST(FinishedMovieCopy, OnAnotherDiskTheCopyIsCompleteOrNotThereAtAll) {
 
   // Does not fit: no part of it in the output folder, the movie kept whole, the full disk named.
   ASSERT_TRUE(platform::writeFileAtomically(temp, std::string(100000, 'n')));
-  const auto result = copyFinishedMovie(temp, promiseCaptureFile(small + "/Rec0001.mp4"), kept());
+  const auto result = copyFinishedCapture(temp, promiseCaptureFile(small + "/Rec0001.mp4"), kept());
   EXPECT_FALSE(result.copied);
   EXPECT_EQ(result.cause, "there is no space left on the disk of " + small);
   EXPECT_EQ(namesIn(small), std::vector<std::string>{"Rec0000.mp4"});
@@ -151,7 +151,7 @@ TEST(FinishedMovieCopy, OnAnotherDiskTheCopyIsCompleteOrNotThereAtAll) {
   EXPECT_EQ(platform::readFile(result.savedPath), std::string(100000, 'n'));
 }
 
-TEST(FinishedMovieCopy, ACopyToldToStopLeavesTheOutputFolderAsItWasAndTheMovieInTemp) {
+TEST(FinishedCaptureCopy, ACopyToldToStopLeavesTheOutputFolderAsItWasAndTheMovieInTemp) {
   const std::string small = home() + "/OtherDisk";
   SmallDisk disk(small, "16m");
   if (!disk.mounted()) GTEST_SKIP() << "mounting another disk needs root";
@@ -161,7 +161,7 @@ TEST(FinishedMovieCopy, ACopyToldToStopLeavesTheOutputFolderAsItWasAndTheMovieIn
   ASSERT_TRUE(platform::writeFileAtomically(temp, std::string(9u << 20, 'q')));
   int asked = 0;
   const auto result =
-      copyFinishedMovie(temp, promiseCaptureFile(small + "/Rec0000.mp4"), kept(), [&] { return ++asked < 2; });
+      copyFinishedCapture(temp, promiseCaptureFile(small + "/Rec0000.mp4"), kept(), [&] { return ++asked < 2; });
   EXPECT_FALSE(result.copied);
   EXPECT_TRUE(result.stopped);
   EXPECT_EQ(asked, 2);

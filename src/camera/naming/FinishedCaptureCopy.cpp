@@ -1,4 +1,4 @@
-#include "camera/recording/FinishedMovieCopy.h"
+#include "camera/naming/FinishedCaptureCopy.h"
 
 #include <filesystem>
 #include <system_error>
@@ -34,13 +34,13 @@ std::string keepFileIn(const std::string& path, const std::string& folder, const
   return path;
 }
 
-FinishedMovieCopy copyFinishedMovie(const std::string& temporaryPath, const CaptureNamePromise& name,
-                                    const std::string& keptFolder, const std::function<bool()>& keepGoing,
-                                    CopyUnderWay* underWay) {
-  FinishedMovieCopy result;
+FinishedCaptureCopy copyFinishedCapture(const std::string& temporaryPath, const CaptureNamePromise& name,
+                                        const std::string& keptFolder, const std::function<bool()>& keepGoing,
+                                        CopyUnderWay* underWay) {
+  FinishedCaptureCopy result;
   std::error_code error;
   if (!fs::is_regular_file(temporaryPath, error)) {
-    result.error = "no finished movie at " + temporaryPath;
+    result.error = "no finished capture at " + temporaryPath;
     return result;
   }
   const CapturePlacement placed = moveCaptureIntoFolder(temporaryPath, CaptureNaming{{}, &name}, keepGoing, underWay);

@@ -1,0 +1,215 @@
+// How a snapshot's picture reaches the output folder: whole in Temp first, then moved in as a
+// movie is, so that no quit, kill or other start loses it, leaves half of it, or saves it twice.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <future>
+#include <optional>
+
+#include <opencv2/imgcodecs.hpp>
+#include <opencv2/imgproc.hpp>
+
+#include "camera/naming/CaptureFilePlacement.h"
+#include "camera/naming/CopyUnderWay.h"
+#include "camera/recording/LeftCaptureRecovery.h"
+#include "camera/recording/LeftCaptureReport.h"
+#include "camera/snapshot/SnapshotOutput.h"
+#include "platform/foundation/FileManager.h"
+#include "platform/foundation/Thread.h"
+#include "support/DiskFaults.h"
+#include "support/SmallDisk.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string home() { return std::getenv("HOME"); }
+
+class SnapshotSavingTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    fs::create_directories(temp);
+    fs::create_directories(output);
+    // A camera's photo, as the photo output leaves it in Temp: a gradient no encoder keeps by chance.
+    cv::Mat photo(48, 64, CV_8UC3);
+    for (int y = 0; y < photo.rows; ++y)
+      for (int x = 0; x < photo.cols; ++x) photo.at<cv::Vec3b>(y, x) = cv::Vec3b(x * 4, y * 5, 128);
+    ASSERT_TRUE(cv::imwrite(photoPath, photo));
+    job.mainPhotoPath = photoPath;
+    job.frame = photo.size();
+    job.outputFormat = 2;  // PNG: the picture comes back exactly
+    job.quality = 1;
+    job.file = {output, "Snap", false, CaptureNamedBy::SerialNumber, ".png"};
+    job.tempFolder = temp;
+    // The picture a snapshot makes of it: the photo with an opaque alpha.
+    cv::Mat expected;
+    cv::cvtColor(cv::imread(photoPath, cv::IMREAD_COLOR), expected, cv::COLOR_BGR2BGRA);
+    picture = expected;
+  }
+
+  // Whether the file holds the snapshot's whole picture.
+  bool holdsThePicture(const std::string& path) const {
+    const cv::Mat back = cv::imread(path, cv::IMREAD_UNCHANGED);
+    return back.size() == picture.size() && back.type() == picture.type() && cv::norm(back, picture, cv::NORM_INF) == 0;
+  }
+
+  std::vector<LeftCapture> nextStart() {
+    return recoverLeftCaptures(temp, {output, "Rec", true, CaptureNamedBy::SerialNumber, ".mp4"}, job.file);
+  }
+
+  const std::string temp = home() + "/Temp", output = home() + "/Output", photoPath = temp + "/20261216_120000.jpg";
+  SnapshotJob job;
+  cv::Mat picture;
+};
+
+// Where a program writing the snapshot is killed, and what the next start then finds.
+struct KilledWhileSaving {
+  const char* when;
+  bool anotherDisk;
+  // Kills the child at its disk call for this path: a sync (file or folder) or a write.
+  bool atSync;
+  std::function<bool(const std::string& path, const std::string& temp, const std::string& output)> at;
+  bool pictureSaved;  // the next start has it, once, in the output folder
+};
+
+void PrintTo(const KilledWhileSaving& killed, std::ostream* out) { *out << killed.when; }
+
+const KilledWhileSaving kKilledWhileSaving[] = {
+    // Not yet whole on the disk: nothing of it may come back, the camera's photo stays.
+    {"WhileItsPictureIsSyncedInTemp", false, true,
+     [](const std::string& path, const std::string& temp, const std::string&) {
+       return platform::folderOf(path) == temp && isPartialCaptureName(fs::path(path).filename().string());
+     },
+     false},
+    {"WhileItsNameInTheOutputFolderIsSynced", false, true,
+     [](const std::string& path, const std::string&, const std::string& output) { return path == output; }, true},
+    {"WhileItIsCopiedToAnotherDisk", true, false,
+     [](const std::string& path, const std::string&, const std::string& output) { return isInFolder(path, output); },
+     true},
+    {"WhileItsCopyOnAnotherDiskIsSynced", true, true,
+     [](const std::string& path, const std::string&, const std::string& output) { return isInFolder(path, output); },
+     true},
+};
+
+class SnapshotKilledWhileSaving : public SnapshotSavingTest, public ::testing::WithParamInterface<KilledWhileSaving> {};
+
+}  // namespace
+
+TEST_F(SnapshotSavingTest, ThePictureIsPutInTheOutputFolderWholeAndNothingIsLeftInTemp) {
+  const SnapshotWritten written = writeSnapshot(job);
+  EXPECT_TRUE(written.inOutputFolder);
+  EXPECT_EQ(written.path, output + "/Snap0000.png");
+  EXPECT_TRUE(holdsThePicture(written.path));
+  EXPECT_TRUE(namesIn(temp).empty());
+}
+
+TEST_P(SnapshotKilledWhileSaving, TheNextStartSavesThePictureOnceOrNothingOfIt) {
+  const KilledWhileSaving& killed = GetParam();
+  std::optional<SmallDisk> disk;
+  if (killed.anotherDisk && !disk.emplace(output, "16m").mounted())
+    GTEST_SKIP() << "another disk for the output folder needs root";
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    const auto killHere = [&](const std::string& path) {
+      if (killed.at(path, temp, output)) raise(SIGKILL);
+      return false;
+    };
+    std::optional<FailingSync> syncs;
+    std::optional<HeldWrite> writes;
+    if (killed.atSync)
+      syncs.emplace(killHere);
+    else
+      writes.emplace(killHere);
+    writeSnapshot(job);
+    _exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status)) << "the snapshot was saved before it was killed";
+
+  const std::vector<LeftCapture> left = nextStart();
+
+  std::vector<std::string> saved;
+  for (const std::string& name : namesIn(output))
+    if (!name.starts_with(".")) saved.push_back(name);
+  EXPECT_TRUE(std::none_of(namesIn(output).begin(), namesIn(output).end(),
+                           [](const std::string& name) { return isPartialCaptureName(name); }));
+  if (killed.pictureSaved) {
+    ASSERT_EQ(saved, std::vector<std::string>{"Snap0000.png"});
+    EXPECT_TRUE(holdsThePicture(output + "/Snap0000.png"));
+    EXPECT_TRUE(namesIn(temp).empty() || namesIn(temp) == std::vector<std::string>{"Kept"});
+  } else {
+    EXPECT_TRUE(saved.empty());
+    EXPECT_EQ(namesIn(temp), std::vector<std::string>{"20261216_120000.jpg"});
+  }
+  // Said once, as saved: a picture the program had when it ended was being saved.
+  const auto recovered = std::count_if(left.begin(), left.end(), [](const LeftCapture& capture) {
+    return capture.outcome == LeftCapture::Outcome::Recovered;
+  });
+  if (recovered > 0) {
+    const auto message = leftCapturesMessage(left);
+    ASSERT_TRUE(message);
+    EXPECT_NE(message->informative.find("Visualizer ended while these were being saved"), std::string::npos)
+        << message->informative;
+  }
+  // A second start finds nothing more to do.
+  EXPECT_TRUE(nextStart().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Moments, SnapshotKilledWhileSaving, ::testing::ValuesIn(kKilledWhileSaving),
+                         [](const auto& info) { return std::string(info.param.when); });
+
+// A quit gives up on a copy to a slow stick at once: nothing of it stays there, and the picture,
+// whole in Temp, is the next start's to save.
+TEST_F(SnapshotSavingTest, AGivenUpCopyLeavesThePictureWholeInTempForTheNextStart) {
+  SmallDisk disk(output, "16m");
+  if (!disk.mounted()) GTEST_SKIP() << "another disk for the output folder needs root";
+  HeldWrite slow([&](const std::string& path) { return isInFolder(path, output); });
+  std::atomic<bool> stop{false};
+  CopyUnderWay underWay;
+  auto writing = std::async(std::launch::async, [&] { return writeSnapshot(job, [&] { return !stop; }, &underWay); });
+  ASSERT_TRUE(slow.waitUntilHeld());
+  stop = true;
+  EXPECT_EQ(underWay.giveUp().removed.size(), 2u);
+  EXPECT_TRUE(slow.holding());
+  EXPECT_TRUE(namesIn(output).empty());
+  slow.release();
+  const SnapshotWritten written = writing.get();
+  EXPECT_TRUE(written.stopped);
+  EXPECT_EQ(written.path, temp + "/snapshot.png");
+  EXPECT_TRUE(holdsThePicture(written.path));
+  EXPECT_TRUE(namesIn(output).empty());
+
+  const std::vector<LeftCapture> left = nextStart();
+  ASSERT_EQ(left.size(), 1u);
+  EXPECT_EQ(left[0].outcome, LeftCapture::Outcome::Recovered);
+  EXPECT_TRUE(left[0].leftWhileSaving);
+  EXPECT_TRUE(holdsThePicture(output + "/Snap0000.png"));
+}
+
+// Another start (a new copy of the program started while this one quits, or this one's own
+// recovery) that looks while the picture waits in Temp leaves it to its program: it is saved once.
+TEST_F(SnapshotSavingTest, AStartThatLooksWhileThePictureWaitsInTempLeavesItAloneAndItIsSavedOnce) {
+  HeldSync slow([&](const std::string& path) { return path == temp; });
+  auto writing = std::async(std::launch::async, [&] { return writeSnapshot(job); });
+  ASSERT_TRUE(slow.waitUntilHeld());
+  ASSERT_EQ(namesIn(temp), (std::vector<std::string>{"20261216_120000.jpg", "snapshot.png"}));
+
+  const std::vector<LeftCapture> meanwhile = nextStart();
+
+  ASSERT_EQ(meanwhile.size(), 1u);
+  EXPECT_EQ(meanwhile[0].outcome, LeftCapture::Outcome::InUse);
+  EXPECT_TRUE(namesIn(output).empty());
+  slow.release();
+  const SnapshotWritten written = writing.get();
+  EXPECT_TRUE(written.inOutputFolder) << written.outputError;
+  EXPECT_EQ(namesIn(output), std::vector<std::string>{"Snap0000.png"});
+  EXPECT_TRUE(holdsThePicture(output + "/Snap0000.png"));
+  EXPECT_TRUE(nextStart().empty());
+}

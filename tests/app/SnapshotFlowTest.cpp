@@ -6,9 +6,7 @@
 #include <QApplication>
 #include <QMouseEvent>
 #include <QTimer>
-#include <atomic>
 #include <filesystem>
-#include <thread>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -22,6 +20,7 @@
 #include "camera/capture/CaptureController.h"
 #include "camera/preview/PreviewController.h"
 #include "camera/snapshot/SnapshotController.h"
+#include "platform/foundation/InstanceLock.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/Thread.h"
 #include "platform/ui/ColorWell.h"
@@ -161,23 +160,17 @@ TEST(SnapshotFlow, AQuitWhileTheDiskHoldsASnapshotClosesTheDevicesFirstAndDoesNo
   // The snapshot asks the main thread for its photos on the way.
   ASSERT_TRUE(runEventLoopUntil([&] { return disk.holding(); })) << "the snapshot's name never reached its sync";
 
-  // What a new start would find at the first moment it may run.
-  std::atomic<bool> ended{false}, freed{false}, devicesOpenWhenFreed{false};
-  std::thread nextStart([&] {
-    while (!ended && !freed) {
-      if (lockIsFree(lock)) {
-        devicesOpenWhenFreed = camera->isStreaming() || microphone->isStreaming();
-        freed = true;
-      }
-      std::this_thread::yield();
-    }
+  // What a new start would find at the first moment it may run: the moment the lock goes.
+  bool freed = false, devicesOpenWhenFreed = false;
+  platform::watchInstanceLockRelease([&] {
+    freed = lockIsFree(lock);
+    devicesOpenWhenFreed = camera->isStreaming() || microphone->isStreaming();
   });
   QTimer::singleShot(0, main->window(), [main] { main->window()->close(); });
   EXPECT_EQ(QApplication::exec(), 0);
-  ended = true;
-  nextStart.join();
+  platform::watchInstanceLockRelease({});
   EXPECT_EQ(g.myViewController_Main.load(), nullptr);
-  EXPECT_TRUE(freed) << "the one-copy lock was still held after the end";
+  EXPECT_TRUE(freed && lockIsFree(lock)) << "the one-copy lock was still held after the end";
   EXPECT_FALSE(devicesOpenWhenFreed) << "a new start could run while the camera or microphone was open";
   EXPECT_TRUE(disk.holding()) << "the end waited for the disk";
 

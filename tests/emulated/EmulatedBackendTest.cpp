@@ -14,6 +14,7 @@
 #include <algorithm>
 
 #include "EmulatedStream.h"
+#include "platform/foundation/Thread.h"
 #include "platform/media/FourCC.h"
 #include "platform/media/v4l2/V4l2Camera.h"
 #include "platform/media/v4l2/V4l2Discovery.h"
@@ -372,6 +373,19 @@ TEST(EmulatedCamera, TheLastOwnerLettingGoOnTheCamerasOwnThreadEndsItsStream) {
   }));
   // The node is free again: a new stream can take the camera's buffers.
   expectStreamShowsThePage(documentCamera());
+}
+
+// The end's bounded wait counts every thread the program started: the camera's producer runs
+// until its stream stops, and the wait cannot end before.
+TEST(EmulatedCamera, ItsProducerIsCountedByTheEndsBoundedWait) {
+  ASSERT_TRUE(g_underEmulation);
+  ASSERT_TRUE(platform::Thread::joinAllWithin(std::chrono::seconds(60)));
+  {
+    EmulatedStream stream(documentCamera());
+    ASSERT_FALSE(stream.start());
+    EXPECT_FALSE(platform::Thread::joinAllWithin(std::chrono::seconds(0)));
+  }
+  EXPECT_TRUE(platform::Thread::joinAllWithin(std::chrono::seconds(60)));
 }
 
 // The emulation holds the program to what videobuf2 allows, so that a backend leaning on a

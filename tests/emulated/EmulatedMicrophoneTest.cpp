@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "EmulatedStream.h"
+#include "platform/foundation/Thread.h"
 #include "platform/media/alsa/AlsaDiscovery.h"
 #include "platform/media/alsa/AlsaMicrophone.h"
 #include "support/EmulatedDevices.h"
@@ -155,4 +156,17 @@ TEST(EmulatedMicrophone, TheLastOwnerLettingGoOnTheMicrophonesOwnThreadEndsItsSt
   EmulatedStream stream(cameraMicrophone());
   ASSERT_FALSE(stream.start());
   EXPECT_TRUE(waitForSound(stream, 4096));
+}
+
+// The end's bounded wait counts every thread the program started: the microphone's producer runs
+// until its stream stops, and the wait cannot end before.
+TEST(EmulatedMicrophone, ItsProducerIsCountedByTheEndsBoundedWait) {
+  ASSERT_TRUE(g_underEmulation);
+  ASSERT_TRUE(platform::Thread::joinAllWithin(std::chrono::seconds(60)));
+  {
+    EmulatedStream stream(cameraMicrophone());
+    ASSERT_FALSE(stream.start());
+    EXPECT_FALSE(platform::Thread::joinAllWithin(std::chrono::seconds(0)));
+  }
+  EXPECT_TRUE(platform::Thread::joinAllWithin(std::chrono::seconds(60)));
 }

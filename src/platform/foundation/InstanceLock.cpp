@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <mutex>
+#include <utility>
 
 #include "platform/foundation/FileLock.h"
 
@@ -14,6 +15,7 @@ namespace {
 
 std::mutex g_mutex;
 int g_heldFd = -1;  // guarded by g_mutex; open while the lock is held
+InstanceLockWatcher g_releaseWatcher;  // guarded by g_mutex
 
 }  // namespace
 
@@ -34,12 +36,22 @@ InstanceLockResult takeInstanceLock(const std::string& path) {
 }
 
 void releaseInstanceLock() {
+  InstanceLockWatcher watcher;
+  {
+    std::lock_guard lock(g_mutex);
+    if (g_heldFd < 0) return;
+    // Unlocked first: a child the program forked may share the open file until it execs.
+    ::flock(g_heldFd, LOCK_UN);
+    ::close(g_heldFd);
+    g_heldFd = -1;
+    watcher = g_releaseWatcher;
+  }
+  if (watcher) watcher();
+}
+
+void watchInstanceLockRelease(InstanceLockWatcher watcher) {
   std::lock_guard lock(g_mutex);
-  if (g_heldFd < 0) return;
-  // Unlocked first: a child the program forked may share the open file until it execs.
-  ::flock(g_heldFd, LOCK_UN);
-  ::close(g_heldFd);
-  g_heldFd = -1;
+  g_releaseWatcher = std::move(watcher);
 }
 
 }  // namespace platform

@@ -2,13 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <future>
+#include <iterator>
 #include <thread>
 #include <utility>
 
 #include "camera/naming/CopyUnderWay.h"
+#include "platform/foundation/DiskSync.h"
 #include "platform/foundation/FileLock.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/Thread.h"
@@ -283,6 +286,26 @@ TEST_P(CaptureFilePlacementRefused, EachReservationIsNotedBesideTheCaptureUntilI
   EXPECT_EQ(notes[0], (std::pair<std::string, std::string>{"movie.mp4.reserving", output + "/Rec0000.mp4"}));
   EXPECT_EQ(namesIn(output), std::vector<std::string>{"Rec0000.mp4"});
   EXPECT_TRUE(namesIn(temp).empty());
+}
+
+// A power cut after the name was reserved leaves an empty file under it, which the next start
+// removes only when it finds the note: the note's bytes, then its folder's list of names, reach
+// the disk before anything is reserved.
+TEST_P(CaptureFilePlacementRefused, AReservationNoteIsOnTheDiskBeforeTheNameIsReserved) {
+  const RefusedRenames refused(GetParam());
+  const std::string note = source + ".reserving", reserved = output + "/Rec0000.mp4";
+  std::vector<std::string> syncedFirst;  // the files and folders synced while the name was free
+  platform::watchDiskSyncs([&](const std::string& path) {
+    if (platform::pathKind(reserved) == platform::PathKind::Missing) syncedFirst.push_back(path);
+  });
+  const CapturePlacement movie = moveCaptureIntoFolder(source, movieNaming(output));
+  platform::watchDiskSyncs({});
+  ASSERT_EQ(movie.path, reserved) << movie.logText();
+  const auto noteSynced = std::find(syncedFirst.begin(), syncedFirst.end(), note);
+  ASSERT_TRUE(noteSynced != syncedFirst.end())
+      << "the note was not synced before the name was reserved; synced: " << ::testing::PrintToString(syncedFirst);
+  EXPECT_TRUE(std::find(std::next(noteSynced), syncedFirst.end(), temp) != syncedFirst.end())
+      << "the note's folder was not synced after it; synced: " << ::testing::PrintToString(syncedFirst);
 }
 
 // Copied to another disk, the capture is saved at the next start from where it was, not from its

@@ -12,6 +12,7 @@
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <csignal>
@@ -523,12 +524,17 @@ TEST_F(RecordingProgramQuit, AWaitThatEndsFirstLeavesTheWholeMovieInTempAndNothi
   // ends meanwhile.
   std::thread releaser;
   LogCapture log;
+  // The span of pictures the writer had taken when its queue was held, read on that queue.
+  std::atomic<double> takenWhenHeld{-1};
   quitWhileRecording(
-      [this] {
+      [this, &takenWhenHeld] {
         // Whole fragments in the file: the first (shortened by the pictures the encoder holds
         // back) and the one after it, their media boxes whole.
         EXPECT_TRUE(runEventLoopUntil([&] { return countMovieBoxes(recording()->temporaryPath, "mdat") >= 2; }))
             << "the movie never held two whole fragments";
+        main->capture().m_WritingQueue->async([&takenWhenHeld, held = recording()] {
+          takenWhenHeld = held->lastAppendedVideo.seconds() - held->cmTime_Start.seconds();
+        });
         holdTheWriterQueue();
         main->window()->close();
       },
@@ -568,13 +574,16 @@ TEST_F(RecordingProgramQuit, AWaitThatEndsFirstLeavesTheWholeMovieInTempAndNothi
   ASSERT_TRUE(dailyLog);
   EXPECT_NE(dailyLog->find("Quit: the movie " + named + " was not saved in time; it stays at " + temporary),
             std::string::npos);
-  // And how much of the recording the movie can hold: the writer had taken no more than it
-  // finally did when the program gave up.
+  // And how much of the recording the movie can hold: the program gave up while the writer's
+  // queue was still held, so the writer had taken at least what it had when the queue was held
+  // (two whole fragments), and no more than it finally took.
   const std::string notFinished = "Quit: the movie " + named + " was not finished: its writer had taken the first ";
   const std::size_t at = dailyLog->find(notFinished);
   ASSERT_NE(at, std::string::npos) << *dailyLog;
   double taken = -1, recorded = -1;
   ASSERT_EQ(std::sscanf(dailyLog->c_str() + at + notFinished.size(), "%lf s of the %lf s recorded", &taken, &recorded), 2);
+  EXPECT_GT(takenWhenHeld, 0);
+  EXPECT_GE(taken, takenWhenHeld - 0.05);
   EXPECT_LE(taken, appended + 0.05);
   EXPECT_NEAR(recorded, offered, 0.05);
 }

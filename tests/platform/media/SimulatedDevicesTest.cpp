@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
 #include <ctime>
 
 #include "MediaTestSupport.h"
+#include "platform/foundation/Thread.h"
 #include "platform/media/CaptureDeviceDiscovery.h"
 #include "platform/media/FourCC.h"
 #include "platform/media/simulated/SyntheticPicture.h"
@@ -84,6 +86,23 @@ TEST_F(SimulatedDevices, TheCameraWithoutUsbDeviceSitsOnAPortOfItsOwn) {
   const auto cameras = externalCameras();
   ASSERT_EQ(cameras.size(), 3u);
   EXPECT_EQ(cameras[2]->uniqueID().substr(0, 10), "0x01300000");
+}
+
+// The end's bounded wait counts every thread the program started, so that none runs while the
+// process tears down: a device's producer runs until its stream stops, and the wait cannot end
+// before.
+TEST_F(SimulatedDevices, EachDevicesProducerIsCountedByTheEndsBoundedWait) {
+  std::vector<CaptureDevicePtr> devices = externalCameras();
+  for (const auto& microphone : microphones()) devices.push_back(microphone);
+  ASSERT_EQ(devices.size(), 3u);
+  // Nothing started before runs any more.
+  ASSERT_TRUE(platform::Thread::joinAllWithin(std::chrono::seconds(60)));
+  for (const auto& device : devices) {
+    ASSERT_FALSE(device->startStreaming({[](std::shared_ptr<SampleBuffer>) {}, [](const CaptureError&) {}}));
+    EXPECT_FALSE(platform::Thread::joinAllWithin(std::chrono::seconds(0))) << device->localizedName();
+    device->stopStreaming();
+    EXPECT_TRUE(platform::Thread::joinAllWithin(std::chrono::seconds(60))) << device->localizedName();
+  }
 }
 
 TEST(SyntheticPicture, OnlyTheMovingPartsChangeBetweenFrames) {

@@ -862,6 +862,8 @@ TEST_F(LeftCaptureRecoveryTest, WhatWasBeingSavedIsToldApartFromWhatWasBeingReco
   ASSERT_TRUE(leaveStoppedRecording(temp + "/movie_2.mp4", 1));
   age(temp + "/movie_2.mp4", 20);
   leave(temp + "/snapshot_2.png", "a finished picture", 10);
+  // A note a power cut emptied names nothing: it was made before any name was reserved.
+  leave(temp + "/snapshot_2.png.reserving", "", 10);
   leave(temp + "/.Visualizer-partial-aB3xY9", "half a picture", 5);
   // Not ours, though they look near.
   leave(temp + "/snapshots.png", "the user's", 5);

@@ -33,7 +33,7 @@ std::string leftCaptureLogLine(const LeftCapture& capture) {
       return platform::format("Left capture %s had been saved whole as %s before Visualizer ended; it was removed",
                               capture.leftAt.c_str(), capture.savedAt.c_str());
     case Outcome::PartialCopyRemoved:
-      return platform::format("Partial copy %s, left by a Visualizer that ended while copying, was removed",
+      return platform::format("Partial file %s, left by a Visualizer that ended while writing it, was removed",
                               capture.leftAt.c_str());
     case Outcome::LocksRefused:
       return platform::format(

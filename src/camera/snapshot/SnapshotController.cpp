@@ -49,7 +49,8 @@ SnapshotController::~SnapshotController() {
   shared_->stop = true;
   for (const std::string& path : shared_->copies.giveUp().removed)
     logLine(platform::format("Quit: %s, left by the snapshot's copy that was given up, is removed", path.c_str()));
-  logLine("Quit: a snapshot was still being saved; its picture goes into the output folder at the next start");
+  logLine("Quit: a snapshot was still being saved; what of it is not in the output folder yet stays in Temp for the "
+          "next start");
 }
 
 bool SnapshotController::isRunning() const {

@@ -11,6 +11,7 @@
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/LocalizedStrings.h"
 #include "platform/foundation/MainThread.h"
+#include "platform/foundation/Paths.h"
 #include "platform/foundation/StringFormat.h"
 #include "platform/foundation/SystemLog.h"
 #include "state/DailyLog.h"
@@ -167,6 +168,9 @@ void ExportLogViewController::Button_Export_click() {
   platform::SavePanelOptions options;
   options.canCreateDirectories = true;
   options.nameFieldStringValue = entry.title;
+  // In the user's documents folder, as desktop save panels open: the folder the program was
+  // started from means nothing to the user.
+  options.directoryURL = platform::documentsFolder();
   // Over the settings window: on its own, the panel would go behind the full-screen main window
   // as soon as that is activated again.
   options.window = window();
@@ -175,6 +179,8 @@ void ExportLogViewController::Button_Export_click() {
   WriteLogFile("  Export Log: OK click...\n");
   WriteLogFile(platform::format("    to:%s\n", answer.path.c_str()));
   copyFileFrom(entry.fileWithPath, answer.path);
+  // The export's lines went into today's log: the size shown is read again.
+  tableViewSelectionDidChange();
 }
 
 void ExportLogViewController::Button_Delete_click() {

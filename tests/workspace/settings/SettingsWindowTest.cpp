@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
+#include <QDir>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QPushButton>
@@ -76,6 +77,7 @@ class SettingsWindow : public SettingsFixture {
 struct DialogAsked {
   bool forAFile = false;
   QPointer<QWidget> over;  // the widget it is modal over
+  std::string folder;      // a file dialog's folder, resolved
 };
 
 DialogAsked dialogOpenedBy(const std::function<void()>& action) {
@@ -84,8 +86,10 @@ DialogAsked dialogOpenedBy(const std::function<void()>& action) {
   QObject::connect(&answer, &QTimer::timeout, [&] {
     auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
     if (!dialog) return;
-    asked.forAFile = qobject_cast<QFileDialog*>(dialog) != nullptr;
+    const auto* files = qobject_cast<QFileDialog*>(dialog);
+    asked.forAFile = files != nullptr;
     asked.over = dialog->parentWidget();
+    if (files) asked.folder = files->directory().canonicalPath().toStdString();
     dialog->reject();
   });
   answer.start(10);
@@ -262,9 +266,12 @@ TEST_F(SettingsWindow, BrowseAsksOverTheSettingsWindow) {
   EXPECT_EQ(asked.over->window(), window);
 }
 
+// The save panel opens in the user's documents folder, not in the folder the program was started
+// from.
 TEST_F(SettingsWindow, ExportLogAsksOverTheSettingsWindow) {
   const std::string logFolder = publicFolder() + "/Log";
   ASSERT_TRUE(createDirectories(logFolder));
+  ASSERT_TRUE(createDirectories(documentsFolder()));
   ASSERT_TRUE(writeFileAtomically(logFolder + "/20200101.txt", "a day\n"));
   G::sharedInstance().stringOfPath_SharedPublicLog = logFolder;
   ASSERT_TRUE(open());
@@ -276,4 +283,5 @@ TEST_F(SettingsWindow, ExportLogAsksOverTheSettingsWindow) {
   ASSERT_TRUE(asked.forAFile) << "no save panel was asked";
   ASSERT_TRUE(asked.over);
   EXPECT_EQ(asked.over->window(), window);
+  EXPECT_EQ(asked.folder, QDir(QString::fromStdString(documentsFolder())).canonicalPath().toStdString());
 }

@@ -195,6 +195,8 @@ void ExportLogViewController::Button_Delete_click() {
   request.buttonTitles = {platform::localizedString("OK", ""), platform::localizedString("Cancel", "")};
   request.messageText = entry.title;
   request.informativeText = platform::localizedString("Are you sure you want to delete selected file", "");
+  // Over the settings window, as the save panel is.
+  request.window = window();
   const int answer = alert_ ? alert_(request) : platform::AlertSecondButtonReturn;
   if (answer != platform::AlertFirstButtonReturn) {
     WriteLogFile("  Export Log: Cancel click...\n");

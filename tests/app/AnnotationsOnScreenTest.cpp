@@ -1,13 +1,19 @@
 // The whole program on the simulated document camera: a box is drawn with the mouse on the page,
-// then the view is fitted, shown one-to-one, zoomed and turned. After each change the box must
-// still cover the same place of the page, and the window must show it there. With
-// VZ_SCREENSHOT_DIR set, the screen is saved after each step for a person to look at.
+// then the view is fitted, shown one-to-one, zoomed and turned, or the mouse wheel is turned over
+// it. After each change the box must still cover the same place of the page, and the window must
+// show it there. With VZ_SCREENSHOT_DIR set, the screen is saved after each step for a person to
+// look at.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QDir>
 #include <QMouseEvent>
 #include <QScreen>
+#include <QScrollArea>
+#include <QWheelEvent>
+#include <QTest>
+#include <QtTest/qtestspontaneevent.h>
+#include <array>
 #include <cstdlib>
 #include <string>
 
@@ -80,6 +86,25 @@ class AnnotationsOnScreen : public ::testing::Test {
   void send(QEvent::Type type, QPointF local, Qt::MouseButton button, Qt::MouseButtons buttons) {
     QMouseEvent event(type, local, main->mapToGlobal(local), button, buttons, Qt::NoModifier);
     QApplication::sendEvent(main, &event);
+  }
+
+  // One notch of the wheel with the pointer at the main view's local point, delivered as the
+  // window system delivers it (and as QTest delivers its keys): to the topmost widget there, as an
+  // event from outside, which Qt passes up while nobody takes it.
+  void turnWheel(QPointF local, QPoint angleDelta, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QWidget* under = main->childAt(local.toPoint());
+    QWidget* target = under ? under : main;
+    const QPointF at = target->mapFrom(main, local);
+    QWheelEvent event(at, target->mapToGlobal(at), QPoint(), angleDelta, Qt::NoButton, modifiers, Qt::NoScrollPhase,
+                      false);
+    QSpontaneKeyEvent::setSpontaneous(&event);
+    qApp->notify(target, &event);
+  }
+
+  std::array<QScrollArea*, 4> canvasViews() const {
+    const LayoutController& l = main->layout();
+    return {l.ScrollView_PaintingObjLayer_Visualizer, l.ScrollView_DisappearInkLayer_Visualizer,
+            l.ScrollView_AllObjsLayer_Visualizer, l.ScrollView_RenderPreview_Visualizer};
   }
 
   void drawBox(Fraction from, Fraction to) {
@@ -160,4 +185,68 @@ TEST_F(AnnotationsOnScreen, ABoxDrawnOnThePageStaysOnItThroughFitOneToOneZoomAnd
   expectBoxOnThePage("6-turned-zoom-in", drawn);
   change([] { GlobalVar::sharedInstance().indexOfSelectedRotate_Visualizer = 0; });
   expectBoxOnThePage("7-turned-back", drawn);
+}
+
+// The wheel has no job over the picture, nor have the arrow and page keys: turned up, down and
+// sideways (also with Alt, which turns a vertical wheel sideways), or pressed after a click on the
+// picture, they move neither the picture nor any layer, so the box stays on its place of the page
+// and a stroke drawn afterwards shows under the pointer that drew it.
+TEST_F(AnnotationsOnScreen, TheWheelAndTheKeysMoveNeitherThePictureNorWhatIsDrawnOnIt) {
+  drawBox({0.40, 0.42}, {0.52, 0.56});
+  ASSERT_EQ(main->drawing().annotation.arrayPaintObjs.size(), 1u);
+  const Fraction drawn = boxCentreOnPage();
+  settle();
+  std::vector<ClipOrigin> before;
+  for (QScrollArea* view : canvasViews()) before.push_back(clipViewBoundsOrigin(view));
+  const auto expectNoViewMoved = [&](const std::string& step) {
+    const std::array<QScrollArea*, 4> views = canvasViews();
+    for (std::size_t v = 0; v < views.size(); ++v) {
+      const ClipOrigin now = clipViewBoundsOrigin(views[v]);
+      EXPECT_EQ(now.x, before[v].x) << step << ", view " << v;
+      EXPECT_EQ(now.y, before[v].y) << step << ", view " << v;
+    }
+  };
+
+  const struct {
+    const char* name;
+    QPoint angleDelta;
+    Qt::KeyboardModifiers modifiers;
+    int notches;
+  } turns[] = {{"down", {0, -120}, Qt::NoModifier, 3}, {"up", {0, 120}, Qt::NoModifier, 5},
+               {"left", {120, 0}, Qt::NoModifier, 4},  {"right", {-120, 0}, Qt::NoModifier, 9},
+               {"alt-down", {0, -120}, Qt::AltModifier, 2}};
+  const QPointF over = localOf(canvasOf({0.65, 0.30}).x(), canvasOf({0.65, 0.30}).y());
+  for (const auto& turn : turns) {
+    for (int i = 0; i < turn.notches; ++i) turnWheel(over, turn.angleDelta, turn.modifiers);
+    expectNoViewMoved(std::string("wheel ") + turn.name);
+  }
+
+  // A click on the picture with no tool on, then the keys that scroll a view that has the focus.
+  QWidget* under = main->childAt(over.toPoint());
+  ASSERT_NE(under, nullptr);
+  QTest::mouseClick(under, Qt::LeftButton, Qt::NoModifier, under->mapFrom(main, over).toPoint());
+  for (const Qt::Key key : {Qt::Key_Down, Qt::Key_PageDown, Qt::Key_Right, Qt::Key_End, Qt::Key_Up, Qt::Key_Home}) {
+    QTest::keyClick(main->window()->windowHandle(), key);
+    expectNoViewMoved("key " + QKeySequence(key).toString().toStdString());
+  }
+  settle();
+  expectBoxOnThePage("8-after-the-wheel-and-the-keys", drawn);
+
+  // A pen stroke across the page below the box: its ink lies under the pointer.
+  GlobalVar& g = GlobalVar::sharedInstance();
+  g.nLSideSelected_Pen = ObjType_SmoothPen;
+  g.nLSideSelected_LineOption = 6;
+  g.isLSideSelected_Pen = true;
+  main->layout().ColorWell_ColorOption->setColor(QColor(0, 255, 0));
+  const QPointF from = localOf(canvasOf({0.30, 0.75}).x(), canvasOf({0.30, 0.75}).y());
+  const QPointF to = localOf(canvasOf({0.60, 0.75}).x(), canvasOf({0.60, 0.75}).y());
+  send(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+  for (int i = 1; i <= 10; ++i) send(QEvent::MouseMove, from + (to - from) * i / 10, Qt::NoButton, Qt::LeftButton);
+  send(QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
+  g.isLSideSelected_Pen = false;
+  ASSERT_EQ(main->drawing().annotation.arrayPaintObjs.size(), 2u);
+  settle();
+  const QImage window = main->grab().toImage();
+  for (const double along : {0.25, 0.5, 0.75})
+    EXPECT_EQ(window.pixelColor((from + (to - from) * along).toPoint()), QColor(0, 255, 0)) << along;
 }

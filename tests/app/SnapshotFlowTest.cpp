@@ -1,6 +1,6 @@
 // The whole program on the simulated camera: a shape drawn with the mouse over the live
-// picture, the bottom bar's Snapshot button pressed, and the written file opened; and a quit
-// while the disk holds a snapshot's file.
+// picture, the bottom bar's Snapshot button pressed, and the written file opened; a snapshot
+// while the camera holds its picture frozen; and a quit while the disk holds a snapshot's file.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -18,19 +18,24 @@
 #include "annotation/model/ObjType.h"
 #include "app/MainViewController.h"
 #include "camera/capture/CaptureController.h"
+#include "camera/devices/MyVideo.h"
 #include "camera/preview/PreviewController.h"
 #include "camera/snapshot/SnapshotController.h"
 #include "platform/foundation/InstanceLock.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/Thread.h"
+#include "platform/media/PixelBuffer.h"
 #include "platform/ui/ColorWell.h"
+#include "platform/usb/simulated/SimulatedUsbSet.h"
 #include "state/GlobalVar.h"
 #include "support/DiskFaults.h"
 #include "support/EventLoop.h"
 #include "support/OtherProcess.h"
+#include "support/ProgramInput.h"
 #include "support/ProgramStart.h"
 #include "support/SmallDisk.h"
 #include "workspace/KWZRAnswerButton.h"
+#include "workspace/cameramenu/MenuVisualizerViewController.h"
 #include "workspace/layout/LayoutController.h"
 
 namespace fs = std::filesystem;
@@ -55,6 +60,48 @@ void pressSnapshot(MainViewController* main) {
   main->layout().Button_Snapshot->mouseEntered();
   sendMouse(button, QEvent::MouseButtonPress, centre, Qt::LeftButton, Qt::LeftButton);
   sendMouse(button, QEvent::MouseButtonRelease, centre, Qt::LeftButton, Qt::NoButton);
+}
+
+MenuVisualizerViewController* shownCameraMenu() {
+  for (QWidget* widget : QApplication::allWidgets())
+    if (auto* hub = dynamic_cast<MenuVisualizerViewController*>(widget); hub && hub->isVisible()) return hub;
+  return nullptr;
+}
+
+// The camera menu opened as the pointer over the picture shows its button, Freeze clicked in it,
+// and the menu closed.
+void clickFreeze(MainViewController* main) {
+  main->layout().Button_Menu_Visualizer->show();
+  clickButton(main->layout().Button_Menu_Visualizer);
+  ASSERT_TRUE(runEventLoopUntil([] { return shownCameraMenu() != nullptr; })) << "the camera menu did not open";
+  clickButton(shownCameraMenu()->Button_Freeze);
+  QApplication::processEvents();  // the button's action comes at the next turn
+  shownCameraMenu()->window()->close();
+  ASSERT_TRUE(runEventLoopUntil([] { return shownCameraMenu() == nullptr; })) << "the camera menu did not close";
+}
+
+// The picture the main view shows now, as it came from the camera (BGR).
+cv::Mat shownPicture(MainViewController* main) {
+  const auto frame = main->preview().ciImageV_Stream.get();
+  if (!frame) return {};
+  const cv::Mat bgra(frame->height(), frame->width(), CV_8UC4, const_cast<std::uint8_t*>(frame->baseAddress()),
+                     frame->bytesPerRow());
+  cv::Mat bgr;
+  cv::cvtColor(bgra, bgr, cv::COLOR_BGRA2BGR);
+  return bgr;
+}
+
+// How far two pictures of one size are apart where they differ most: the largest mean difference
+// of a 16 x 16 square, 0 to 255. A photo's compression stays within a few; a pointer or a digit
+// that moved makes its squares differ by far more.
+double largestSquareDifference(const cv::Mat& a, const cv::Mat& b) {
+  cv::Mat difference;
+  cv::absdiff(a, b, difference);
+  cv::Mat squares;
+  cv::resize(difference.reshape(1, difference.rows), squares, {}, 1.0 / 48, 1.0 / 16, cv::INTER_AREA);
+  double largest = 0;
+  cv::minMaxLoc(squares, nullptr, &largest);
+  return largest;
 }
 
 // Closes the main window and lets the program quit as a user would, whatever the test's end, so
@@ -135,6 +182,53 @@ TEST(SnapshotFlow, AShapeDrawnOnTheLivePictureLandsWhereItWasAtCameraResolution)
   EXPECT_NEAR(found.br().y, expected.br().y, tolerance);
   // Filled: nearly every pixel inside is the colour.
   EXPECT_GT(cv::countNonZero(magenta(expected)), expected.area() * 9 / 10);
+}
+
+// A camera that freezes its own picture is frozen through its vendor unit, and what it sends is
+// what a snapshot takes: taken while frozen, the snapshot holds the picture shown at the freeze,
+// and once the freeze is let go the picture moves again. The simulated model is one whose picture
+// the program freezes itself; here it is taken as one of the class that freezes its own.
+TEST(SnapshotFlow, ASnapshotWhileTheCameraIsFrozenHoldsThePictureShownAtTheFreeze) {
+  MainViewController* main = startProgram();
+  ASSERT_NE(main, nullptr);
+  QuitAtEnd quit{main};
+  // The simulated camera outlives the program: it is let go whatever the test's end.
+  struct LetGo {
+    ~LetGo() {
+      platform::usb::simulated::documentCamera()->firmware().setVendorValue(
+          platform::usb::simulated::SimulatedVendorUnit::kFreeze, 0);
+    }
+  } letGo;
+  GlobalVar& g = GlobalVar::sharedInstance();
+  ASSERT_TRUE(runEventLoopUntil([&] { return main->preview().ciImageV_Stream.get() != nullptr; }));
+  ASSERT_TRUE(letFramesPass(main));
+  g.strSettings_Snapshot_OutputFormat_Current = "2";  // PNG: the camera's photo as it came
+  const std::shared_ptr<MyVideo> camera = g.mySelectedVideo_Visualizer;
+  ASSERT_TRUE(camera && g.uvcSelectedVideo_Visualizer.get());
+  camera->strEU_Class = "R7N";
+  camera->isSupportEU_Freeze = true;
+
+  clickFreeze(main);
+  ASSERT_TRUE(platform::usb::simulated::documentCamera()->firmware().isPictureFrozen()) << "no freeze was sent";
+  // Pictures on their way at the click pass; then the shown picture stays as it is.
+  ASSERT_TRUE(letFramesPass(main, 4));
+  const cv::Mat frozen = shownPicture(main);
+  ASSERT_TRUE(letFramesPass(main, 4));
+  EXPECT_EQ(cv::norm(shownPicture(main), frozen, cv::NORM_INF), 0) << "the shown picture moved while frozen";
+
+  const std::string output = g.stringOfPath_Output.get();
+  fs::create_directories(output);
+  pressSnapshot(main);
+  ASSERT_TRUE(runEventLoopUntil([&] { return main->snapshot().isRunning(); }));
+  ASSERT_TRUE(runEventLoopUntil([&] { return !main->snapshot().isRunning(); }));
+  const cv::Mat snapshot = cv::imread(main->snapshot().lastOutputPath(), cv::IMREAD_COLOR);
+  ASSERT_EQ(snapshot.size(), frozen.size());
+  EXPECT_LT(largestSquareDifference(snapshot, frozen), 20.0);
+
+  clickFreeze(main);
+  ASSERT_FALSE(platform::usb::simulated::documentCamera()->firmware().isPictureFrozen()) << "the freeze was not let go";
+  ASSERT_TRUE(letFramesPass(main, 4));
+  EXPECT_GT(largestSquareDifference(shownPicture(main), frozen), 40.0) << "the picture did not move again";
 }
 
 // The disk holds the sync that makes the snapshot's name last, as a slow USB stick can, when the

@@ -1,12 +1,16 @@
 // The camera's controls through uvcvideo's interfaces (V4L2 controls and UVCIOC_CTRL_QUERY), on
-// the emulated camera: each setting reaches its firmware as the control request it expects.
+// the emulated camera: each setting reaches its firmware as the control request it expects, and
+// the freeze holds the pictures it sends.
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstring>
 #include <functional>
 #include <optional>
 
+#include "EmulatedStream.h"
 #include "camera/uvc/TQUVCController.h"
+#include "platform/media/FourCC.h"
 #include "platform/media/DeviceBackend.h"
 #include "platform/usb/UvcCodes.h"
 #include "platform/usb/simulated/SimulatedDescriptors.h"
@@ -198,4 +202,55 @@ TEST(EmulatedCameraControls, AFailedExtensionUnitQueryFailsTheVendorCommand) {
   }
   EXPECT_EQ(uvcController->set_R7N_LampControl(2), 2);
   EXPECT_EQ(firmware.vendorValue(0x09), 2);
+}
+
+namespace {
+
+bool samePicture(const platform::media::PixelBuffer& a, const platform::media::PixelBuffer& b) {
+  if (a.width() != b.width() || a.height() != b.height()) return false;
+  for (int y = 0; y < a.height(); ++y)
+    if (std::memcmp(a.row(y), b.row(y), static_cast<std::size_t>(a.width()) * 4) != 0) return false;
+  return true;
+}
+
+}  // namespace
+
+// Frozen through its extension unit, the camera goes on sending, each time the frame it froze on,
+// until the freeze is let go; frame by frame, so that no frame made before the command is taken
+// for one made after it.
+TEST(EmulatedCameraControls, TheFreezeHoldsThePictureTheCameraSendsUntilItIsLetGo) {
+  ASSERT_TRUE(g_underEmulation);
+  const auto uvcController = controller();
+  ASSERT_TRUE(uvcController);
+  const auto camera = documentCamera();
+  ASSERT_TRUE(camera);
+  ASSERT_TRUE(selectFormat(camera, formatOf(camera, platform::media::kMediaSubtypeMJPEG, 960, 540)));
+  emulated_devices::setStepping(true);
+  EmulatedStream stream(camera);
+  ASSERT_FALSE(stream.start());
+  const auto sendOne = [&] {
+    const std::size_t before = stream.count();
+    emulated_devices::step(1);
+    return stream.waitForSamples(before + 1) ? stream.last()->imageBuffer() : nullptr;
+  };
+  const auto live = sendOne();
+  ASSERT_TRUE(live);
+
+  ASSERT_EQ(uvcController->set_R7N_FreezeControl(1), 1);
+  for (int i = 0; i < 3; ++i) {
+    const auto picture = sendOne();
+    ASSERT_TRUE(picture) << i;
+    EXPECT_TRUE(samePicture(*picture, *live)) << "picture " << i << " after the freeze";
+  }
+
+  ASSERT_EQ(uvcController->set_R7N_FreezeControl(0), 0);
+  auto previous = live;
+  for (int i = 0; i < 3; ++i) {
+    const auto picture = sendOne();
+    ASSERT_TRUE(picture) << i;
+    EXPECT_FALSE(samePicture(*picture, *previous)) << "picture " << i << " after the freeze was let go";
+    previous = picture;
+  }
+  camera->stopStreaming();
+  emulated_devices::setStepping(false);
 }

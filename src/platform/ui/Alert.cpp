@@ -58,7 +58,7 @@ int runAlert(const AlertRequest& request, QWidget* parent) {
   alert.messageText = QString::fromStdString(request.messageText);
   alert.informativeText = QString::fromStdString(request.informativeText);
   for (const std::string& title : request.buttonTitles) alert.addButtonWithTitle(QString::fromStdString(title));
-  return alert.runModal(parent);
+  return alert.runModal(parent ? parent : request.window);
 }
 
 AlertRunner userAlert(QWidget* parent) {

@@ -44,12 +44,16 @@ struct AlertRequest {
   std::string messageText;
   std::string informativeText;
   std::vector<std::string> buttonTitles;  // first to last, as added
+  // The window the alert is modal over and stays in front of, when the asker names no parent;
+  // none: a window of its own, which the window system may put behind another (a full-screen
+  // main window activated again).
+  QWidget* window = nullptr;
 };
 inline constexpr int AlertFirstButtonReturn = Alert::kFirstButtonReturn;
 inline constexpr int AlertSecondButtonReturn = Alert::kSecondButtonReturn;
 using AlertRunner = std::function<int(const AlertRequest&)>;
 
-// Asks through an Alert, modal over parent.
+// Asks through an Alert, modal over parent, or else over the request's window.
 int runAlert(const AlertRequest& request, QWidget* parent = nullptr);
 
 // A runner that asks the user through runAlert over parent.

@@ -9,6 +9,7 @@ SavePanelAnswer runSavePanel(const SavePanelOptions& options) {
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setFileMode(QFileDialog::AnyFile);
   dialog.setOption(QFileDialog::ReadOnly, !options.canCreateDirectories);
+  if (!options.directoryURL.empty()) dialog.setDirectory(QString::fromStdString(options.directoryURL));
   dialog.selectFile(QString::fromStdString(options.nameFieldStringValue));
   SavePanelAnswer answer;
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return answer;

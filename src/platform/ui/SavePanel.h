@@ -13,6 +13,7 @@ namespace platform {
 struct SavePanelOptions {
   std::string nameFieldStringValue;  // the proposed file name
   bool canCreateDirectories = false;
+  std::string directoryURL;  // the folder shown first; empty: the platform's choice
   // The window the panel is modal over and stays in front of; none: a window of its own, which
   // the window system may put behind another (a full-screen main window activated again).
   QWidget* window = nullptr;

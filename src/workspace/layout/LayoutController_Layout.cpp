@@ -8,6 +8,7 @@
 #include <QScrollArea>
 #include <QSlider>
 #include <QTableView>
+#include <QWheelEvent>
 
 #include "camera/preview/PreviewCanvasView.h"
 #include "platform/foundation/LocalizedStrings.h"
@@ -78,9 +79,21 @@ ImageView* makeLayerView(QWidget* superview) {
   return view;
 }
 
+// A canvas view only the program scrolls: the preview and its layers scroll together (the Move
+// tool's pan, the one-to-one display), and a wheel or a key that scrolled one of them alone
+// would pull the picture away from what is drawn on it. It takes no focus, so no key reaches it,
+// and passes the wheel on, as a view with no use for it does.
+class CanvasScrollView : public QScrollArea {
+ public:
+  explicit CanvasScrollView(QWidget* parent) : QScrollArea(parent) { setFocusPolicy(Qt::NoFocus); }
+
+ protected:
+  void wheelEvent(QWheelEvent* event) override { event->ignore(); }
+};
+
 // A scroll view whose clip view fills it: no scroll bars, no frame; the picture moves by code.
 QScrollArea* makeScrollView(QWidget* superview, ViewRect frame, QWidget* document, bool opaque) {
-  auto* scroll = new QScrollArea(superview);
+  auto* scroll = new CanvasScrollView(superview);
   scroll->setFrameShape(QFrame::NoFrame);
   scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

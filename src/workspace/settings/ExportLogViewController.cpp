@@ -11,6 +11,7 @@
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/LocalizedStrings.h"
 #include "platform/foundation/MainThread.h"
+#include "platform/foundation/Paths.h"
 #include "platform/foundation/StringFormat.h"
 #include "platform/foundation/SystemLog.h"
 #include "state/DailyLog.h"
@@ -167,6 +168,9 @@ void ExportLogViewController::Button_Export_click() {
   platform::SavePanelOptions options;
   options.canCreateDirectories = true;
   options.nameFieldStringValue = entry.title;
+  // In the user's documents folder, as desktop save panels open: the folder the program was
+  // started from means nothing to the user.
+  options.directoryURL = platform::documentsFolder();
   // Over the settings window: on its own, the panel would go behind the full-screen main window
   // as soon as that is activated again.
   options.window = window();
@@ -175,6 +179,8 @@ void ExportLogViewController::Button_Export_click() {
   WriteLogFile("  Export Log: OK click...\n");
   WriteLogFile(platform::format("    to:%s\n", answer.path.c_str()));
   copyFileFrom(entry.fileWithPath, answer.path);
+  // The export's lines went into today's log: the size shown is read again.
+  tableViewSelectionDidChange();
 }
 
 void ExportLogViewController::Button_Delete_click() {
@@ -189,6 +195,8 @@ void ExportLogViewController::Button_Delete_click() {
   request.buttonTitles = {platform::localizedString("OK", ""), platform::localizedString("Cancel", "")};
   request.messageText = entry.title;
   request.informativeText = platform::localizedString("Are you sure you want to delete selected file", "");
+  // Over the settings window, as the save panel is.
+  request.window = window();
   const int answer = alert_ ? alert_(request) : platform::AlertSecondButtonReturn;
   if (answer != platform::AlertFirstButtonReturn) {
     WriteLogFile("  Export Log: Cancel click...\n");

@@ -1,14 +1,19 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <cstring>
 #include <ctime>
+#include <mutex>
 
 #include "MediaTestSupport.h"
 #include "platform/foundation/Thread.h"
 #include "platform/media/CaptureDeviceDiscovery.h"
 #include "platform/media/FourCC.h"
 #include "platform/media/simulated/SyntheticPicture.h"
+#include "platform/usb/UvcCodes.h"
+#include "platform/usb/simulated/SimulatedDescriptors.h"
+#include "platform/usb/simulated/SimulatedUsbSet.h"
 
 using namespace platform::media;
 using simulated::SimulatedDevice;
@@ -28,6 +33,64 @@ std::vector<CaptureDevicePtr> externalCameras() {
 std::vector<CaptureDevicePtr> microphones() {
   return CaptureDeviceDiscoverySession({CaptureDeviceType::BuiltInMicrophone}, MediaType::Audio).devices();
 }
+
+// The freeze command as the program sends it to the document camera: SET_CUR [0x0A, 0, value, 0]
+// to its extension unit, through its video-control interface.
+bool sendFreeze(std::uint8_t value) {
+  namespace usb = platform::usb;
+  auto opened = usb::simulated::documentCamera()->open();
+  if (!opened.value) return false;
+  auto control = opened.value->videoControlInterface();
+  if (!control.value) return false;
+  usb::ControlRequest request;
+  request.bmRequestType = 0x21;
+  request.bRequest = usb::uvc::kSetCur;
+  request.wValue = 0x0500;
+  request.wIndex = static_cast<std::uint16_t>(usb::simulated::kDocumentCameraExtensionUnit << 8 |
+                                              control.value->interfaceNumber());
+  request.wLength = 4;
+  request.data = {0x0A, 0x00, value, 0x00};
+  return control.value->sendControlRequest(request);
+}
+
+bool samePicture(const PixelBuffer& a, const PixelBuffer& b) {
+  if (a.width() != b.width() || a.height() != b.height()) return false;
+  for (int y = 0; y < a.height(); ++y)
+    if (std::memcmp(a.row(y), b.row(y), static_cast<std::size_t>(a.width()) * 4) != 0) return false;
+  return true;
+}
+
+// The pictures of one stream, as the camera's thread hands them over.
+class Pictures {
+ public:
+  explicit Pictures(const CaptureDevicePtr& camera) : camera_(camera) {
+    started_ = !camera_->startStreaming({[this](std::shared_ptr<SampleBuffer> sample) {
+                                           std::lock_guard lock(mutex_);
+                                           samples_.push_back(std::move(sample));
+                                           changed_.notify_all();
+                                         },
+                                         [](const CaptureError&) {}});
+  }
+  ~Pictures() { camera_->stopStreaming(); }
+  bool started() const { return started_; }
+  std::size_t count() {
+    std::lock_guard lock(mutex_);
+    return samples_.size();
+  }
+  // Waits for the picture of that index (counted from the stream's first).
+  std::shared_ptr<SampleBuffer> at(std::size_t index) {
+    std::unique_lock lock(mutex_);
+    if (!waitFor(changed_, lock, [&] { return samples_.size() > index; })) return nullptr;
+    return samples_[index];
+  }
+
+ private:
+  CaptureDevicePtr camera_;
+  bool started_ = false;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::vector<std::shared_ptr<SampleBuffer>> samples_;  // by mutex_
+};
 
 }  // namespace
 
@@ -103,6 +166,38 @@ TEST_F(SimulatedDevices, EachDevicesProducerIsCountedByTheEndsBoundedWait) {
     device->stopStreaming();
     EXPECT_TRUE(platform::Thread::joinAllWithin(std::chrono::seconds(60))) << device->localizedName();
   }
+}
+
+// The document camera's freeze reaches its firmware as a vendor command; from then on the camera
+// goes on sending at its pace the picture it froze on, until the freeze is let go.
+TEST_F(SimulatedDevices, TheDocumentCameraSendsThePictureItFrozeOnUntilItsFreezeIsLetGo) {
+  platform::usb::simulated::resetSimulatedUsbSet();
+  const auto camera = externalCameras().at(0);
+  ASSERT_TRUE(useFormat(*camera, 640, 360, kMediaSubtypeMJPEG));
+  Pictures pictures(camera);
+  ASSERT_TRUE(pictures.started());
+  ASSERT_TRUE(pictures.at(2));
+
+  ASSERT_TRUE(sendFreeze(1));
+  // A picture made while the command went may still come; every later one is that picture.
+  const std::size_t frozenAt = pictures.count();
+  const auto frozen = pictures.at(frozenAt);
+  ASSERT_TRUE(frozen);
+  for (std::size_t i = frozenAt + 1; i <= frozenAt + 5; ++i) {
+    const auto picture = pictures.at(i);
+    ASSERT_TRUE(picture) << i;
+    EXPECT_TRUE(samePicture(*picture->imageBuffer(), *frozen->imageBuffer())) << "picture " << i;
+    EXPECT_GT(picture->presentationTimeStamp().value, pictures.at(i - 1)->presentationTimeStamp().value);
+  }
+
+  ASSERT_TRUE(sendFreeze(0));
+  const std::size_t letGoAt = pictures.count();
+  for (std::size_t i = letGoAt + 1; i <= letGoAt + 3; ++i) {
+    const auto picture = pictures.at(i);
+    ASSERT_TRUE(picture) << i;
+    EXPECT_FALSE(samePicture(*picture->imageBuffer(), *pictures.at(i - 1)->imageBuffer())) << "picture " << i;
+  }
+  platform::usb::simulated::resetSimulatedUsbSet();
 }
 
 TEST(SyntheticPicture, OnlyTheMovingPartsChangeBetweenFrames) {

@@ -196,7 +196,9 @@ std::size_t EmulatedCamera::copyFrame(Buffer& buffer, const std::uint8_t* data, 
 
 void EmulatedCamera::deliver(Buffer& buffer, std::uint32_t index) {
   const auto frames = frames_->frames(format_.pixelFormat, format_.size);
-  const Bytes& frame = (*frames)[sequence_ % frames->size()];
+  // A frozen camera goes on sending, each time the frame it froze on.
+  if (!usbDevice_->firmware().isPictureFrozen()) shownFrame_ = sequence_;
+  const Bytes& frame = (*frames)[shownFrame_ % frames->size()];
   const std::uint8_t* data = frame.data();
   std::size_t size = frame.size();
   std::size_t used = 0;

@@ -147,6 +147,7 @@ class EmulatedCamera {
   bool streaming_ = false;
   std::deque<std::uint32_t> incoming_, done_;
   std::uint32_t sequence_ = 0;
+  std::uint32_t shownFrame_ = 0;  // the sequence number of the frame the camera sends
   std::deque<vz_emulated_fault> faults_;
   bool stepping_ = false, stalled_ = false;
   int steps_ = 0, burst_ = 0;

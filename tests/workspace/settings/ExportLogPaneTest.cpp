@@ -117,6 +117,7 @@ TEST_F(ExportLogPane, ExportCopiesTheChosenLogAfterLoggingTheDestination) {
   ASSERT_EQ(savePanelAsked.size(), 1u);
   EXPECT_EQ(savePanelAsked[0].nameFieldStringValue, "20200101.txt");
   EXPECT_TRUE(savePanelAsked[0].canCreateDirectories);
+  EXPECT_EQ(savePanelAsked[0].directoryURL, documentsFolder());
   EXPECT_EQ(readFile(destination), "an older day\n");
   EXPECT_EQ(readFile(todaysLog), "today so far\n  Export Log: OK click...\n    to:" + destination + "\n");
 
@@ -125,6 +126,19 @@ TEST_F(ExportLogPane, ExportCopiesTheChosenLogAfterLoggingTheDestination) {
   pane->Button_Export_click();
   EXPECT_EQ(readFile(destination), readFile(todaysLog));
   EXPECT_NE(readFile(destination)->find("    to:" + destination), std::string::npos);
+}
+
+// The export writes its lines into today's log before it copies: the size shown is that of the
+// log as it is now.
+TEST_F(ExportLogPane, TheSizeShownFollowsTodaysLogAfterAnExport) {
+  auto pane = makePane();
+  select(*pane, todaysName);
+  EXPECT_EQ(pane->TextField_LogSize->text().toStdString(), "Size: 13 Bytes");
+  saveAnswer = {ModalResponseOK, homeFolder() + "/exported.txt"};
+  pane->Button_Export_click();
+  const auto size = fs::file_size(todaysLog);
+  ASSERT_GT(size, 13u) << "the export wrote nothing into today's log";
+  EXPECT_EQ(pane->TextField_LogSize->text().toStdString(), "Size: " + std::to_string(size) + " Bytes");
 }
 
 TEST_F(ExportLogPane, ACancelledExportWritesNothing) {

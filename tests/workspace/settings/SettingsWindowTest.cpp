@@ -3,8 +3,10 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
+#include <QDir>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -75,7 +77,9 @@ class SettingsWindow : public SettingsFixture {
 // The dialog that an action opened, answered with Cancel as soon as it is up.
 struct DialogAsked {
   bool forAFile = false;
+  bool anAlert = false;
   QPointer<QWidget> over;  // the widget it is modal over
+  std::string folder;      // a file dialog's folder, resolved
 };
 
 DialogAsked dialogOpenedBy(const std::function<void()>& action) {
@@ -84,8 +88,11 @@ DialogAsked dialogOpenedBy(const std::function<void()>& action) {
   QObject::connect(&answer, &QTimer::timeout, [&] {
     auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
     if (!dialog) return;
-    asked.forAFile = qobject_cast<QFileDialog*>(dialog) != nullptr;
+    const auto* files = qobject_cast<QFileDialog*>(dialog);
+    asked.forAFile = files != nullptr;
+    asked.anAlert = qobject_cast<QMessageBox*>(dialog) != nullptr;
     asked.over = dialog->parentWidget();
+    if (files) asked.folder = files->directory().canonicalPath().toStdString();
     dialog->reject();
   });
   answer.start(10);
@@ -262,9 +269,12 @@ TEST_F(SettingsWindow, BrowseAsksOverTheSettingsWindow) {
   EXPECT_EQ(asked.over->window(), window);
 }
 
+// The save panel opens in the user's documents folder, not in the folder the program was started
+// from.
 TEST_F(SettingsWindow, ExportLogAsksOverTheSettingsWindow) {
   const std::string logFolder = publicFolder() + "/Log";
   ASSERT_TRUE(createDirectories(logFolder));
+  ASSERT_TRUE(createDirectories(documentsFolder()));
   ASSERT_TRUE(writeFileAtomically(logFolder + "/20200101.txt", "a day\n"));
   G::sharedInstance().stringOfPath_SharedPublicLog = logFolder;
   ASSERT_TRUE(open());
@@ -276,4 +286,22 @@ TEST_F(SettingsWindow, ExportLogAsksOverTheSettingsWindow) {
   ASSERT_TRUE(asked.forAFile) << "no save panel was asked";
   ASSERT_TRUE(asked.over);
   EXPECT_EQ(asked.over->window(), window);
+  EXPECT_EQ(asked.folder, QDir(QString::fromStdString(documentsFolder())).canonicalPath().toStdString());
+}
+
+TEST_F(SettingsWindow, ExportLogDeleteAsksOverTheSettingsWindow) {
+  const std::string logFolder = publicFolder() + "/Log";
+  ASSERT_TRUE(createDirectories(logFolder));
+  ASSERT_TRUE(writeFileAtomically(logFolder + "/20200101.txt", "a day\n"));
+  G::sharedInstance().stringOfPath_SharedPublicLog = logFolder;
+  ASSERT_TRUE(open());
+  window->show();
+  ExportLogViewController* pane = window->tabExportLogItem;
+  ASSERT_EQ(pane->TableView_Log->rowCount(), 1);
+  pane->TableView_Log->selectRow(0);
+  const DialogAsked asked = dialogOpenedBy([&] { pane->Button_Delete_click(); });
+  ASSERT_TRUE(asked.anAlert) << "no confirmation was asked";
+  ASSERT_TRUE(asked.over);
+  EXPECT_EQ(asked.over->window(), window);
+  EXPECT_TRUE(fileExists(logFolder + "/20200101.txt")) << "answered Cancel";
 }

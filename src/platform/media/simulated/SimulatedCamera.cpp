@@ -9,8 +9,10 @@ namespace platform::media::simulated {
 
 SimulatedCamera::SimulatedCamera(CaptureDeviceIdentity identity,
                                  std::vector<CaptureDeviceFormatPtr> formats,
-                                 SyntheticPicture::Scene scene)
-    : CaptureDevice(std::move(identity), std::move(formats)), scene_(scene) {}
+                                 SyntheticPicture::Scene scene, std::function<bool()> isPictureFrozen)
+    : CaptureDevice(std::move(identity), std::move(formats)),
+      scene_(scene),
+      isPictureFrozen_(std::move(isPictureFrozen)) {}
 
 SimulatedCamera::~SimulatedCamera() { closeStream(); }
 
@@ -34,15 +36,18 @@ void SimulatedCamera::produce(const StreamSettings& settings, ProducerThread::St
       settings.frameDuration.seconds() * 1e9));
   const MediaTime start = mediaClockNow();
   auto due = std::chrono::steady_clock::now();
+  std::shared_ptr<PixelBuffer> image;
   for (std::int64_t frame = 0;; ++frame) {
     if (stalled_) {
       streamFailed(CaptureError::stalledStream());
       return;
     }
     const MediaTime stamp = mediaClockNow();
-    auto image = frames.next((stamp.value - start.value) / 1e9, frame);
+    // A frozen camera goes on sending at its pace, each time the picture it froze on.
+    if (!image || !isPictureFrozen_ || !isPictureFrozen_())
+      image = frames.next((stamp.value - start.value) / 1e9, frame);
     if (!image) return;
-    emitSample(SampleBuffer::makeVideo(std::move(image), {settings.frameDuration, stamp, {}}));
+    emitSample(SampleBuffer::makeVideo(image, {settings.frameDuration, stamp, {}}));
 
     due += frameTime;
     const auto now = std::chrono::steady_clock::now();

@@ -6,6 +6,7 @@
 #include "platform/media/simulated/SimulatedCamera.h"
 #include "platform/media/simulated/SimulatedMicrophone.h"
 #include "platform/usb/simulated/SimulatedDeviceIds.h"
+#include "platform/usb/simulated/SimulatedUsbSet.h"
 
 namespace platform::media::simulated {
 namespace {
@@ -85,10 +86,12 @@ CaptureDevicePtr documentCameraMicrophone(const char* uniquePrefix, const char* 
 }  // namespace
 
 CaptureDevicePtr makeDocumentCamera() {
+  // Its freeze is a vendor command, which reaches the camera's firmware on its USB side.
   return std::make_shared<SimulatedCamera>(
       usbCamera(kDocumentCameraLocationId, kDocumentCameraVendorId, kDocumentCameraProductId,
                 kDocumentCameraName),
-      documentCameraFormats(), SyntheticPicture::Scene::DocumentPage);
+      documentCameraFormats(), SyntheticPicture::Scene::DocumentPage,
+      [] { return platform::usb::simulated::documentCamera()->firmware().isPictureFrozen(); });
 }
 
 CaptureDevicePtr makeWebcam() {

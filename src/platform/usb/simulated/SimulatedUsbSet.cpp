@@ -53,8 +53,9 @@ std::shared_ptr<SimulatedUvcFirmware> documentCameraFirmware() {
   SimulatedVendorUnit unit;
   unit.entity = kDocumentCameraExtensionUnit;
   unit.processingUnit = pu;
-  unit.maxValue = {{0x09, 3}, {0x0E, 1}, {0x0A, 1}, {0x1A, 5}};  // lamp, focus, freeze, rotate
-  unit.state = {{0x09, 1}, {0x0E, 0}, {0x0A, 0}, {0x1A, 0}, {0x0D, 0},
+  constexpr std::uint8_t freeze = SimulatedVendorUnit::kFreeze;
+  unit.maxValue = {{0x09, 3}, {0x0E, 1}, {freeze, 1}, {0x1A, 5}};  // lamp, focus, freeze, rotate
+  unit.state = {{0x09, 1}, {0x0E, 0}, {freeze, 0}, {0x1A, 0}, {0x0D, 0},
                 // firmware version 1.2.3.4, most significant part first
                 {0x07, 1}, {0x06, 2}, {0x05, 3}, {0x04, 4}};
   firmware->setVendorUnit(unit);

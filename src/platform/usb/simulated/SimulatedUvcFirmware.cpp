@@ -166,6 +166,10 @@ std::optional<std::uint8_t> SimulatedUvcFirmware::vendorValue(std::uint8_t comma
   return found->second;
 }
 
+bool SimulatedUvcFirmware::isPictureFrozen() const {
+  return vendorValue(SimulatedVendorUnit::kFreeze) == std::uint8_t{1};
+}
+
 void SimulatedUvcFirmware::setVendorValue(std::uint8_t command, std::uint8_t value) {
   std::lock_guard lock(mutex_);
   if (vendorUnit_) vendorUnit_->state[command] = value;

@@ -26,6 +26,9 @@ struct SimulatedControl {
 // carries a command byte and a value byte. A write is [command, 0, value, 0]; a read is
 // [0, 0, command, 0] followed by GET_CUR, which answers the value in byte 2.
 struct SimulatedVendorUnit {
+  // The command that holds the camera's picture still (value 1) and lets it go (0).
+  static constexpr std::uint8_t kFreeze = 0x0A;
+
   std::uint8_t entity = 0;
   std::uint8_t processingUnit = 0;                // whose power-line setting command 0x0D reports
   std::map<std::uint8_t, std::uint8_t> state;     // command -> value kept between requests
@@ -49,6 +52,9 @@ class SimulatedUvcFirmware {
   std::optional<std::int64_t> currentValue(std::uint8_t entity, std::uint8_t selector) const;
   void setCurrentValue(std::uint8_t entity, std::uint8_t selector, std::int64_t value);
   std::optional<std::uint8_t> vendorValue(std::uint8_t command) const;
+  // Whether the camera holds its picture still, as its vendor unit's freeze says; a camera
+  // without that command never does. Its pictures, wherever they are made, follow this.
+  bool isPictureFrozen() const;
   void setVendorValue(std::uint8_t command, std::uint8_t value);
   // Makes the vendor unit take writes of `command` up to `maxValue`.
   void addVendorCommand(std::uint8_t command, std::uint8_t maxValue);

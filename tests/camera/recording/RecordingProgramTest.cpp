@@ -707,7 +707,7 @@ TEST_F(RecordingProgramAfterAKill, TheWholePartsOfTheLeftMoviesAreInTheOutputFol
   ASSERT_TRUE(log);
   EXPECT_NE(log->find("Left capture " + temp + "/movie.mp4 recovered as " + newer + ", cut back by"), std::string::npos);
   EXPECT_NE(log->find("Left movie " + temp + "/movie_2.mp4 ended before its first whole second"), std::string::npos);
-  EXPECT_NE(log->find("Partial copy " + outputFolder + "/.Visualizer-partial-k1LLed"), std::string::npos);
+  EXPECT_NE(log->find("Partial file " + outputFolder + "/.Visualizer-partial-k1LLed"), std::string::npos);
   // The next recording takes the next name and leaves the recovered ones as they are.
   const std::string path = record(30);
   EXPECT_EQ(path, outputFolder + "/Rec0002.mp4");

@@ -71,6 +71,19 @@ class SettingsWindow : public SettingsFixture {
     return window;
   }
 
+  // The window shown on its Export Log pane, one day's log selected; the log's folder.
+  std::string showExportLogPaneWithADaysLog() {
+    const std::string logFolder = publicFolder() + "/Log";
+    EXPECT_TRUE(createDirectories(logFolder));
+    EXPECT_TRUE(writeFileAtomically(logFolder + "/20200101.txt", "a day\n"));
+    G::sharedInstance().stringOfPath_SharedPublicLog = logFolder;
+    EXPECT_TRUE(open());
+    window->show();
+    EXPECT_EQ(window->tabExportLogItem->TableView_Log->rowCount(), 1);
+    window->tabExportLogItem->TableView_Log->selectRow(0);
+    return logFolder;
+  }
+
   SettingsViewController* window = nullptr;
 };
 
@@ -272,17 +285,9 @@ TEST_F(SettingsWindow, BrowseAsksOverTheSettingsWindow) {
 // The save panel opens in the user's documents folder, not in the folder the program was started
 // from.
 TEST_F(SettingsWindow, ExportLogAsksOverTheSettingsWindow) {
-  const std::string logFolder = publicFolder() + "/Log";
-  ASSERT_TRUE(createDirectories(logFolder));
   ASSERT_TRUE(createDirectories(documentsFolder()));
-  ASSERT_TRUE(writeFileAtomically(logFolder + "/20200101.txt", "a day\n"));
-  G::sharedInstance().stringOfPath_SharedPublicLog = logFolder;
-  ASSERT_TRUE(open());
-  window->show();
-  ExportLogViewController* pane = window->tabExportLogItem;
-  ASSERT_EQ(pane->TableView_Log->rowCount(), 1);
-  pane->TableView_Log->selectRow(0);
-  const DialogAsked asked = dialogOpenedBy([&] { pane->Button_Export_click(); });
+  showExportLogPaneWithADaysLog();
+  const DialogAsked asked = dialogOpenedBy([&] { window->tabExportLogItem->Button_Export_click(); });
   ASSERT_TRUE(asked.forAFile) << "no save panel was asked";
   ASSERT_TRUE(asked.over);
   EXPECT_EQ(asked.over->window(), window);
@@ -290,16 +295,8 @@ TEST_F(SettingsWindow, ExportLogAsksOverTheSettingsWindow) {
 }
 
 TEST_F(SettingsWindow, ExportLogDeleteAsksOverTheSettingsWindow) {
-  const std::string logFolder = publicFolder() + "/Log";
-  ASSERT_TRUE(createDirectories(logFolder));
-  ASSERT_TRUE(writeFileAtomically(logFolder + "/20200101.txt", "a day\n"));
-  G::sharedInstance().stringOfPath_SharedPublicLog = logFolder;
-  ASSERT_TRUE(open());
-  window->show();
-  ExportLogViewController* pane = window->tabExportLogItem;
-  ASSERT_EQ(pane->TableView_Log->rowCount(), 1);
-  pane->TableView_Log->selectRow(0);
-  const DialogAsked asked = dialogOpenedBy([&] { pane->Button_Delete_click(); });
+  const std::string logFolder = showExportLogPaneWithADaysLog();
+  const DialogAsked asked = dialogOpenedBy([&] { window->tabExportLogItem->Button_Delete_click(); });
   ASSERT_TRUE(asked.anAlert) << "no confirmation was asked";
   ASSERT_TRUE(asked.over);
   EXPECT_EQ(asked.over->window(), window);

@@ -230,6 +230,19 @@ void finishMovesIntoKept(std::vector<Found>& found, std::vector<LeftCapture>& re
   std::erase_if(found, [&](const Found& f) { return std::find(notNow.begin(), notNow.end(), f.path) != notNow.end(); });
 }
 
+// Whether the name is `base` or `base_<n>` (n from 2, as numberedCaptureName makes them), followed
+// by an extension the program writes of that kind.
+bool isNumberedForm(std::string_view name, std::string_view base, bool (*isExtension)(const std::string&)) {
+  const std::size_t dot = name.rfind('.');
+  if (dot == std::string_view::npos || !name.starts_with(base) || dot < base.size() ||
+      !isExtension(std::string(name.substr(dot))))
+    return false;
+  const std::string_view number = name.substr(base.size(), dot - base.size());
+  if (number.empty()) return true;
+  if (number.size() < 2 || number[0] != '_' || number[1] == '0') return false;
+  return std::all_of(number.begin() + 1, number.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
 // One capture, locked by its caller.
 void recoverCapture(LeftCapture& capture, int fd, const CaptureFileRequest& movieNaming,
                     const CaptureFileRequest& pictureNaming, const LeftCaptureRecoveryHooks& hooks,
@@ -287,30 +300,13 @@ void recoverCapture(LeftCapture& capture, int fd, const CaptureFileRequest& movi
 
 std::string keptCapturesFolder(const std::string& tempFolder) { return tempFolder + "/Kept"; }
 
-bool isTemporaryMovieName(std::string_view name) {
-  if (name.size() < 9 || name.substr(0, 5) != "movie") return false;
-  const std::string_view extension = name.substr(name.size() - 4);
-  if (extension != ".mov" && extension != ".mp4") return false;
-  const std::string_view middle = name.substr(5, name.size() - 9);
-  if (middle.empty()) return true;
-  if (middle.size() < 2 || middle[0] != '_' || middle[1] == '0') return false;
-  return std::all_of(middle.begin() + 1, middle.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
+bool isTemporaryMovieName(std::string_view name) { return isNumberedForm(name, "movie", isMovie); }
 
 std::string temporarySnapshotBase(const std::string& tempFolder, const std::string& extension) {
   return tempFolder + "/snapshot" + extension;
 }
 
-bool isTemporarySnapshotName(std::string_view name) {
-  const std::string_view stem = name.substr(0, name.rfind('.'));
-  if (stem.size() == name.size() || !isPicture(lowerCase(std::string(name.substr(stem.size())))) ||
-      !stem.starts_with("snapshot"))
-    return false;
-  const std::string_view number = stem.substr(8);
-  if (number.empty()) return true;
-  if (number.size() < 2 || number[0] != '_' || number[1] == '0') return false;
-  return std::all_of(number.begin() + 1, number.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
+bool isTemporarySnapshotName(std::string_view name) { return isNumberedForm(name, "snapshot", isPicture); }
 
 std::vector<LeftCapture> recoverLeftCaptures(const std::string& tempFolder, const CaptureFileRequest& movieNaming,
                                              const CaptureFileRequest& pictureNaming,

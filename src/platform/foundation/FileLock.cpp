@@ -25,19 +25,6 @@ std::optional<FileLock> FileLock::tryExclusive(const std::string& path, int* err
     *error = errno;
     return std::nullopt;
   }
-  return lockOwned(fd, path, error);
-}
-
-std::optional<FileLock> FileLock::tryExclusive(int fd, const std::string& path, int* error) {
-  const int own = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
-  if (own < 0) {
-    *error = errno;
-    return std::nullopt;
-  }
-  return lockOwned(own, path, error);
-}
-
-std::optional<FileLock> FileLock::lockOwned(int fd, const std::string& path, int* error) {
   *error = lockOpenFileExclusively(fd, path);
   if (*error != 0) {
     ::close(fd);
@@ -60,8 +47,8 @@ FileLock::~FileLock() { release(); }
 
 void FileLock::release() {
   if (fd_ < 0) return;
-  // Let go at once: a copy of the descriptor elsewhere (a writer's) would otherwise keep the
-  // open file, and with it the lock, until it too is closed.
+  // Let go at once: a copy of the descriptor elsewhere (a child forked meanwhile, until it
+  // execs) would otherwise keep the open file, and with it the lock, until it too is closed.
   ::flock(fd_, LOCK_UN);
   ::close(fd_);
   fd_ = -1;

@@ -17,9 +17,6 @@ class FileLock {
   // pipe), and another error number when the file cannot be opened or its file system cannot
   // lock at all (ENOLCK, EOPNOTSUPP, ...).
   static std::optional<FileLock> tryExclusive(const std::string& path, int* error);
-  // The same for a file already open (path names it for the fault hook): the lock is taken on
-  // fd's open file, through a copy of the descriptor that this object owns.
-  static std::optional<FileLock> tryExclusive(int fd, const std::string& path, int* error);
 
   FileLock(FileLock&& other) noexcept;
   FileLock& operator=(FileLock&& other) noexcept;
@@ -32,7 +29,6 @@ class FileLock {
 
  private:
   explicit FileLock(int fd) : fd_(fd) {}
-  static std::optional<FileLock> lockOwned(int fd, const std::string& path, int* error);
   void release();
 
   int fd_ = -1;

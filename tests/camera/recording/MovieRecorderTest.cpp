@@ -304,6 +304,41 @@ TEST_F(RecorderTest, AWriterThatFailsEndsTheRecordingAndTellsTheBarTheUserAndThe
   EXPECT_FALSE(recorder->isTakingSamples());
 }
 
+// A writer that fails mid-way (Temp's disk full) leaves a movie that is still copied into the
+// output folder: that end runs on the writer's own thread, so a slow stick holding the copy
+// never holds the writing queue, which the window's end stops and waits for.
+TEST_F(RecorderTest, TheEndOfAMovieWhoseWriterFailedNeverHoldsTheWritingQueue) {
+  const std::string temp = home + "/Temp";
+  SmallDisk full(temp, "1m");
+  if (!full.mounted()) GTEST_SKIP() << "a full disk for the Temp folder needs root";
+  // The copy's writes, not the movie's own in Temp.
+  HeldWrite stick([&](const std::string& path) { return isInFolder(path, home) && !isInFolder(path, temp); });
+  recorder = makeRecorder(temp);
+  ASSERT_TRUE(recorder->Button_Record_click());
+  const auto recording = recorder->currentRecording();
+  recordUntilItEnds(*recording);
+  ASSERT_TRUE(stick.waitUntilHeld()) << "the movie was never copied";
+  // The window's end stops the queue (here on a thread of the test's own, the main thread
+  // serving what the queue may ask of it), and does not wait for the stick.
+  std::atomic<bool> stopped{false};
+  std::thread ending([&] {
+    queue->stop();
+    stopped = true;
+  });
+  const bool stoppedFirst =
+      runEventLoopUntil([&] { return stopped || !stick.holding(); }) && stopped && stick.holding();
+  stick.release();
+  EXPECT_TRUE(runEventLoopUntil([&] { return stopped.load(); }));
+  ending.join();
+  EXPECT_TRUE(stoppedFirst) << "stopping the writing queue waited for the stick";
+  ASSERT_TRUE(runEventLoopUntil([&] { return recording->isFinished.load(); }));
+  EXPECT_NE(recording->writerError, "");
+  EXPECT_TRUE(recording->savedInOutputFolder);
+  EXPECT_EQ(decodeMessages(home + "/Rec.mp4", "error"), "");
+  // A queue for the checks that follow the test.
+  queue = std::make_shared<platform::SerialQueue>("AssetWriterQueue");
+}
+
 TEST_F(RecorderTest, AMovieTheOutputFolderDoesNotTakeIsKeptAndTheUserLearnsWhere) {
   ASSERT_TRUE(platform::writeFileAtomically(home + "/blocked", "a file, not a folder"));
   blockedOutput = true;

@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include <QApplication>
+#include <atomic>
 #include <QLabel>
 #include <QProcess>
 #include <QTableView>
@@ -29,6 +30,7 @@
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/LocalizedStrings.h"
 #include "platform/foundation/Paths.h"
+#include "platform/foundation/SerialQueue.h"
 #include "platform/foundation/StringFormat.h"
 #include "platform/media/MovieCutBack.h"
 #include "platform/media/simulated/SimulatedDevices.h"
@@ -40,6 +42,7 @@
 #include "support/LogCapture.h"
 #include "support/MovieProbe.h"
 #include "support/KilledRecording.h"
+#include "support/OtherProcess.h"
 #include "support/ProcessThreads.h"
 #include "support/ProgramInput.h"
 #include "support/ProgramStart.h"
@@ -577,6 +580,66 @@ TEST_F(RecordingProgramQuit, AWaitThatEndsFirstLeavesTheWholeMovieInTempAndNothi
   ASSERT_EQ(std::sscanf(dailyLog->c_str() + at + notFinished.size(), "%lf s of the %lf s recorded", &taken, &recorded), 2);
   EXPECT_LE(taken, appended + 0.05);
   EXPECT_NEAR(recorded, offered, 0.05);
+}
+
+// Whether the queue drops what it is given now: it has been stopped.
+bool dropsTasks(platform::SerialQueue& queue) {
+  auto probe = std::make_shared<int>(0);
+  const std::weak_ptr<int> given = probe;
+  queue.async([probe = std::move(probe)] {});
+  return given.expired();
+}
+
+TEST_F(RecordingProgramQuit, AQuitThatGivesUpWhileTheDiskHoldsTheWriterEndsWithoutItAndTheMovieStaysLockedUntilItIsDone) {
+  LogCapture log;
+  std::atomic<bool> holdTheMovie{false}, held{false};
+  std::string movie;
+  // One write is held, for as long as the test likes: an end that waits for it does not end first.
+  HeldWrite disk([&](const std::string& path) { return holdTheMovie && path == movie && !held.exchange(true); });
+  std::shared_ptr<platform::SerialQueue> writingQueue;
+  std::thread releaser;
+  quitWhileRecording(
+      [&] {
+        movie = last->temporaryPath;
+        // Nothing but the program holds the recording: it goes with the recorder.
+        last.reset();
+        EXPECT_TRUE(runEventLoopUntil([&] { return countMovieBoxes(movie, "mdat") >= 1; }))
+            << "the movie never held a whole fragment";
+        // The Temp disk holds the movie's writer from its next write on, past the quit's wait.
+        holdTheMovie = true;
+        EXPECT_TRUE(runEventLoopUntil([&] { return disk.holding(); })) << "the writer never wrote again";
+        writingQueue = main->capture().m_WritingQueue;
+        holdTheWriterQueue();
+        main->window()->close();
+      },
+      60, [&] {
+        releaser = std::thread([&] {
+          EXPECT_TRUE(log.waitForMention("was not saved in time")) << "the program never gave up the movie";
+          // The writer's queue goes on only once the window's end has stopped it: the end of the
+          // recording it still holds is dropped, as a queue held past the quit's wait drops it.
+          const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+          while (!dropsTasks(*writingQueue) && std::chrono::steady_clock::now() < limit)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+          writer.open();
+        });
+      });
+  if (releaser.joinable()) releaser.join();
+  // The program has ended, without waiting for the disk...
+  ASSERT_EQ(GlobalVar::sharedInstance().myViewController_Main.load(), nullptr);
+  EXPECT_TRUE(disk.holding()) << "the end of the program waited for the disk";
+  // ...and a new start cannot take the movie while its writer still works on it.
+  EXPECT_FALSE(lockIsFree(movie)) << "the movie's lock went before its writer";
+  disk.release();
+  // The writer finishes the movie on its own thread, and only then lets go of it.
+  ASSERT_TRUE(waitOffTheEventLoopUntil([] { return threadsNamed("AssetWriter") == 0; }))
+      << "the movie's writer never ended";
+  EXPECT_TRUE(lockIsFree(movie));
+  // A finished movie, in Temp for the next start.
+  const int file = ::open(movie.c_str(), O_RDWR | O_CLOEXEC);
+  ASSERT_GE(file, 0);
+  EXPECT_EQ(platform::media::cutBackToWholeFragments(file, movie).outcome, platform::media::MovieCutBackOutcome::Whole);
+  ::close(file);
+  EXPECT_EQ(decodeMessages(movie, "error"), "");
 }
 
 TEST_F(RecordingProgram, ABurstOfRecordAndStopGivesExactSerialsAndEveryMovieWhole) {

@@ -382,3 +382,24 @@ std::vector<LeftCapture> recoverLeftCaptures(const std::string& tempFolder, cons
   }
   return recovered;
 }
+
+std::optional<LeftCapture> recoverLetGoCapture(const LeftCapture& held, const std::string& tempFolder,
+                                               const CaptureFileRequest& movieNaming,
+                                               const CaptureFileRequest& pictureNaming,
+                                               const LeftCaptureRecoveryHooks& hooks) {
+  LeftCapture capture;
+  capture.leftAt = held.leftAt;
+  capture.leftByEndedProgram = held.leftByEndedProgram;
+  const LockedCapture locked(capture.leftAt);
+  if (locked.fd < 0 && locked.openError == ENOENT) return std::nullopt;
+  if (locked.fd < 0)
+    failedOn(capture, LeftCapture::Outcome::NotMoved, "opening " + capture.leftAt, locked.openError);
+  else if (platform::isHeldElsewhere(locked.lockError))
+    capture.outcome = LeftCapture::Outcome::InUse;
+  else if (locked.lockError != 0)
+    failedOn(capture, LeftCapture::Outcome::NotMoved, "locking " + capture.leftAt, locked.lockError);
+  else
+    recoverCapture(capture, locked.fd, movieNaming, pictureNaming, hooks,
+                   namingFolders(tempFolder, movieNaming, pictureNaming));
+  return capture;
+}

@@ -879,7 +879,8 @@ INSTANTIATE_TEST_SUITE_P(Mishaps, RecordingProgramWithoutTheOneCopyLock,
 // A quit while the movie is copied to a USB stick that holds the copy past the quit's wait: in
 // one of its writes (a slow stick), or in its last sync. The program gives up, leaves nothing of
 // the copy behind, says where the movie stays, and has ended: a new start runs at once, while the
-// movie's own lock keeps it away from a movie the held copy still reads.
+// movie's own lock keeps it away from a movie the held copy still reads, and takes the movie once
+// the held copy has let go of it.
 enum class StickHolds { AWrite, TheLastSync };
 
 std::string nameOf(StickHolds held) { return held == StickHolds::AWrite ? "AWrite" : "TheLastSync"; }
@@ -912,7 +913,7 @@ class RecordingProgramQuitOnASlowStick : public RecordingProgramQuit, public ::t
   std::unique_ptr<HeldDiskCalls> held;
 };
 
-TEST_P(RecordingProgramQuitOnASlowStick, TheQuitLeavesNothingPartialSaysWhereTheMovieStaysAndANewStartRuns) {
+TEST_P(RecordingProgramQuitOnASlowStick, TheQuitLeavesNothingPartialSaysWhereTheMovieStaysAndANewStartTakesIt) {
   const std::string temp = platform::publicFolder() + "/Temp";
   quitWhileRecording([this] { main->window()->close(); });
   // The program has ended while the stick still holds the copy.
@@ -930,25 +931,35 @@ TEST_P(RecordingProgramQuitOnASlowStick, TheQuitLeavesNothingPartialSaysWhereThe
   second.setProcessChannelMode(QProcess::SeparateChannels);
   second.start(VZ_PROGRAM, {"--simulated-devices"});
   ASSERT_TRUE(second.waitForStarted());
-  const std::string looked = GetParam() == StickHolds::AWrite
-                                 ? "Left capture " + movie + " is held by another running Visualizer; it is left alone"
-                                 : "Left capture " + movie + " recovered as " + stickFolder + "/Rec0000.mp4";
   QByteArray said;
-  const bool ran = runEventLoopUntil([&] {
-    said += second.readAllStandardError();
-    return linesMentioning(looked) > 0 || second.state() == QProcess::NotRunning;
-  });
-  second.kill();
-  second.waitForFinished();
+  // Whether the new start has written the line in the daily log, once.
+  const auto logged = [&](const std::string& line) {
+    return runEventLoopUntil([&] {
+             said += second.readAllStandardError();
+             return linesMentioning(line) > 0 || second.state() == QProcess::NotRunning;
+           }) &&
+           linesMentioning(line) == 1;
+  };
+  const std::string recovered = "Left capture " + movie + " recovered as " + stickFolder + "/Rec0000.mp4";
+  const std::string looked =
+      GetParam() == StickHolds::AWrite
+          ? "Left capture " + movie + " is held by another running Visualizer; it is left alone until that "
+                                      "Visualizer lets go of it"
+          : recovered;
+  EXPECT_TRUE(logged(looked)) << looked << "\n" << said.toStdString();
   EXPECT_FALSE(said.contains("already running")) << said.toStdString();
-  EXPECT_TRUE(ran && linesMentioning(looked) == 1) << looked << "\n" << said.toStdString();
 
-  // The copy the stick lets go of at last names nothing and says nothing more.
+  // The copy the stick lets go of at last names nothing and says nothing more...
   held->release();
   ASSERT_TRUE(runEventLoopUntil([&] { return last->isFinished.load(); }));
   EXPECT_EQ(linesMentioning(notSaved), 1);
-  EXPECT_EQ(namesIn(stickFolder), GetParam() == StickHolds::AWrite ? std::vector<std::string>{}
-                                                                     : std::vector<std::string>{"Rec0000.mp4"});
+  // ...and the new start, still running, takes the movie once this program has let go of it.
+  EXPECT_TRUE(logged(recovered)) << recovered << "\n" << said.toStdString();
+  second.kill();
+  second.waitForFinished();
+  EXPECT_EQ(namesIn(stickFolder), std::vector<std::string>{"Rec0000.mp4"});
+  EXPECT_EQ(decodeMessages(stickFolder + "/Rec0000.mp4", "error"), "");
+  EXPECT_FALSE(platform::fileExists(movie));
 }
 
 INSTANTIATE_TEST_SUITE_P(Holds, RecordingProgramQuitOnASlowStick,

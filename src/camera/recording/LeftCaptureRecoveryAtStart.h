@@ -27,9 +27,10 @@ class LeftCaptureRecoveryAtStart {
   // has gone.
   LeftCaptureRecoveryAtStart(std::string tempFolder, CaptureFileRequest movies, CaptureFileRequest pictures, Told told);
   // Stops the recovery where it is, also its wait for a held capture: what it has not moved
-  // stays where it was left, for the next start. Waits a short while for it; a recovery the disk still holds then (a read, a write, a
-  // sync of a slow stick, none of which can be cut short) is left to end by itself, its copy's
-  // note and hidden file removed first, and the daily log says so.
+  // stays where it was left, for the next start. Waits a short while for it; a recovery the disk
+  // still holds then (a read, a write, a sync of a slow stick, none of which can be cut short) is
+  // left to end by itself, its copy's note and hidden file removed first, and the daily log says
+  // so.
   ~LeftCaptureRecoveryAtStart();
   LeftCaptureRecoveryAtStart(const LeftCaptureRecoveryAtStart&) = delete;
   LeftCaptureRecoveryAtStart& operator=(const LeftCaptureRecoveryAtStart&) = delete;

@@ -100,7 +100,8 @@ void MovieRecorder::giveUpSaving() {
   for (const std::shared_ptr<MovieRecording>& recording : left) {
     Placement pending = Placement::Pending;
     if (!recording->placement.compare_exchange_strong(pending, Placement::GivenUp)) continue;
-    // Its end names it again, in the same folder, as it comes.
+    // A movie whose name was removed or taken while it was recorded stays under no name: its
+    // end, should it come before the program's, names it again in the same folder.
     if (recording->lostTemporaryName())
       logNotSavedInTimeNameLost(recording->strOutputVideoFilePath, recording->temporaryPath);
     else

@@ -296,6 +296,25 @@ void recoverCapture(LeftCapture& capture, int fd, const CaptureFileRequest& movi
   if (!placed.unconfirmedPath.empty()) capture.leftAt = placed.unconfirmedPath;
 }
 
+// Locks the capture at capture.leftAt and recovers it. False when there is nothing to tell: it is
+// gone, or its name leads elsewhere once it is locked (the program that held it saved it since
+// it was found). lockError: why it could not be locked (then InUse where another holds it).
+bool lockAndRecover(LeftCapture& capture, const CaptureFileRequest& movieNaming, const CaptureFileRequest& pictureNaming,
+                    const LeftCaptureRecoveryHooks& hooks, const std::vector<std::string>& folders, int& lockError) {
+  const LockedCapture locked(capture.leftAt);
+  lockError = locked.lockError;
+  if (locked.fd < 0) {
+    if (locked.openError == ENOENT) return false;
+    failedOn(capture, LeftCapture::Outcome::NotMoved, "opening " + capture.leftAt, locked.openError);
+  } else if (platform::isHeldElsewhere(locked.lockError)) {
+    capture.outcome = LeftCapture::Outcome::InUse;
+  } else if (locked.lockError == 0) {
+    if (!platform::nameLeadsToOpenFile(capture.leftAt, locked.fd)) return false;
+    recoverCapture(capture, locked.fd, movieNaming, pictureNaming, hooks, folders);
+  }
+  return true;
+}
+
 }  // namespace
 
 std::string keptCapturesFolder(const std::string& tempFolder) { return tempFolder + "/Kept"; }
@@ -340,27 +359,34 @@ std::vector<LeftCapture> recoverLeftCaptures(const std::string& tempFolder, cons
     LeftCapture capture;
     capture.leftAt = file.path.string();
     capture.leftByEndedProgram = file.inTemp;
-    const LockedCapture locked(capture.leftAt);
-    if (locked.fd < 0) {
-      // Saved by the program that held it, since it was found.
-      if (locked.openError == ENOENT) continue;
-      failedOn(capture, LeftCapture::Outcome::NotMoved, "opening " + capture.leftAt, locked.openError);
-    } else if (platform::isHeldElsewhere(locked.lockError)) {
-      capture.outcome = LeftCapture::Outcome::InUse;
-    } else if (locked.lockError == 0 && !platform::nameLeadsToOpenFile(capture.leftAt, locked.fd)) {
-      continue;
-    } else if (locked.lockError != 0) {
+    int lockError = 0;
+    if (!lockAndRecover(capture, movieNaming, pictureNaming, hooks, folders, lockError)) continue;
+    if (lockError != 0 && !platform::isHeldElsewhere(lockError)) {
       // Where nothing can be locked, a movie another copy records looks just like a left one.
       LeftCapture refused;
       refused.outcome = LeftCapture::Outcome::LocksRefused;
       refused.leftAt = tempFolder;
-      refused.error = std::strerror(locked.lockError);
+      refused.error = std::strerror(lockError);
       recovered.push_back(std::move(refused));
       break;
-    } else {
-      recoverCapture(capture, locked.fd, movieNaming, pictureNaming, hooks, folders);
     }
     recovered.push_back(std::move(capture));
   }
   return recovered;
+}
+
+std::optional<LeftCapture> recoverLetGoCapture(const LeftCapture& held, const std::string& tempFolder,
+                                               const CaptureFileRequest& movieNaming,
+                                               const CaptureFileRequest& pictureNaming,
+                                               const LeftCaptureRecoveryHooks& hooks) {
+  LeftCapture capture;
+  capture.leftAt = held.leftAt;
+  capture.leftByEndedProgram = held.leftByEndedProgram;
+  int lockError = 0;
+  if (!lockAndRecover(capture, movieNaming, pictureNaming, hooks, namingFolders(tempFolder, movieNaming, pictureNaming),
+                      lockError))
+    return std::nullopt;
+  if (lockError != 0 && !platform::isHeldElsewhere(lockError))
+    failedOn(capture, LeftCapture::Outcome::NotMoved, "locking " + capture.leftAt, lockError);
+  return capture;
 }

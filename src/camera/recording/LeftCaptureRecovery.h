@@ -5,6 +5,7 @@
 // program is writing is never touched, whatever became of the one-copy lock.
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -82,3 +83,12 @@ struct LeftCaptureRecoveryHooks {
 std::vector<LeftCapture> recoverLeftCaptures(const std::string& tempFolder, const CaptureFileRequest& movieNaming,
                                              const CaptureFileRequest& pictureNaming,
                                              const LeftCaptureRecoveryHooks& hooks = {});
+
+// A capture recoverLeftCaptures found held by another running Visualizer (InUse), looked at
+// again: locked without waiting and, once its holder has let go of it (a quitting program that
+// a slow disk held), recovered as recoverLeftCaptures recovers it. InUse again while it is still
+// held; nothing when it is no longer there (its holder saved or kept it itself).
+std::optional<LeftCapture> recoverLetGoCapture(const LeftCapture& held, const std::string& tempFolder,
+                                               const CaptureFileRequest& movieNaming,
+                                               const CaptureFileRequest& pictureNaming,
+                                               const LeftCaptureRecoveryHooks& hooks = {});

@@ -1,9 +1,12 @@
 #include "camera/recording/LeftCaptureRecoveryAtStart.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <iterator>
 #include <mutex>
+#include <optional>
 
 #include "camera/naming/CopyUnderWay.h"
 #include "camera/recording/LeftCaptureReport.h"
@@ -14,7 +17,7 @@
 #include "state/DailyLog.h"
 
 struct LeftCaptureRecoveryAtStart::Shared {
-  std::atomic<bool> stop{false};
+  std::atomic<bool> stop{false};  // set under mutex, so that a wait for a held capture hears it
   CopyUnderWay copies;
   std::mutex mutex;
   std::condition_variable changed;
@@ -26,6 +29,8 @@ namespace {
 // How long the owner waits for a stopped recovery: between two of its questions it reads or
 // writes at most a few megabytes.
 constexpr auto kStopWait = std::chrono::seconds(2);
+// How often a capture another running Visualizer holds is looked at again.
+constexpr auto kHeldLook = std::chrono::milliseconds(500);
 
 void logLine(const std::string& line) {
   platform::systemLog("<* " + line + " *>");
@@ -38,6 +43,13 @@ void tellLater(const std::weak_ptr<LeftCaptureRecoveryAtStart::Told>& told,
   platform::runOnMainLater([told, step = std::move(step)] {
     if (const auto alive = told.lock(); alive && !platform::isQuitting()) step(*alive);
   });
+}
+
+// Waits until the next look at a held capture is due; false once the recovery is stopped.
+bool waitForNextLook(LeftCaptureRecoveryAtStart::Shared& shared) {
+  std::unique_lock lock(shared.mutex);
+  shared.changed.wait_for(lock, kHeldLook, [&] { return shared.stop.load(); });
+  return !shared.stop && !platform::isQuitting();
 }
 
 void recover(LeftCaptureRecoveryAtStart::Shared& shared, const std::weak_ptr<LeftCaptureRecoveryAtStart::Told>& told,
@@ -54,9 +66,33 @@ void recover(LeftCaptureRecoveryAtStart::Shared& shared, const std::weak_ptr<Lef
   std::vector<LeftCapture> left = recoverLeftCaptures(tempFolder, movies, pictures, hooks);
   // Written here, so that a quit during the recovery still leaves what was done in the log.
   for (const LeftCapture& capture : left) logLine(leftCaptureLogLine(capture));
+  std::vector<LeftCapture> held;
+  std::copy_if(left.begin(), left.end(), std::back_inserter(held), [](const LeftCapture& capture) {
+    return capture.outcome == LeftCapture::Outcome::InUse;
+  });
   tellLater(told, [left = std::move(left)](Told& t) {
     if (t.done) t.done(left);
   });
+  // What another running Visualizer held (one quitting while a slow disk holds its copy, its
+  // one-copy lock let go first) is taken once it lets go, as long as this program runs, and
+  // told as the recovery above is. The wait is a look now and then, so that a quit ends it.
+  while (!held.empty() && waitForNextLook(shared)) {
+    std::vector<LeftCapture> taken;
+    for (auto it = held.begin(); it != held.end() && hooks.keepGoing();) {
+      std::optional<LeftCapture> now = recoverLetGoCapture(*it, tempFolder, movies, pictures, hooks);
+      if (now && now->outcome == LeftCapture::Outcome::InUse) {
+        ++it;
+        continue;
+      }
+      if (now) taken.push_back(std::move(*now));
+      it = held.erase(it);
+    }
+    for (const LeftCapture& capture : taken) logLine(leftCaptureLogLine(capture));
+    if (!taken.empty())
+      tellLater(told, [taken = std::move(taken)](Told& t) {
+        if (t.done) t.done(taken);
+      });
+  }
 }
 
 }  // namespace
@@ -78,9 +114,10 @@ LeftCaptureRecoveryAtStart::LeftCaptureRecoveryAtStart(std::string tempFolder, C
 }
 
 LeftCaptureRecoveryAtStart::~LeftCaptureRecoveryAtStart() {
-  shared_->stop = true;
   {
     std::unique_lock lock(shared_->mutex);
+    shared_->stop = true;
+    shared_->changed.notify_all();
     if (shared_->changed.wait_for(lock, kStopWait, [&] { return shared_->ended; })) return;
   }
   // Held in the disk: the program does not wait for it any longer. The thread is left to the

@@ -1,6 +1,7 @@
 #pragma once
 // Owns the recovery at start of what an earlier run left: it runs on a thread of its own, so the
 // window is drawn and answers (a quit above all) while a large movie is copied to a slow disk.
+// A capture another running Visualizer holds then is recovered once that one lets go of it.
 // Threads: made and destroyed on the main thread; the recovery and its daily-log lines on its own
 // thread; the owner is told on the main thread.
 #include <functional>
@@ -17,16 +18,19 @@ class LeftCaptureRecoveryAtStart {
     // There is something to recover: the user waits for it from now on.
     std::function<void()> busy;
     // Every capture that could be recovered is; what each became (the log has them already).
+    // Told again, of those alone, for captures another running Visualizer held at first, as
+    // each is recovered once it lets go of them.
     std::function<void(const std::vector<LeftCapture>&)> done;
   };
 
   // Starts at once. The owner is told on the main thread, never once the program quits or this
   // has gone.
   LeftCaptureRecoveryAtStart(std::string tempFolder, CaptureFileRequest movies, CaptureFileRequest pictures, Told told);
-  // Stops the recovery where it is: what it has not moved stays where it was left, for the next
-  // start. Waits a short while for it; a recovery the disk still holds then (a read, a write, a
-  // sync of a slow stick, none of which can be cut short) is left to end by itself, its copy's
-  // note and hidden file removed first, and the daily log says so.
+  // Stops the recovery where it is, also its wait for a held capture: what it has not moved
+  // stays where it was left, for the next start. Waits a short while for it; a recovery the disk
+  // still holds then (a read, a write, a sync of a slow stick, none of which can be cut short) is
+  // left to end by itself, its copy's note and hidden file removed first, and the daily log says
+  // so.
   ~LeftCaptureRecoveryAtStart();
   LeftCaptureRecoveryAtStart(const LeftCaptureRecoveryAtStart&) = delete;
   LeftCaptureRecoveryAtStart& operator=(const LeftCaptureRecoveryAtStart&) = delete;

@@ -27,8 +27,9 @@ std::string leftCaptureLogLine(const LeftCapture& capture) {
     case Outcome::NotAMovie:
       return platform::format("Left file %s holds no movie; it is left as it is", capture.leftAt.c_str());
     case Outcome::InUse:
-      return platform::format("Left capture %s is held by another running Visualizer; it is left alone",
-                              capture.leftAt.c_str());
+      return platform::format(
+          "Left capture %s is held by another running Visualizer; it is left alone until that Visualizer lets go of it",
+          capture.leftAt.c_str());
     case Outcome::SavedBefore:
       return platform::format("Left capture %s had been saved whole as %s before Visualizer ended; it was removed",
                               capture.leftAt.c_str(), capture.savedAt.c_str());

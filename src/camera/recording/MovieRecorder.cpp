@@ -100,7 +100,12 @@ void MovieRecorder::giveUpSaving() {
   for (const std::shared_ptr<MovieRecording>& recording : left) {
     Placement pending = Placement::Pending;
     if (!recording->placement.compare_exchange_strong(pending, Placement::GivenUp)) continue;
-    logNotSavedInTime(recording->strOutputVideoFilePath, recording->temporaryPath);
+    // A movie whose name was removed or taken while it was recorded stays under no name: its
+    // end, should it come before the program's, names it again in the same folder.
+    if (recording->lostTemporaryName())
+      logNotSavedInTimeNameLost(recording->strOutputVideoFilePath, recording->temporaryPath);
+    else
+      logNotSavedInTime(recording->strOutputVideoFilePath, recording->temporaryPath);
     // A writer still writing has not finished the movie: what it had not taken and written is
     // lost with the program, which on a starved machine can be much of the recording.
     if (recording->m_AssetWriter && recording->m_AssetWriter->status() == AssetWriterStatus::Writing)
@@ -199,6 +204,10 @@ bool MovieRecorder::initAssetWriterInputAndOutput() {
   int fileError = 0;
   recording->temporaryMovie = TemporaryMovieFile::create(base, &fileError);
   recording->temporaryPath = recording->temporaryMovie ? recording->temporaryMovie->path() : base;
+  if (struct stat made {}; recording->temporaryMovie && ::fstat(recording->temporaryMovie->fd(), &made) == 0) {
+    recording->temporaryDevice = made.st_dev;
+    recording->temporaryInode = made.st_ino;
+  }
   recording->m_AssetWriter = AssetWriter::create(recording->temporaryPath, *fileType,
                                                  recording->temporaryMovie ? recording->temporaryMovie->fd() : -1);
   AssetWriter& writer = *recording->m_AssetWriter;

@@ -23,8 +23,7 @@ namespace {
 // Gives a movie whose name (or whole Temp folder) was removed or taken while it was recorded a
 // name again, from the descriptor that still holds it. False when it has none: nothing of it can
 // be saved, and the facts say why. onDisk turns false when its copy may not have reached the disk.
-bool nameAgainIfLost(MovieRecording& recording, bool& onDisk, RecordingEndFacts& facts) {
-  TemporaryMovieFile& movie = *recording.temporaryMovie;
+bool nameAgainIfLost(TemporaryMovieFile& movie, bool& onDisk, RecordingEndFacts& facts) {
   if (movie.isNamed()) return true;
   const std::string lost = movie.path();
   // The descriptor holds the only copy of the movie, gone with the process: a quit waits for
@@ -42,7 +41,6 @@ bool nameAgainIfLost(MovieRecording& recording, bool& onDisk, RecordingEndFacts&
     }
     onDisk = false;
   }
-  recording.temporaryPath = movie.path();
   logRecording(platform::format("<* The movie %s lost its name while it was recorded; it was saved again as %s *>",
                                 lost.c_str(), movie.path().c_str()));
   return true;
@@ -70,7 +68,9 @@ bool placeMovie(MovieRecording& recording, RecordingEndFacts& facts) {
     return false;
   }
   bool onDisk = !recording.m_AssetWriter->syncFailed();
-  if (!nameAgainIfLost(recording, onDisk, facts) || recording.temporaryMovie->isEmpty()) return false;
+  if (!nameAgainIfLost(*recording.temporaryMovie, onDisk, facts)) return false;
+  recording.temporaryPath = recording.temporaryMovie->path();
+  if (recording.temporaryMovie->isEmpty()) return false;
   const std::string keptFolder = keptCapturesFolder(platform::folderOf(recording.temporaryPath));
   if (recording.stopSaving) {
     // The program ends now: the movie waits where it is for the next start.
@@ -135,8 +135,12 @@ void MovieRecorder::func_FinishRecordingCompletion(const std::shared_ptr<Shared>
         stoppedByQuit)
       logNotSavedInTime(recording->strOutputVideoFilePath, facts.savedPath);
   } else {
-    // The quit gave up before this end began: the movie stays where it is.
-    facts.savedPath = recording->temporaryPath;
+    // The quit gave up before this end began: the movie stays in the temporary folder for the
+    // next start, named there again (as the quit's line in the daily log said) when it lost its
+    // name. The quit reads temporaryPath meanwhile, which stays as it was.
+    bool onDisk = true;
+    if (recording->temporaryMovie && facts.hadPicture) nameAgainIfLost(*recording->temporaryMovie, onDisk, facts);
+    facts.savedPath = recording->temporaryMovie ? recording->temporaryMovie->path() : recording->temporaryPath;
     recording->savedPath = facts.savedPath;
   }
   // Placed or kept, the movie is no longer this recording's to guard.

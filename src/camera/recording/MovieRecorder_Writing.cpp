@@ -182,8 +182,8 @@ void MovieRecorder::func_FinishWriting(const std::shared_ptr<Shared>& shared, co
     markFinished(*shared, recording);
     return;
   }
-  if (writer.status() == AssetWriterStatus::Writing)
-    writer.finishWriting([shared, recording] { func_FinishRecordingCompletion(shared, recording); });
-  else
-    func_FinishRecordingCompletion(shared, recording);
+  // Also a writer that has failed: its end (a copy to a slow disk among it) then runs on the
+  // writer's own thread, once the writer is done with the file, and never holds this queue,
+  // which the window's end waits for.
+  writer.finishWriting([shared, recording] { func_FinishRecordingCompletion(shared, recording); });
 }

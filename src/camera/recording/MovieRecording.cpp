@@ -1,5 +1,7 @@
 #include "camera/recording/MovieRecording.h"
 
+#include <sys/stat.h>
+
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/SystemErrorText.h"
 
@@ -13,4 +15,10 @@ std::string MovieRecording::causeOfWriterFailure() const {
   const int number = m_AssetWriter->errorNumber();
   if (number == 0) return writerError;
   return platform::causeOfSystemError(number, platform::folderOf(temporaryPath));
+}
+
+bool MovieRecording::lostTemporaryName() const {
+  if (temporaryInode == 0) return false;
+  struct stat named {};
+  return ::lstat(temporaryPath.c_str(), &named) != 0 || named.st_dev != temporaryDevice || named.st_ino != temporaryInode;
 }

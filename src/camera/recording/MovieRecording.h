@@ -1,6 +1,8 @@
 #pragma once
 // One recording from its set-up to the end of its movie: what the recorder, the writer queue and
 // the writer's completion share of it.
+#include <sys/types.h>
+
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -30,9 +32,14 @@ struct MovieRecording {
   // The movie's own file in the temporary folder, locked while the recording has it: none when
   // no file could be made there. Set up on the main thread, then the end of the recording's
   // alone, which lets go of it once the movie is placed or kept. temporaryPath is its name, the
-  // same until that end names the movie again after its name was removed.
+  // same until that end, placing the movie, names it again after its name was removed (one a
+  // quit gave up on first is named again too, and savedPath says where).
   std::optional<TemporaryMovieFile> temporaryMovie;
   std::string temporaryPath;
+  // The file made for temporaryMovie, told apart from any other by its device and inode (0: none
+  // was made), set up with it: any thread may ask whether its name was lost.
+  dev_t temporaryDevice = 0;
+  ino_t temporaryInode = 0;
   bool isCanWrite = false;
   platform::media::MediaTime cmTime_Start;
   platform::media::MediaTime cmTime_Current;
@@ -87,4 +94,8 @@ struct MovieRecording {
   double offeredSeconds() const;
   // The writer's failure in the user's words: the system's cause when it gave one.
   std::string causeOfWriterFailure() const;
+  // Whether the movie's file was made and temporaryPath no longer leads to it (someone removed
+  // the name, or gave it to another file). Asked before the end of the recording names the
+  // movie again, which it does only while placing it.
+  bool lostTemporaryName() const;
 };

@@ -1,5 +1,6 @@
 #include "camera/recording/RecordingLog.h"
 
+#include "platform/foundation/FileManager.h"
 #include "platform/foundation/StringFormat.h"
 #include "platform/foundation/SystemLog.h"
 #include "state/DailyLog.h"
@@ -13,6 +14,14 @@ void logNotSavedInTime(const std::string& outputPath, const std::string& where) 
   logRecording(platform::format(
       "<* Quit: the movie %s was not saved in time; it stays at %s and goes into the output folder at the next start *>",
       outputPath.c_str(), where.c_str()));
+}
+
+void logNotSavedInTimeNameLost(const std::string& outputPath, const std::string& lostName) {
+  logRecording(platform::format(
+      "<* Quit: the movie %s was not saved in time; its name %s was removed while it was recorded, so it is saved "
+      "again in %s once its writer has finished it, unless Visualizer has ended by then, and goes into the output "
+      "folder at the next start *>",
+      outputPath.c_str(), lostName.c_str(), platform::folderOf(lostName).c_str()));
 }
 
 namespace {

@@ -12,6 +12,7 @@
 #include "camera/naming/CaptureFileNaming.h"
 #include "platform/foundation/DiskSync.h"
 #include "platform/foundation/DiskWrite.h"
+#include "platform/foundation/FileLock.h"
 #include "platform/foundation/FileManager.h"
 
 namespace {
@@ -40,32 +41,24 @@ std::optional<TemporaryMovieFile> TemporaryMovieFile::create(const std::string& 
       *error = errno;
       return std::nullopt;
     }
-    int lockError = 0;
-    std::optional<platform::FileLock> lock = platform::FileLock::tryExclusive(fd, path, &lockError);
     // Locked by someone between the making and now (a recovery finding an empty file): the
     // name is theirs to deal with.
-    if (!lock && platform::isHeldElsewhere(lockError)) {
+    if (platform::isHeldElsewhere(platform::lockOpenFileExclusively(fd, path))) {
       ::close(fd);
       continue;
     }
     *error = 0;
-    return TemporaryMovieFile(basePath, path, fd, std::move(lock));
+    return TemporaryMovieFile(basePath, path, fd);
   }
   *error = EEXIST;
   return std::nullopt;
 }
 
-TemporaryMovieFile::TemporaryMovieFile(std::string basePath, std::string path, int fd,
-                                       std::optional<platform::FileLock> lock)
-    : basePath_(std::move(basePath)), path_(std::move(path)), fd_(fd), lock_(std::move(lock)) {}
+TemporaryMovieFile::TemporaryMovieFile(std::string basePath, std::string path, int fd)
+    : basePath_(std::move(basePath)), path_(std::move(path)), fd_(fd) {}
 
 TemporaryMovieFile::TemporaryMovieFile(TemporaryMovieFile&& other) noexcept
-    : basePath_(std::move(other.basePath_)),
-      path_(std::move(other.path_)),
-      fd_(std::exchange(other.fd_, -1)),
-      lock_(std::move(other.lock_)) {
-  other.lock_.reset();
-}
+    : basePath_(std::move(other.basePath_)), path_(std::move(other.path_)), fd_(std::exchange(other.fd_, -1)) {}
 
 TemporaryMovieFile& TemporaryMovieFile::operator=(TemporaryMovieFile&& other) noexcept {
   if (this != &other) {
@@ -73,8 +66,6 @@ TemporaryMovieFile& TemporaryMovieFile::operator=(TemporaryMovieFile&& other) no
     basePath_ = std::move(other.basePath_);
     path_ = std::move(other.path_);
     fd_ = std::exchange(other.fd_, -1);
-    lock_ = std::move(other.lock_);
-    other.lock_.reset();
   }
   return *this;
 }
@@ -82,7 +73,7 @@ TemporaryMovieFile& TemporaryMovieFile::operator=(TemporaryMovieFile&& other) no
 TemporaryMovieFile::~TemporaryMovieFile() { close(); }
 
 void TemporaryMovieFile::close() {
-  lock_.reset();
+  // Only this descriptor: the lock stays with the open file while a writer's copy of it is open.
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
 }

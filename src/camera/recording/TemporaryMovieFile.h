@@ -1,13 +1,13 @@
 #pragma once
 // A recording's own movie file in the temporary folder: made under a name that no other file
-// has, and locked (platform::FileLock) from the moment that name appears until the object goes,
-// so that no Record and no recovery of this or another running copy of the program moves,
-// keeps or saves it meanwhile. Its descriptor holds the movie whatever becomes of the name.
-// Used by one thread at a time.
+// has, and locked from the moment that name appears, so that no Record and no recovery of this
+// or another running copy of the program moves, keeps or saves it meanwhile. Its descriptor
+// holds the movie whatever becomes of the name. The lock belongs to the open file, which a
+// movie's writer given this descriptor (platform::media::AssetWriter::create) holds through its
+// own copy: it goes only once this object and every such writer have let go of the file, so the
+// movie is never taken while a writer of it still runs. Used by one thread at a time.
 #include <optional>
 #include <string>
-
-#include "platform/foundation/FileLock.h"
 
 class TemporaryMovieFile {
  public:
@@ -37,11 +37,10 @@ class TemporaryMovieFile {
   bool nameAgain();
 
  private:
-  TemporaryMovieFile(std::string basePath, std::string path, int fd, std::optional<platform::FileLock> lock);
+  TemporaryMovieFile(std::string basePath, std::string path, int fd);
   void close();
 
   std::string basePath_;
   std::string path_;
   int fd_ = -1;
-  std::optional<platform::FileLock> lock_;
 };

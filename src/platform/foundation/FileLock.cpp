@@ -60,8 +60,8 @@ FileLock::~FileLock() { release(); }
 
 void FileLock::release() {
   if (fd_ < 0) return;
-  // Let go at once: a copy of the descriptor elsewhere (a writer's) would otherwise keep the
-  // open file, and with it the lock, until it too is closed.
+  // Let go at once: a copy of the descriptor elsewhere (a child forked meanwhile, until it
+  // execs) would otherwise keep the open file, and with it the lock, until it too is closed.
   ::flock(fd_, LOCK_UN);
   ::close(fd_);
   fd_ = -1;

@@ -18,13 +18,13 @@ struct SerialQueue::State {
   std::condition_variable changed;
   std::deque<std::function<void()>> tasks;  // guarded by mutex
   bool stopping = false;                    // guarded by mutex
+  bool ended = false;                       // the worker has run its last task; guarded by mutex
   std::atomic<std::thread::id> workerId{};
 };
 
 namespace {
 
-void run(SerialQueue::State& state) {
-  state.workerId = std::this_thread::get_id();
+void runTasks(SerialQueue::State& state) {
   for (;;) {
     std::function<void()> task;
     {
@@ -38,6 +38,16 @@ void run(SerialQueue::State& state) {
   }
 }
 
+void run(SerialQueue::State& state) {
+  state.workerId = std::this_thread::get_id();
+  runTasks(state);
+  {
+    std::lock_guard lock(state.mutex);
+    state.ended = true;
+  }
+  state.changed.notify_all();
+}
+
 }  // namespace
 
 SerialQueue::SerialQueue(std::string name) : state_(std::make_shared<State>(std::move(name))) {
@@ -48,7 +58,7 @@ SerialQueue::SerialQueue(std::string name) : state_(std::make_shared<State>(std:
 
 SerialQueue::~SerialQueue() { stop(); }
 
-void SerialQueue::stop() {
+void SerialQueue::dropTasks() {
   std::deque<std::function<void()>> dropped;
   {
     std::lock_guard lock(state_->mutex);
@@ -58,8 +68,26 @@ void SerialQueue::stop() {
   state_->changed.notify_all();
   // Dropped tasks are destroyed here, outside the lock: their sync() callers wake up.
   dropped.clear();
+}
+
+void SerialQueue::stop() {
+  dropTasks();
   // A task that stops its own queue cannot wait for itself.
   worker_.join();
+}
+
+bool SerialQueue::stopWithin(std::chrono::steady_clock::duration limit) {
+  dropTasks();
+  bool ended = isCurrent();
+  if (!ended) {
+    std::unique_lock lock(state_->mutex);
+    ended = state_->changed.wait_for(lock, limit, [&] { return state_->ended; });
+  }
+  if (ended)
+    worker_.join();
+  else
+    worker_ = Thread();
+  return ended;
 }
 
 bool SerialQueue::isCurrent() const { return std::this_thread::get_id() == state_->workerId.load(); }

@@ -1,4 +1,5 @@
 #pragma once
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -25,12 +26,19 @@ class SerialQueue {
   bool sync(std::function<void()> task);
 
   void stop();
+  // Stops as stop() does, but waits for the running task only up to `limit`: false when it still
+  // runs then (held by a slow disk), left to end by itself with what it holds, and counted by the
+  // end of the process (Thread::joinAllWithin); the queue waits for it no more, also when it goes.
+  bool stopWithin(std::chrono::steady_clock::duration limit);
   bool isCurrent() const;
   const std::string& name() const;
 
   struct State;
 
  private:
+  // Marks the queue stopping and drops the tasks not started.
+  void dropTasks();
+
   // Shared with the worker, which keeps it for as long as it runs: a task that destroys the
   // queue leaves the worker its tasks and lock.
   std::shared_ptr<State> state_;

@@ -20,6 +20,8 @@ namespace platform::media {
 // second at a time, so a power cut loses little more; a finished movie is on the disk before
 // the completion is called. Pictures keep rising times on the track; the sound
 // follows the pictures' clock, however fast or slow the microphone's own clock runs.
+// A writer let go of before it was finished finishes its movie all the same, on its own thread,
+// which nobody waits for (a slow disk may hold it for long): the end of the process counts it.
 
 enum class AssetFileType { QuickTimeMovie, MPEG4 };
 
@@ -64,7 +66,10 @@ class AssetWriter {
   // A writer for a file that does not exist yet, made when writing starts; null when the type
   // cannot be written. With `file`, an open, writable descriptor of an empty file already made
   // at path, the writer writes through a copy of that descriptor instead (the caller keeps its
-  // own): the movie is then that file, whatever becomes of its name.
+  // own): the movie is then that file, whatever becomes of its name. The copy is closed only
+  // once the writer has written, cut and synced the file for the last time (before the
+  // completion or the failure handler is called): a lock taken on that open file is held by it
+  // until then, however early the caller closes its own.
   static std::shared_ptr<AssetWriter> create(const std::string& path, AssetFileType fileType, int file = -1);
 
   virtual const std::string& outputPath() const = 0;

@@ -1,10 +1,18 @@
 #include "workspace/browser/OutputThumbnails.h"
 
+#include <chrono>
 #include <mutex>
 #include <optional>
 #include <vector>
 
 #include "platform/foundation/MainThread.h"
+
+namespace {
+
+// How long going away waits for a thumbnail being made, as for the other work the disk may hold.
+constexpr auto kEndWait = std::chrono::seconds(2);
+
+}  // namespace
 
 // The waiting requests and the way back to the receiver. Shared with the queued tasks, which
 // may outlive their OutputThumbnails: once it has gone (alive false, main thread only),
@@ -24,7 +32,9 @@ OutputThumbnails::OutputThumbnails(Delivery deliver) : pending_(std::make_shared
 
 OutputThumbnails::~OutputThumbnails() {
   pending_->alive = false;
-  queue_.stop();
+  // A picture on a slow disk (a stick, a share) can hold its decoding for long: that task holds
+  // what it uses, and the end of the process counts it.
+  queue_.stopWithin(kEndWait);
 }
 
 void OutputThumbnails::request(int generation, int row, std::string path, platform::ThumbnailKind kind, QSize size) {

@@ -25,10 +25,12 @@
 #include "platform/foundation/Thread.h"
 #include "platform/media/MovieCutBack.h"
 #include "support/DiskFaults.h"
+#include "support/EventLoop.h"
 #include "support/KilledRecording.h"
 #include "support/LogCapture.h"
 #include "support/MovieProbe.h"
 #include "support/OtherProcess.h"
+#include "support/ProcessThreads.h"
 #include "support/SmallDisk.h"
 
 namespace fs = std::filesystem;
@@ -302,7 +304,9 @@ TEST_F(LeftCaptureRecoveryTest, WhatAnotherRunningCopyHoldsIsLeftAloneAndTheRest
   const LeftCapture& held = recovered[0].leftAt == live ? recovered[0] : recovered[1];
   const LeftCapture& taken = recovered[0].leftAt == live ? recovered[1] : recovered[0];
   EXPECT_EQ(held.outcome, LeftCapture::Outcome::InUse);
-  EXPECT_EQ(leftCaptureLogLine(held), "Left capture " + live + " is held by another running Visualizer; it is left alone");
+  EXPECT_EQ(leftCaptureLogLine(held), "Left capture " + live +
+                                         " is held by another running Visualizer; it is left alone until that "
+                                         "Visualizer lets go of it");
   EXPECT_EQ(platform::readFile(live), liveBytes);
   EXPECT_EQ(taken.outcome, LeftCapture::Outcome::Recovered);
   EXPECT_EQ(namesIn(output), (std::vector<std::string>{".Visualizer-partial-Ab12Cd", "Rec0000.mp4"}));
@@ -310,6 +314,62 @@ TEST_F(LeftCaptureRecoveryTest, WhatAnotherRunningCopyHoldsIsLeftAloneAndTheRest
   const auto message = leftCapturesMessage(recovered);
   ASSERT_TRUE(message);
   EXPECT_EQ(message->informative.find(live), std::string::npos) << message->informative;
+}
+
+// A Visualizer that quits while a slow disk still holds its movie lets go of its one-copy lock
+// first: the start that runs meanwhile finds the movie held and takes it once that program lets
+// go of it (here: ends), told as any recovery.
+TEST_F(LeftCaptureRecoveryTest, WhatAnotherRunningCopyHeldAtTheStartIsRecoveredOnceItLetsGo) {
+  LogCapture log;
+  const std::string movie = temp + "/movie.mp4", saved = output + "/Rec0000.mp4";
+  ASSERT_TRUE(leaveKilledRecording(movie, 2));
+  const int wholePictures = picturesInFragments(movie, 2);
+  OtherProcess quitting = holding(movie);
+  ASSERT_EQ(quitting.answer(), 1);
+  std::vector<std::vector<LeftCapture>> told;
+  LeftCaptureRecoveryAtStart recovery(
+      temp, movies, pictures, {.busy = nullptr, .done = [&](const std::vector<LeftCapture>& left) { told.push_back(left); }});
+  ASSERT_TRUE(runEventLoopUntil([&] { return told.size() == 1; }));
+  ASSERT_EQ(told[0].size(), 1u);
+  EXPECT_EQ(told[0][0].outcome, LeftCapture::Outcome::InUse);
+  EXPECT_TRUE(namesIn(output).empty());
+
+  quitting.kill();
+  ASSERT_TRUE(runEventLoopUntil([&] { return told.size() == 2; })) << "the movie was never taken";
+  ASSERT_EQ(told[1].size(), 1u);
+  EXPECT_EQ(told[1][0].outcome, LeftCapture::Outcome::Recovered);
+  EXPECT_EQ(told[1][0].savedAt, saved);
+  EXPECT_EQ(namesIn(output), std::vector<std::string>{"Rec0000.mp4"});
+  EXPECT_EQ(decodedPictureCount(saved), wholePictures);
+  EXPECT_FALSE(fs::exists(movie));
+  EXPECT_TRUE(log.mentions("Left capture " + movie + " recovered as " + saved));
+  // The alert of a recovery, naming the movie among those being recorded when their program ended.
+  EXPECT_EQ(titleOf(told[1]), "Recordings and snapshots from an earlier session were recovered");
+  EXPECT_TRUE(told[1][0].leftByEndedProgram);
+}
+
+// A quit while the recovery waits for a held capture ends that wait at once, within the quit's
+// short wait for the recovery, and the capture stays as it was for the next start.
+TEST_F(LeftCaptureRecoveryTest, AQuitWhileTheRecoveryWaitsForAHeldCaptureEndsItAtOnceAndLeavesTheCapture) {
+  LogCapture log;
+  const std::string movie = temp + "/movie.mp4";
+  ASSERT_TRUE(leaveKilledRecording(movie, 2));
+  const std::optional<std::string> left = platform::readFile(movie);
+  OtherProcess quitting = holding(movie);
+  ASSERT_EQ(quitting.answer(), 1);
+  int told = 0;
+  auto recovery = std::make_unique<LeftCaptureRecoveryAtStart>(
+      temp, movies, pictures, LeftCaptureRecoveryAtStart::Told{.busy = nullptr, .done = [&](const auto&) { ++told; }});
+  ASSERT_TRUE(runEventLoopUntil([&] { return told == 1; }));
+  recovery.reset();
+  EXPECT_FALSE(log.mentions("Quit: the recovery of left captures was stopped")) << "the quit waited for the wait";
+  EXPECT_TRUE(runEventLoopUntil([&] { return threadsNamed("threadName_Reco") == 0; }))
+      << "the recovery's thread went on waiting";
+  quitting.kill();
+  EXPECT_EQ(platform::readFile(movie), left);
+  EXPECT_TRUE(namesIn(output).empty());
+  EXPECT_TRUE(runPostedEvents());
+  EXPECT_EQ(told, 1);
 }
 
 TEST_F(LeftCaptureRecoveryTest, WhereFilesCannotBeLockedNothingIsRecoveredAndTheLogSaysSoOnce) {

@@ -304,6 +304,41 @@ TEST_F(RecorderTest, AWriterThatFailsEndsTheRecordingAndTellsTheBarTheUserAndThe
   EXPECT_FALSE(recorder->isTakingSamples());
 }
 
+// A writer that fails mid-way (Temp's disk full) leaves a movie that is still copied into the
+// output folder: that end runs on the writer's own thread, so a slow stick holding the copy
+// never holds the writing queue, which the window's end stops and waits for.
+TEST_F(RecorderTest, TheEndOfAMovieWhoseWriterFailedNeverHoldsTheWritingQueue) {
+  const std::string temp = home + "/Temp";
+  SmallDisk full(temp, "1m");
+  if (!full.mounted()) GTEST_SKIP() << "a full disk for the Temp folder needs root";
+  // The copy's writes, not the movie's own in Temp.
+  HeldWrite stick([&](const std::string& path) { return isInFolder(path, home) && !isInFolder(path, temp); });
+  recorder = makeRecorder(temp);
+  ASSERT_TRUE(recorder->Button_Record_click());
+  const auto recording = recorder->currentRecording();
+  recordUntilItEnds(*recording);
+  ASSERT_TRUE(stick.waitUntilHeld()) << "the movie was never copied";
+  // The window's end stops the queue (here on a thread of the test's own, the main thread
+  // serving what the queue may ask of it), and does not wait for the stick.
+  std::atomic<bool> stopped{false};
+  std::thread ending([&] {
+    queue->stop();
+    stopped = true;
+  });
+  const bool stoppedFirst =
+      runEventLoopUntil([&] { return stopped || !stick.holding(); }) && stopped && stick.holding();
+  stick.release();
+  EXPECT_TRUE(runEventLoopUntil([&] { return stopped.load(); }));
+  ending.join();
+  EXPECT_TRUE(stoppedFirst) << "stopping the writing queue waited for the stick";
+  ASSERT_TRUE(runEventLoopUntil([&] { return recording->isFinished.load(); }));
+  EXPECT_NE(recording->writerError, "");
+  EXPECT_TRUE(recording->savedInOutputFolder);
+  EXPECT_EQ(decodeMessages(home + "/Rec.mp4", "error"), "");
+  // A queue for the checks that follow the test.
+  queue = std::make_shared<platform::SerialQueue>("AssetWriterQueue");
+}
+
 TEST_F(RecorderTest, AMovieTheOutputFolderDoesNotTakeIsKeptAndTheUserLearnsWhere) {
   ASSERT_TRUE(platform::writeFileAtomically(home + "/blocked", "a file, not a folder"));
   blockedOutput = true;
@@ -814,6 +849,40 @@ TEST_F(RecorderTest, AQuitThatGivesUpWhileAMovieThatLostItsNameIsSavedAgainWaits
   EXPECT_EQ(decodeMessages(movie, "error"), "");
   EXPECT_EQ(decodedPictureCount(movie), static_cast<int>(recording->offeredVideoFrames.load()));
   EXPECT_TRUE(log.mentions("was not saved in time; it stays at " + movie));
+}
+
+// A quit that gives up on a movie whose Temp name was given to another file while it was
+// recorded, before its writer has finished it (the disk holds the writer): the daily log says
+// that name is not the movie's any more, and the movie is saved again in Temp, whole, once its
+// writer is done, the daily log saying where; the other file is left alone.
+TEST_F(RecorderTest, AQuitThatGivesUpOnAMovieThatLostItsNameSaysSoAndSavesItAgainOnceItsWriterIsDone) {
+  LogCapture log;
+  ASSERT_TRUE(recorder->Button_Record_click());
+  const auto recording = recorder->currentRecording();
+  const std::string lost = recording->temporaryPath, again = home + "/movie_2.mp4";
+  recordFor(10.0, 1.5, colour(320, 240, {0, 90, 200}));
+  ASSERT_TRUE(std::filesystem::remove(lost));
+  ASSERT_TRUE(platform::writeFileAtomically(lost, "not a movie"));
+  // The writer's writes from its finish on, past the quit's wait.
+  std::atomic<bool> stopped{false};
+  HeldWrite disk([&](const std::string& path) { return stopped && path == lost; });
+  stopped = true;
+  recorder->Button_StopRecord_click();
+  ASSERT_TRUE(disk.waitUntilHeld()) << "the movie's writer never finished it";
+  recorder->giveUpSaving();
+  EXPECT_FALSE(log.mentions("it stays at " + lost)) << "the daily log gave the movie a name it had lost";
+  EXPECT_TRUE(log.mentions("Quit: the movie " + home + "/Rec.mp4 was not saved in time; its name " + lost +
+                           " was removed while it was recorded, so it is saved again in " + home + " once its writer"));
+  recorder.reset();
+  disk.release();
+  ASSERT_TRUE(runEventLoopUntil([&] { return recording->isFinished.load(); }));
+  EXPECT_FALSE(recording->savedInOutputFolder);
+  EXPECT_EQ(recording->savedPath, again);
+  EXPECT_TRUE(log.mentions("it was saved again as " + again + " "));
+  EXPECT_EQ(decodeMessages(again, "error"), "");
+  EXPECT_EQ(decodedPictureCount(again), static_cast<int>(recording->offeredVideoFrames.load()));
+  EXPECT_EQ(platform::readFile(lost), "not a movie");
+  EXPECT_FALSE(platform::fileExists(home + "/Rec.mp4"));
 }
 
 // Whatever else has a movie's name in Temp is no movie a quit left: a pipe there never holds

@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include <QApplication>
+#include <atomic>
 #include <QLabel>
 #include <QProcess>
 #include <QTableView>
@@ -30,6 +31,7 @@
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/LocalizedStrings.h"
 #include "platform/foundation/Paths.h"
+#include "platform/foundation/SerialQueue.h"
 #include "platform/foundation/StringFormat.h"
 #include "platform/media/MovieCutBack.h"
 #include "platform/media/simulated/SimulatedDevices.h"
@@ -41,6 +43,7 @@
 #include "support/LogCapture.h"
 #include "support/MovieProbe.h"
 #include "support/KilledRecording.h"
+#include "support/OtherProcess.h"
 #include "support/ProcessThreads.h"
 #include "support/ProgramInput.h"
 #include "support/ProgramStart.h"
@@ -588,6 +591,66 @@ TEST_F(RecordingProgramQuit, AWaitThatEndsFirstLeavesTheWholeMovieInTempAndNothi
   EXPECT_NEAR(recorded, offered, 0.05);
 }
 
+// Whether the queue drops what it is given now: it has been stopped.
+bool dropsTasks(platform::SerialQueue& queue) {
+  auto probe = std::make_shared<int>(0);
+  const std::weak_ptr<int> given = probe;
+  queue.async([probe = std::move(probe)] {});
+  return given.expired();
+}
+
+TEST_F(RecordingProgramQuit, AQuitThatGivesUpWhileTheDiskHoldsTheWriterEndsWithoutItAndTheMovieStaysLockedUntilItIsDone) {
+  LogCapture log;
+  std::atomic<bool> holdTheMovie{false}, held{false};
+  std::string movie;
+  // One write is held, for as long as the test likes: an end that waits for it does not end first.
+  HeldWrite disk([&](const std::string& path) { return holdTheMovie && path == movie && !held.exchange(true); });
+  std::shared_ptr<platform::SerialQueue> writingQueue;
+  std::thread releaser;
+  quitWhileRecording(
+      [&] {
+        movie = last->temporaryPath;
+        // Nothing but the program holds the recording: it goes with the recorder.
+        last.reset();
+        EXPECT_TRUE(runEventLoopUntil([&] { return countMovieBoxes(movie, "mdat") >= 1; }))
+            << "the movie never held a whole fragment";
+        // The Temp disk holds the movie's writer from its next write on, past the quit's wait.
+        holdTheMovie = true;
+        EXPECT_TRUE(runEventLoopUntil([&] { return disk.holding(); })) << "the writer never wrote again";
+        writingQueue = main->capture().m_WritingQueue;
+        holdTheWriterQueue();
+        main->window()->close();
+      },
+      60, [&] {
+        releaser = std::thread([&] {
+          EXPECT_TRUE(log.waitForMention("was not saved in time")) << "the program never gave up the movie";
+          // The writer's queue goes on only once the window's end has stopped it: the end of the
+          // recording it still holds is dropped, as a queue held past the quit's wait drops it.
+          const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+          while (!dropsTasks(*writingQueue) && std::chrono::steady_clock::now() < limit)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+          writer.open();
+        });
+      });
+  if (releaser.joinable()) releaser.join();
+  // The program has ended, without waiting for the disk...
+  ASSERT_EQ(GlobalVar::sharedInstance().myViewController_Main.load(), nullptr);
+  EXPECT_TRUE(disk.holding()) << "the end of the program waited for the disk";
+  // ...and a new start cannot take the movie while its writer still works on it.
+  EXPECT_FALSE(lockIsFree(movie)) << "the movie's lock went before its writer";
+  disk.release();
+  // The writer finishes the movie on its own thread, and only then lets go of it.
+  ASSERT_TRUE(waitOffTheEventLoopUntil([] { return threadsNamed("AssetWriter") == 0; }))
+      << "the movie's writer never ended";
+  EXPECT_TRUE(lockIsFree(movie));
+  // A finished movie, in Temp for the next start.
+  const int file = ::open(movie.c_str(), O_RDWR | O_CLOEXEC);
+  ASSERT_GE(file, 0);
+  EXPECT_EQ(platform::media::cutBackToWholeFragments(file, movie).outcome, platform::media::MovieCutBackOutcome::Whole);
+  ::close(file);
+  EXPECT_EQ(decodeMessages(movie, "error"), "");
+}
+
 TEST_F(RecordingProgram, ABurstOfRecordAndStopGivesExactSerialsAndEveryMovieWhole) {
   // Each Record comes while the movies before are still being finished: the writer's queue is
   // held, as a busy machine holds it, until the last Stop.
@@ -825,7 +888,8 @@ INSTANTIATE_TEST_SUITE_P(Mishaps, RecordingProgramWithoutTheOneCopyLock,
 // A quit while the movie is copied to a USB stick that holds the copy past the quit's wait: in
 // one of its writes (a slow stick), or in its last sync. The program gives up, leaves nothing of
 // the copy behind, says where the movie stays, and has ended: a new start runs at once, while the
-// movie's own lock keeps it away from a movie the held copy still reads.
+// movie's own lock keeps it away from a movie the held copy still reads, and takes the movie once
+// the held copy has let go of it.
 enum class StickHolds { AWrite, TheLastSync };
 
 std::string nameOf(StickHolds held) { return held == StickHolds::AWrite ? "AWrite" : "TheLastSync"; }
@@ -858,7 +922,7 @@ class RecordingProgramQuitOnASlowStick : public RecordingProgramQuit, public ::t
   std::unique_ptr<HeldDiskCalls> held;
 };
 
-TEST_P(RecordingProgramQuitOnASlowStick, TheQuitLeavesNothingPartialSaysWhereTheMovieStaysAndANewStartRuns) {
+TEST_P(RecordingProgramQuitOnASlowStick, TheQuitLeavesNothingPartialSaysWhereTheMovieStaysAndANewStartTakesIt) {
   const std::string temp = platform::publicFolder() + "/Temp";
   quitWhileRecording([this] { main->window()->close(); });
   // The program has ended while the stick still holds the copy.
@@ -876,25 +940,35 @@ TEST_P(RecordingProgramQuitOnASlowStick, TheQuitLeavesNothingPartialSaysWhereThe
   second.setProcessChannelMode(QProcess::SeparateChannels);
   second.start(VZ_PROGRAM, {"--simulated-devices"});
   ASSERT_TRUE(second.waitForStarted());
-  const std::string looked = GetParam() == StickHolds::AWrite
-                                 ? "Left capture " + movie + " is held by another running Visualizer; it is left alone"
-                                 : "Left capture " + movie + " recovered as " + stickFolder + "/Rec0000.mp4";
   QByteArray said;
-  const bool ran = runEventLoopUntil([&] {
-    said += second.readAllStandardError();
-    return linesMentioning(looked) > 0 || second.state() == QProcess::NotRunning;
-  });
-  second.kill();
-  second.waitForFinished();
+  // Whether the new start has written the line in the daily log, once.
+  const auto logged = [&](const std::string& line) {
+    return runEventLoopUntil([&] {
+             said += second.readAllStandardError();
+             return linesMentioning(line) > 0 || second.state() == QProcess::NotRunning;
+           }) &&
+           linesMentioning(line) == 1;
+  };
+  const std::string recovered = "Left capture " + movie + " recovered as " + stickFolder + "/Rec0000.mp4";
+  const std::string looked =
+      GetParam() == StickHolds::AWrite
+          ? "Left capture " + movie + " is held by another running Visualizer; it is left alone until that "
+                                      "Visualizer lets go of it"
+          : recovered;
+  EXPECT_TRUE(logged(looked)) << looked << "\n" << said.toStdString();
   EXPECT_FALSE(said.contains("already running")) << said.toStdString();
-  EXPECT_TRUE(ran && linesMentioning(looked) == 1) << looked << "\n" << said.toStdString();
 
-  // The copy the stick lets go of at last names nothing and says nothing more.
+  // The copy the stick lets go of at last names nothing and says nothing more...
   held->release();
   ASSERT_TRUE(runEventLoopUntil([&] { return last->isFinished.load(); }));
   EXPECT_EQ(linesMentioning(notSaved), 1);
-  EXPECT_EQ(namesIn(stickFolder), GetParam() == StickHolds::AWrite ? std::vector<std::string>{}
-                                                                     : std::vector<std::string>{"Rec0000.mp4"});
+  // ...and the new start, still running, takes the movie once this program has let go of it.
+  EXPECT_TRUE(logged(recovered)) << recovered << "\n" << said.toStdString();
+  second.kill();
+  second.waitForFinished();
+  EXPECT_EQ(namesIn(stickFolder), std::vector<std::string>{"Rec0000.mp4"});
+  EXPECT_EQ(decodeMessages(stickFolder + "/Rec0000.mp4", "error"), "");
+  EXPECT_FALSE(platform::fileExists(movie));
 }
 
 INSTANTIATE_TEST_SUITE_P(Holds, RecordingProgramQuitOnASlowStick,

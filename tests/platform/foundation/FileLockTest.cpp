@@ -72,21 +72,22 @@ TEST(FileLock, FollowsTheFileThroughARenameAndNotTheName) {
   EXPECT_EQ(tryNow(movie), 0);
 }
 
-TEST(FileLock, AnOpenFileIsLockedItselfAndLetGoEvenWhileOtherCopiesOfItsDescriptorStayOpen) {
+// A movie's own lock is taken on its open file, which its writer holds through a copy of the
+// descriptor: the lock lasts until the last of them is closed, whichever goes first.
+TEST(FileLock, AnOpenFileLockedThroughOneDescriptorStaysLockedUntilItsLastCopyIsClosed) {
   const std::string movie = home() + "/movie.mp4";
-  const int writer = ::open(movie.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  const int recording = ::open(movie.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  ASSERT_GE(recording, 0);
+  const int writer = ::fcntl(recording, F_DUPFD_CLOEXEC, 0);
   ASSERT_GE(writer, 0);
-  {
-    int error = -1;
-    const std::optional<FileLock> held = FileLock::tryExclusive(writer, movie, &error);
-    ASSERT_TRUE(held) << std::strerror(error);
-    EXPECT_NE(held->fd(), writer);
-    EXPECT_EQ(tryNow(movie), EWOULDBLOCK);
-  }
-  // The writer's own descriptor is still open, and still usable.
-  EXPECT_EQ(tryNow(movie), 0);
+  ASSERT_EQ(platform::lockOpenFileExclusively(recording, movie), 0);
+  EXPECT_EQ(tryNow(movie), EWOULDBLOCK);
+  ::close(recording);
+  // The writer's copy still holds the open file, and with it the lock.
+  EXPECT_EQ(tryNow(movie), EWOULDBLOCK);
   EXPECT_EQ(::write(writer, "x", 1), 1);
   ::close(writer);
+  EXPECT_EQ(tryNow(movie), 0);
 }
 
 struct Unlockable {

@@ -90,3 +90,42 @@ TEST(SerialQueue, ATaskThatDestroysItsOwnQueueLetsTheWorkerEndAfterIt) {
   EXPECT_TRUE(runEventLoopUntil([&] { return after && threadsNamed("SelfDestroyedQ") == 0; }));
   EXPECT_FALSE(droppedRan);
 }
+
+// A queue whose task the disk holds past the end's wait: stopping it within a limit drops what
+// is queued, lets the held task go on by itself and does not wait for it, also when the queue
+// goes; the task's thread ends once the task does.
+TEST(SerialQueue, StopWithinLeavesATaskStillRunningAtTheLimitToEndByItself) {
+  Gate release;
+  auto queue = std::make_unique<SerialQueue>("HeldTaskQ");
+  std::atomic<bool> started{false}, held{false}, droppedRan{false};
+  queue->async([&] {
+    started = true;
+    EXPECT_TRUE(release.wait()) << "the task was never let go";
+    held = true;
+  });
+  ASSERT_TRUE(runEventLoopUntil([&] { return started.load(); }));
+  queue->async([&] { droppedRan = true; });
+  EXPECT_FALSE(queue->stopWithin(std::chrono::milliseconds(20)));
+  queue.reset();
+  EXPECT_FALSE(held) << "the queue waited for its task past the limit";
+  release.open();
+  EXPECT_TRUE(runEventLoopUntil([&] { return held && threadsNamed("HeldTaskQ") == 0; }));
+  EXPECT_FALSE(droppedRan);
+}
+
+TEST(SerialQueue, StopWithinWaitsForATaskThatEndsInTimeAndThenTheQueuesThread) {
+  Gate release;
+  SerialQueue queue("EndingTaskQ");
+  std::atomic<bool> started{false}, ended{false};
+  queue.async([&] {
+    started = true;
+    EXPECT_TRUE(release.wait()) << "the task was never let go";
+    ended = true;
+  });
+  ASSERT_TRUE(runEventLoopUntil([&] { return started.load(); }));
+  std::thread opener([&] { release.open(); });
+  EXPECT_TRUE(queue.stopWithin(std::chrono::seconds(60)));
+  opener.join();
+  EXPECT_TRUE(ended);
+  EXPECT_EQ(threadsNamed("EndingTaskQ"), 0);
+}

@@ -38,9 +38,10 @@ class FfmpegAssetWriter final : public AssetWriter {
   FfmpegAssetWriter(const std::string& path, AssetFileType type, MovieLayout layout, DiskSync sync, int file)
       : core_(std::make_shared<WriterCore>(path, type, layout, sync, file)) {}
   ~FfmpegAssetWriter() override {
-    // A movie left unfinished is closed properly rather than cut off.
+    // A movie left unfinished is closed properly rather than cut off, by the writer's own thread,
+    // which holds what it uses. Nothing waits for it here: a slow disk may hold it for as long as
+    // it likes, and the end of the process counts it (platform::Thread::joinAllWithin).
     core_->stop();
-    core_->joinOrLetGo();
   }
 
   const std::string& outputPath() const override { return core_->path_; }

@@ -143,12 +143,6 @@ void WriterCore::stop() {
   changed_.notify_one();
 }
 
-void WriterCore::joinOrLetGo() {
-  // The writer's last reference can go inside the completion or the failure handler, on the
-  // worker itself, which then goes on with the core it holds.
-  worker_.join();
-}
-
 void WriterCore::run() {
   for (;;) {
     Item item;
@@ -167,6 +161,10 @@ void WriterCore::run() {
         else
           closeFile();
       }
+      // Done with the file before anyone hears so, also when nobody asked (the writer went
+      // unfinished): whoever keeps the movie's lock on the open file it gave keeps it from here
+      // on alone.
+      output_.close();
       {
         std::lock_guard lock(mutex_);
         status_ = failed_ ? AssetWriterStatus::Failed : AssetWriterStatus::Completed;
@@ -217,6 +215,8 @@ void WriterCore::keepWhatWasWritten() {
     output_.cutTo(completeBytes_);
   else
     output_.removeName();
+  // Nothing more is written to it.
+  output_.close();
 }
 
 int WriterCore::writePacket(AVPacket* packet, const AVStream* stream) {

@@ -53,7 +53,6 @@ class WriterCore : public std::enable_shared_from_this<WriterCore> {
   bool syncFailed() const;
   bool wrotePicture() const { return pictureWritten_; }
   void setFailureHandler(std::function<void()> handler);
-  void joinOrLetGo();
 
  private:
   struct Item {
@@ -91,8 +90,9 @@ class WriterCore : public std::enable_shared_from_this<WriterCore> {
   bool sessionStarted_ = false;                      // guarded by mutex_
   MediaTime start_;                                  // guarded by mutex_
   std::function<void()> failureHandler_;             // guarded by mutex_
-  // Started by start(), under mutex_; counted by the end of the process, which must not tear down
-  // under a finished movie's copy that its completion makes on this thread.
+  // Started by start(), under mutex_; nobody joins it: it holds the core until it has finished the
+  // movie, and the end of the process counts it, which must not tear down under a finished
+  // movie's copy that its completion makes on this thread.
   platform::Thread worker_;
   // The file; opened by start(), under mutex_, before the thread begins.
   MovieFileOutput output_;

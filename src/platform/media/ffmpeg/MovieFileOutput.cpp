@@ -23,8 +23,13 @@ namespace platform::media::ffmpeg {
 // The file as the writer and its syncing thread share it, kept open while a sync may still come.
 struct MovieFile {
   MovieFile(int fd, std::string path) : fd(fd), path(std::move(path)) {}
-  ~MovieFile() { ::close(fd); }
-  const int fd;
+  ~MovieFile() { close(); }
+  // Once no sync can come any more.
+  void close() {
+    if (fd >= 0) ::close(fd);
+    fd = -1;
+  }
+  int fd;  // -1 once closed
   const std::string path;
   // A sync is queued and has not started: a fragment written meanwhile is covered by it.
   std::atomic<bool> syncQueued{false};
@@ -129,6 +134,16 @@ void MovieFileOutput::cutTo(std::int64_t bytes) {
 void MovieFileOutput::removeName() {
   if (platform::nameLeadsToOpenFile(path_, file_->fd)) ::unlink(path_.c_str());
 }
+
+void MovieFileOutput::close() {
+  // The syncing thread first: the sync it is in is waited for, so that none runs on a closed
+  // descriptor. One still queued has nothing left to do: a finish has synced the file, a failure
+  // has cut it back and synced it, or removed it.
+  syncQueue_.reset();
+  if (file_) file_->close();
+}
+
+bool MovieFileOutput::isOpen() const { return file_ && file_->fd >= 0; }
 
 int MovieFileOutput::syncError() const { return file_ ? file_->syncError.load() : 0; }
 

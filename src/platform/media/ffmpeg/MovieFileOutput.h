@@ -14,9 +14,9 @@ struct MovieFile;
 
 // The movie's file as the writer's thread writes it and a thread of its own syncs it: one
 // descriptor (a copy of the caller's, or of the file made when it opens) with the muxer's output
-// on it. Every sync's result counts: the first failure the disk reports is kept, since the
-// system reports a lost write only once to each open file. Used from the writer's thread, but for
-// syncError, which any thread may ask once the file is open.
+// on it, kept until the writer closes it. Every sync's result counts: the first failure the disk
+// reports is kept, since the system reports a lost write only once to each open file. Used from
+// the writer's thread, but for syncError, which any thread may ask once the file is open.
 class MovieFileOutput {
  public:
   // file: an open descriptor of the movie's file, or -1 to make the file at path when it opens.
@@ -40,9 +40,14 @@ class MovieFileOutput {
   void cutTo(std::int64_t bytes);
   // Removes the file's name, unless it now leads to another file.
   void removeName();
+  // The writer is done with the file: the syncing thread ends, once a sync the disk still holds
+  // has returned, and the descriptor is closed. Nothing of the file is written, cut or synced
+  // after this, and a lock the caller took on the open file it gave (see AssetWriter::create)
+  // is no longer held by this copy of its descriptor. The sync error stays as it was.
+  void close();
   // The error number of the first sync the disk refused; 0 while none did.
   int syncError() const;
-  bool isOpen() const { return file_ != nullptr; }
+  bool isOpen() const;
 
  private:
   const std::string path_;

@@ -316,7 +316,8 @@ std::vector<std::string> removeLeftPartialCaptures(const std::string& folder) {
     struct stat st {};
     const std::string path = folder + "/" + entry->d_name;
     // Removed while its lock is held, so no other program starts on it meanwhile.
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && platform::lockOpenFileExclusively(fd, path) == 0 && ::unlinkat(::dirfd(dir), entry->d_name, 0) == 0)
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && platform::lockOpenFileExclusively(fd, path) == 0 &&
+        ::unlinkat(::dirfd(dir), entry->d_name, 0) == 0)
       removed.push_back(path);
     ::close(fd);
   }

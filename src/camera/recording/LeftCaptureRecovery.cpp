@@ -147,8 +147,9 @@ std::vector<Found> findLeftCaptures(const std::string& tempFolder) {
       if (error || !fs::is_regular_file(status)) continue;
       const std::string name = it->path().filename().string();
       const std::string extension = lowerCase(it->path().extension().string());
-      if (inTemp ? !isTemporaryMovieName(name) && !isTemporarySnapshotName(name) : !isMovie(extension) && !isPicture(extension))
-        continue;
+      const bool ours = inTemp ? isTemporaryMovieName(name) || isTemporarySnapshotName(name)
+                               : isMovie(extension) || isPicture(extension);
+      if (!ours) continue;
       struct stat info {};
       if (::lstat(it->path().c_str(), &info) != 0) continue;
       found.push_back({it->path(), inTemp, info});
@@ -299,8 +300,9 @@ void recoverCapture(LeftCapture& capture, int fd, const CaptureFileRequest& movi
 // Locks the capture at capture.leftAt and recovers it. False when there is nothing to tell: it is
 // gone, or its name leads elsewhere once it is locked (the program that held it saved it since
 // it was found). lockError: why it could not be locked (then InUse where another holds it).
-bool lockAndRecover(LeftCapture& capture, const CaptureFileRequest& movieNaming, const CaptureFileRequest& pictureNaming,
-                    const LeftCaptureRecoveryHooks& hooks, const std::vector<std::string>& folders, int& lockError) {
+bool lockAndRecover(LeftCapture& capture, const CaptureFileRequest& movieNaming,
+                    const CaptureFileRequest& pictureNaming, const LeftCaptureRecoveryHooks& hooks,
+                    const std::vector<std::string>& folders, int& lockError) {
   const LockedCapture locked(capture.leftAt);
   lockError = locked.lockError;
   if (locked.fd < 0) {

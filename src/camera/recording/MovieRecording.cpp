@@ -20,5 +20,6 @@ std::string MovieRecording::causeOfWriterFailure() const {
 bool MovieRecording::lostTemporaryName() const {
   if (temporaryInode == 0) return false;
   struct stat named {};
-  return ::lstat(temporaryPath.c_str(), &named) != 0 || named.st_dev != temporaryDevice || named.st_ino != temporaryInode;
+  return ::lstat(temporaryPath.c_str(), &named) != 0 || named.st_dev != temporaryDevice ||
+         named.st_ino != temporaryInode;
 }

@@ -17,12 +17,12 @@
 
 namespace {
 
-void log(const std::string& line) { platform::systemLog("<* Snapshot: " + line + " *>"); }
+void logSnapshot(const std::string& line) { platform::systemLog("<* Snapshot: " + line + " *>"); }
 
 cv::Mat readPhoto(const std::string& path) {
   if (path.empty()) return {};
   cv::Mat photo = cv::imread(path, cv::IMREAD_COLOR);
-  if (photo.empty()) log(platform::format("\"%s\" could not be read", path.c_str()));
+  if (photo.empty()) logSnapshot(platform::format("\"%s\" could not be read", path.c_str()));
   return photo;
 }
 
@@ -41,16 +41,16 @@ std::vector<unsigned char> encodedPicture(const SnapshotJob& job, cv::Mat& pipPh
   mainPhoto = readPhoto(job.mainPhotoPath);
   const cv::Mat picture = composeSnapshotPicture(mainPhoto, matSnapshotAnnotations, pipPhoto, job.composition);
   if (picture.empty()) {
-    log("no photo, nothing written");
+    logSnapshot("no photo, nothing written");
     return {};
   }
   const std::optional<SnapshotEncoding> encoding = snapshotEncoding(job.outputFormat, job.quality);
   if (!encoding) {
-    log(platform::format("output format %d is not known, nothing written", job.outputFormat));
+    logSnapshot(platform::format("output format %d is not known, nothing written", job.outputFormat));
     return {};
   }
   std::vector<unsigned char> bytes = encodeSnapshotPicture(picture, *encoding);
-  if (bytes.empty()) log("the picture could not be encoded");
+  if (bytes.empty()) logSnapshot("the picture could not be encoded");
   return bytes;
 }
 
@@ -68,14 +68,14 @@ SnapshotWritten writeSnapshot(const SnapshotJob& job, const std::function<bool()
     try {
       bytes = encodedPicture(job, pipPhoto, mainPhoto);
     } catch (const cv::Exception& e) {
-      log(e.what());
+      logSnapshot(e.what());
       return written;
     }
     if (!bytes.empty())
       inTemp = writeWholeCaptureFile(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
                                      temporarySnapshotBase(job.tempFolder, job.file.extension), held);
     if (!bytes.empty() && !inTemp.placed()) {
-      log(platform::format("could not write into \"%s\": %s", job.tempFolder.c_str(), inTemp.logText().c_str()));
+      logSnapshot(platform::format("could not write into \"%s\": %s", job.tempFolder.c_str(), inTemp.logText().c_str()));
       // Nothing else holds the picture: what it was made of stays for whoever looks into why.
       written.outputError = inTemp.logText();
       written.outputCause = inTemp.cause();
@@ -95,7 +95,7 @@ SnapshotWritten writeSnapshot(const SnapshotJob& job, const std::function<bool()
   written.inOutputFolder = copy.copied;
   written.stopped = copy.stopped;
   if (!copy.copied && !copy.stopped) {
-    log(platform::format("could not write into \"%s\": %s", job.file.folder.c_str(), copy.error.c_str()));
+    logSnapshot(platform::format("could not write into \"%s\": %s", job.file.folder.c_str(), copy.error.c_str()));
     written.outputError = copy.error;
     written.outputCause = copy.cause;
   }

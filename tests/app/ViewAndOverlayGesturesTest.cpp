@@ -93,7 +93,11 @@ class ViewAndOverlayGestures : public ::testing::Test {
     grabbed = under ? under : main;
     deliver(grabbed, QEvent::MouseButtonPress, p, Qt::LeftButton, Qt::LeftButton);
   }
-  void drag(QPointF p) { deliver(grabbed, QEvent::MouseMove, p, Qt::NoButton, Qt::LeftButton); }
+  // A drag step is shown after the events queued before it, as the event loop gets to it.
+  void drag(QPointF p) {
+    deliver(grabbed, QEvent::MouseMove, p, Qt::NoButton, Qt::LeftButton);
+    EXPECT_TRUE(runPostedEvents());
+  }
   void release(QPointF p) { deliver(grabbed, QEvent::MouseButtonRelease, p, Qt::LeftButton, Qt::NoButton); }
 
   // Applies a view change the way the camera menu does and waits until a frame has shown it.

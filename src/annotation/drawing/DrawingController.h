@@ -5,6 +5,7 @@
 #include <QPointF>
 
 #include "annotation/drawing/DrawingHost.h"
+#include "annotation/drawing/LatestDragStep.h"
 #include "annotation/drawing/PointerTracking.h"
 #include "annotation/layers/CommittedAnnotations.h"
 #include "annotation/layers/PaintingLayerReuse.h"
@@ -144,6 +145,9 @@ class DrawingController {
 
   // The overlays' gestures (PIP drag, pan, mask and spotlight boxes); set by the main view.
   OverlayController* overlays = nullptr;
+  // What the shape, band, move, scale, box, PIP and pan drags show: their newest state only.
+  // The pen, ink and eraser draw at every move, as each move adds to what they make.
+  LatestDragStep m_LatestDragStep;
 
   // The main thread's stroke spline; the snapshot thread has its own.
   CatmullRomSpline m_StrokeSpline;
@@ -172,6 +176,9 @@ class DrawingController {
   void selectMouseDown(Point2D pressPoint);
   void selectMouseDragged(QPointF point, Point2D i);
   void selectMouseUp();
+  // The selected shape's geometry taken to the view point p; false when the picture refuses it.
+  bool moveSelectedObjTo(QPointF p);
+  bool scaleSelectedObjTo(QPointF p);
   void showPaintingLayer(const cv::Mat& taken, cv::Mat drawn);
   void eraserMouseDown(QPointF point);
   void eraserMouseDragged(QPointF point, Point2D documentPoint);

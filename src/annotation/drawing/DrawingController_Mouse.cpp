@@ -100,6 +100,8 @@ void DrawingController::mouseDragged(QPointF point) {
 }
 
 void DrawingController::mouseUp(QPointF point) {
+  // The release ends or commits what was drawn for the newest drag step.
+  m_LatestDragStep.flush();
   const ViewGeometry view = annotationViewGeometry();
   const EventPoints e = eventPointsFor({point.x(), point.y()}, view.scrollOrigin);
   AnnotationState& a = annotation;
@@ -146,7 +148,8 @@ void DrawingController::shapeMouseDragged(Point2D point) {
   if (overPicture) {
     shape.point_MouseUp = point;
     shape.isPointMouseUp_Valid = true;
-    draw_myPaintingObj();
+    // The geometry is derived from the end point when the shape is drawn, for the newest one.
+    m_LatestDragStep.request([this] { draw_myPaintingObj(); });
     shape.isPainted = true;
     setPointerCursor(PointerCursor::Crosshair);
   } else if (shape.isPointMouseUp_Valid) {

@@ -34,13 +34,17 @@ void DrawingController::selectMouseDown(Point2D i) {
 
 void DrawingController::selectMouseDragged(QPointF p, Point2D i) {
   AnnotationState& a = annotation;
+  // The shape follows every move the picture lets it make, so one that a later move takes out of
+  // bounds stays where the last accepted move put it; only that place is drawn.
   if (a.isSelectedPaintObj_Move_Visualizer) {
-    draw_SelectedObj_Move_on_matPainting(p);
+    if (moveSelectedObjTo(p))
+      m_LatestDragStep.request([this, p] { draw_SelectedObj_Move_on_matPainting(p); });
     a.locationPos_Visualizer_backup = i;
     return;
   }
   if (a.isSelectedPaintObj_Scale_Visualizer) {
-    draw_SelectedObj_Scale_on_matPainting(p);
+    if (scaleSelectedObjTo(p))
+      m_LatestDragStep.request([this, p] { draw_SelectedObj_Scale_on_matPainting(p); });
     a.locationPos_Visualizer_backup = i;
     return;
   }
@@ -59,7 +63,7 @@ void DrawingController::selectMouseDragged(QPointF p, Point2D i) {
   if (overPicture) {
     band.point_MouseUp = i;
     band.isPointMouseUp_Valid = true;
-    draw_SelectedRect_on_matPainting();
+    m_LatestDragStep.request([this] { draw_SelectedRect_on_matPainting(); });
     setPointerCursor(PointerCursor::Crosshair);
   } else if (band.isPointMouseUp_Valid) {
     setPointerCursor(PointerCursor::Arrow);  // the band keeps its last corner inside

@@ -52,31 +52,41 @@ void DrawingController::draw_SelectedObj_on_matPainting() {
   showPaintingLayer(taken, std::move(layer));
 }
 
-void DrawingController::draw_SelectedObj_Move_on_matPainting(QPointF p) {
-  if (!annotation.mySelectPaintObj) return;
+bool DrawingController::moveSelectedObjTo(QPointF p) {
+  if (!annotation.mySelectPaintObj) return false;
   MyPaintObj& shape = *annotation.mySelectPaintObj;
   const ViewGeometry view = annotationViewGeometry();
   const double cx = view.scrollOrigin.x + p.x();
   const double cy = shape.nStreamH_withBlack - (view.scrollOrigin.y + p.y());
-  if (!moveSelectedTo(shape, cx, cy, limitFor(m_Host.pictureRectInDocument(), shape.nThickness)))
-    return;
+  return moveSelectedTo(shape, cx, cy, limitFor(m_Host.pictureRectInDocument(), shape.nThickness));
+}
+
+void DrawingController::draw_SelectedObj_Move_on_matPainting(QPointF p) {
+  if (!moveSelectedObjTo(p)) return;
+  MyPaintObj& shape = *annotation.mySelectPaintObj;
+  const ViewGeometry view = annotationViewGeometry();
   const cv::Mat taken = matPaintingObj.get();
   cv::Mat layer = makeCanvasLayer(view.canvasW, view.canvasH);
   drawShapeObj(layer, shape);
   showPaintingLayer(taken, std::move(layer));
 }
 
-void DrawingController::draw_SelectedObj_Scale_on_matPainting(QPointF p) {
+bool DrawingController::scaleSelectedObjTo(QPointF p) {
   AnnotationState& a = annotation;
-  if (!a.mySelectPaintObj) return;
+  if (!a.mySelectPaintObj) return false;
   MyPaintObj& shape = *a.mySelectPaintObj;
   const ViewGeometry view = annotationViewGeometry();
   const Point2D d{view.scrollOrigin.x + p.x(), view.scrollOrigin.y + p.y()};
   const HandleFlags handles{a.isPosIn_SelectedPaintObj_P1, a.isPosIn_SelectedPaintObj_P2,
                             a.isPosIn_SelectedPaintObj_P3, a.isPosIn_SelectedPaintObj_P4};
-  if (!scaleSelectedTo(shape, d, shape.nStreamH_withBlack,
-                       limitFor(m_Host.pictureRectInDocument(), shape.nThickness), handles))
-    return;
+  return scaleSelectedTo(shape, d, shape.nStreamH_withBlack,
+                         limitFor(m_Host.pictureRectInDocument(), shape.nThickness), handles);
+}
+
+void DrawingController::draw_SelectedObj_Scale_on_matPainting(QPointF p) {
+  if (!scaleSelectedObjTo(p)) return;
+  MyPaintObj& shape = *annotation.mySelectPaintObj;
+  const ViewGeometry view = annotationViewGeometry();
   const cv::Mat taken = matPaintingObj.get();
   cv::Mat layer = makeCanvasLayer(view.canvasW, view.canvasH);
   drawShapeObj(layer, shape);

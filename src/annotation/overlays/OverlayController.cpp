@@ -1,6 +1,7 @@
 #include "annotation/overlays/OverlayController.h"
 
 #include <QWidget>
+#include <utility>
 
 #include "annotation/drawing/DrawingController.h"
 #include "annotation/layers/ImageLayers.h"
@@ -112,9 +113,12 @@ void OverlayController::pipMouseDragged(Point2D i) {
   AnnotationState& a = m_Drawing.annotation;
   if (!a.isMouseDown_Move_VisualizerPIP) return;
   m_Drawing.setPointerCursor(PointerCursor::ClosedHand);
-  const platform::ViewRect f = frameOf(m_Views.ImageView_VisualizerPIP);
-  setFrame(m_Views.ImageView_VisualizerPIP,
-           draggedPipFrame(i, f.width, f.height, m_Host.clipViewWidth(), m_Host.clipViewHeight()));
+  // The view's place depends on the newest point alone.
+  m_Drawing.m_LatestDragStep.request([this, i] {
+    const platform::ViewRect f = frameOf(m_Views.ImageView_VisualizerPIP);
+    setFrame(m_Views.ImageView_VisualizerPIP,
+             draggedPipFrame(i, f.width, f.height, m_Host.clipViewWidth(), m_Host.clipViewHeight()));
+  });
   a.locationPos_Visualizer_backup = i;
 }
 
@@ -140,15 +144,25 @@ void OverlayController::moveMouseDragged(Point2D p, Point2D i) {
   const Point2D prev = a.locationPos_Visualizer_backup;
   if (a.isMouseDown_Move_Visualizer && !(i == prev) &&
       frameOf(m_Views.ClipView_RenderPreview_Visualizer).contains(QPointF(i.x, i.y))) {
-    const ClipOrigin v = clipViewBoundsOrigin(m_Views.ScrollView_AllObjsLayer_Visualizer);
+    // Each step pans from where the one before left the canvas, held at the picture's edges, so
+    // a step not yet scrolled to is the origin the next one starts from.
+    const ClipOrigin shown = clipViewBoundsOrigin(m_Views.ScrollView_AllObjsLayer_Visualizer);
+    const Point2D v = m_PanOriginWaiting.value_or(Point2D{shown.x, shown.y});
     const ViewGeometry g = m_Host.annotationViewGeometry();
-    const Point2D n = pannedScrollOrigin({v.x, v.y}, i, prev, g.streamW, g.streamH);
-    for (QScrollArea* s : {m_Views.ScrollView_PaintingObjLayer_Visualizer, m_Views.ScrollView_DisappearInkLayer_Visualizer,
-                           m_Views.ScrollView_AllObjsLayer_Visualizer, m_Views.ScrollView_RenderPreview_Visualizer})
-      scrollClipViewTo(s, {n.x, n.y});
+    m_PanOriginWaiting = pannedScrollOrigin(v, i, prev, g.streamW, g.streamH);
+    m_Drawing.m_LatestDragStep.request([this] { scrollCanvasViewsToWaitingOrigin(); });
     a.locationPos_Visualizer_backup = p;
   }
   m_Drawing.setPointerCursor(PointerCursor::ClosedHand);
+}
+
+void OverlayController::scrollCanvasViewsToWaitingOrigin() {
+  if (!m_PanOriginWaiting) return;
+  const Point2D n = *std::exchange(m_PanOriginWaiting, std::nullopt);
+  for (QScrollArea* s : {m_Views.ScrollView_PaintingObjLayer_Visualizer,
+                         m_Views.ScrollView_DisappearInkLayer_Visualizer, m_Views.ScrollView_AllObjsLayer_Visualizer,
+                         m_Views.ScrollView_RenderPreview_Visualizer})
+    scrollClipViewTo(s, {n.x, n.y});
 }
 
 void OverlayController::moveMouseUp() {
@@ -196,7 +210,12 @@ void OverlayController::boxMouseDragged(bool spotlight, Point2D p) {
   } else {
     return;
   }
-  spotlight ? update_HighlightDisplay() : update_MaskDisplay();
+  // The box is kept inside at every step, as the overlay update would keep it, since a scale
+  // grows and shrinks it about the centre that keeping moved; the layer and the controls are
+  // drawn for the newest box only.
+  keepOverlayBoxInArea(*box, w, h);
+  m_Drawing.m_LatestDragStep.request(
+      [this, spotlight] { spotlight ? update_HighlightDisplay() : update_MaskDisplay(); });
   if (scaling) a.locationPos_Visualizer_backup = p;
 }
 

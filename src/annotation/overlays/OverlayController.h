@@ -3,6 +3,7 @@
 // controls' places), the PIP view's drag and the Move tool's pan of the canvas.
 // Threads: main thread only.
 #include <QPointF>
+#include <optional>
 
 #include "annotation/model/Point2D.h"
 
@@ -55,8 +56,11 @@ class OverlayController {
 
  private:
   void hideControls();
+  void scrollCanvasViewsToWaitingOrigin();
 
   const OverlayViews m_Views;
   DrawingController& m_Drawing;
   DrawingHost& m_Host;
+  // Where the pan has taken the canvas views while their scroll waits to be shown.
+  std::optional<Point2D> m_PanOriginWaiting;
 };

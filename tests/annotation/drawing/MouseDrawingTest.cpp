@@ -20,6 +20,7 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/ViewGeometry.h"
 #include "state/GlobalVar.h"
+#include "support/EventLoop.h"
 #include "support/LogCapture.h"
 #include "workspace/layout/LayoutController.h"
 
@@ -90,7 +91,11 @@ class MouseDrawing : public ::testing::Test {
     QApplication::sendEvent(main, &event);
   }
   void press(QPointF p) { send(QEvent::MouseButtonPress, p, Qt::LeftButton, Qt::LeftButton); }
-  void drag(QPointF p) { send(QEvent::MouseMove, p, Qt::NoButton, Qt::LeftButton); }
+  // A drag step is drawn after the events queued before it, as the event loop gets to it.
+  void drag(QPointF p) {
+    send(QEvent::MouseMove, p, Qt::NoButton, Qt::LeftButton);
+    EXPECT_TRUE(runPostedEvents());
+  }
   void release(QPointF p) { send(QEvent::MouseButtonRelease, p, Qt::LeftButton, Qt::NoButton); }
   void stroke(std::initializer_list<QPointF> points) {
     auto it = points.begin();

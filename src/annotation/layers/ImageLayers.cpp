@@ -33,7 +33,7 @@ QImage clearLayerImage(const cv::Mat& layer) {
 bool isClearLayerImage(const QImage& image) { return !image.isNull() && image.text(kClearKey) == QLatin1String("1"); }
 
 platform::Image layerViewImage(const QImage& image) {
-  return isClearLayerImage(image) ? platform::Image::transparentBitmap(image) : platform::Image(image);
+  return isClearLayerImage(image) ? platform::Image::bitmapKnownTransparent(image, true) : platform::Image(image);
 }
 
 QImage layerImage(const cv::Mat& layer) {

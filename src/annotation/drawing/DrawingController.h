@@ -3,6 +3,7 @@
 // Threads: main thread, except the Guarded layer images (any thread) and rebuildCanvasLayers (the preview's render task).
 #include <QImage>
 #include <QPointF>
+#include <functional>
 
 #include "annotation/drawing/DrawingHost.h"
 #include "annotation/drawing/PointerTracking.h"
@@ -148,8 +149,16 @@ class DrawingController {
   // The main thread's stroke spline; the snapshot thread has its own.
   CatmullRomSpline m_StrokeSpline;
   CommittedLayerRedraw m_CommittedLayerRedraw;
+  // The layers drawn again at every pointer event, each cleared and converted only where it was
+  // drawn; main thread. The mask and spotlight layer is drawn by the overlays.
   PaintingLayerReuse m_PaintingLayerReuse;
   PaintingLayerReuse m_DisappearInkLayerReuse;
+  PaintingLayerReuse m_MaskHighlightLayerReuse;
+  // The last conversion of each of those layers: with it the layer's view is told whether the
+  // image shows anything and where it changed, so it neither scans nor repaints the rest.
+  LayerImageStep m_PaintingObjImageStep;
+  LayerImageStep m_DisappearInkImageStep;
+  LayerImageStep m_MaskHighlightImageStep;
   // The press of the pen gesture in progress began a smooth or highlighter stroke; a press
   // outside the picture did not, and then its drags and release add nothing.
   bool m_PenGestureHasStroke = false;
@@ -172,7 +181,9 @@ class DrawingController {
   void selectMouseDown(Point2D pressPoint);
   void selectMouseDragged(QPointF point, Point2D i);
   void selectMouseUp();
-  void showPaintingLayer(const cv::Mat& taken, cv::Mat drawn);
+  // Clears the painting-object layer of what was drawn on it last, lets `draw` draw on it (it
+  // returns where it drew) and shows the layer.
+  void redrawPaintingLayer(const std::function<LayerRegion(cv::Mat&)>& draw);
   void eraserMouseDown(QPointF point);
   void eraserMouseDragged(QPointF point, Point2D documentPoint);
   void eraserMouseUp(QPointF point);

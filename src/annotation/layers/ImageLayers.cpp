@@ -1,5 +1,7 @@
 #include "annotation/layers/ImageLayers.h"
 
+#include "platform/ui/ImageView.h"
+
 platform::Guarded<cv::Mat> matGridLinesLayer_Visualizer;
 platform::Guarded<cv::Mat> matMaskHighlightLayer_Visualizer;
 platform::Guarded<cv::Mat> matPaintingObj;
@@ -34,6 +36,15 @@ bool isClearLayerImage(const QImage& image) { return !image.isNull() && image.te
 
 platform::Image layerViewImage(const QImage& image) {
   return isClearLayerImage(image) ? platform::Image::bitmapKnownTransparent(image, true) : platform::Image(image);
+}
+
+void showLayerImage(platform::ImageView* view, const QImage& image, const LayerImageStep& step) {
+  if (!view) return;
+  if (image.isNull() || step.image.cacheKey() != image.cacheKey()) {
+    view->setImage(layerViewImage(image));
+    return;
+  }
+  view->setImage(platform::Image::bitmapKnownTransparent(image, step.clear), step.changed, step.previousKey);
 }
 
 QImage layerImage(const cv::Mat& layer) {

@@ -33,7 +33,8 @@ bool DrawingController::selectedSearch_arrayPaintObjs_with_mySelectRange_to_mySe
 
 void DrawingController::draw_SelectedObj_on_matPainting() {
   const MyPaintObjRef& shape = annotation.mySelectPaintObj;
-  redrawPaintingLayer([&](cv::Mat& layer) { return shape ? drawSelectedShapeWithFrame(layer, *shape) : LayerRegion(); });
+  redrawPaintingLayer(
+      [&](cv::Mat& layer) { return shape ? drawSelectedShapeWithFrame(layer, *shape) : LayerRegion(); });
 }
 
 void DrawingController::draw_SelectedObj_Move_on_matPainting(QPointF p) {

@@ -96,8 +96,8 @@ void LayerRegion::addConvexPolygon(const std::vector<cv::Point2d>& polygon, int 
   const int lastRow = static_cast<int>(std::floor((bottom + margin) / kTile));
   for (int ty = firstRow; ty <= lastRow; ++ty) {
     // The rows this row of tiles holds, widened by the margin: what lies there of the polygon.
-    const std::vector<cv::Point2d> part = clipAtRow(
-        clipAtRow(polygon, static_cast<double>(ty) * kTile - margin, true), static_cast<double>(ty + 1) * kTile - 1 + margin, false);
+    const double top = static_cast<double>(ty) * kTile - margin, bottom = (ty + 1.0) * kTile - 1 + margin;
+    const std::vector<cv::Point2d> part = clipAtRow(clipAtRow(polygon, top, true), bottom, false);
     if (part.empty()) continue;
     double left = part[0].x, right = part[0].x;
     for (const cv::Point2d& p : part) {

@@ -12,8 +12,8 @@ namespace {
 QImage blankImage(cv::Size size) {
   auto* kept = new cv::Mat(makeCanvasLayer(size.width, size.height));
   return QImage(
-      kept->data, kept->cols, kept->rows, static_cast<qsizetype>(kept->step[0]), QImage::Format_ARGB32_Premultiplied,
-      [](void* mat) { delete static_cast<cv::Mat*>(mat); }, kept);
+      kept->data, kept->cols, kept->rows, static_cast<qsizetype>(kept->step[0]),
+      QImage::Format_ARGB32_Premultiplied, [](void* mat) { delete static_cast<cv::Mat*>(mat); }, kept);
 }
 
 QRegion regionOf(const std::vector<cv::Rect>& rects) {

@@ -32,7 +32,8 @@ LayerRegion fillBox(cv::Mat& layer, const MyPaintObj& box, const cv::Scalar& col
   const cv::Point a(static_cast<int>(box.fMH_minX_cv), static_cast<int>(box.fMH_minY_cv));
   const cv::Point b(static_cast<int>(box.fMH_maxX_cv), static_cast<int>(box.fMH_maxY_cv));
   cv::rectangle(layer, a, b, colour, cv::FILLED, cv::LINE_8, 0);
-  return cv::Rect(cv::Point(std::min(a.x, b.x), std::min(a.y, b.y)), cv::Point(std::max(a.x, b.x) + 1, std::max(a.y, b.y) + 1));
+  return cv::Rect(cv::Point(std::min(a.x, b.x), std::min(a.y, b.y)),
+                  cv::Point(std::max(a.x, b.x) + 1, std::max(a.y, b.y) + 1));
 }
 
 }  // namespace

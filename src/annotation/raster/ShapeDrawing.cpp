@@ -94,7 +94,8 @@ LayerRegion ellipseArea(cv::Point centre, cv::Size axes, bool filled, int reach)
 
 LayerRegion rectOutlineArea(cv::Point corner1, cv::Point corner2, int thickness) {
   LayerRegion area;
-  addPolyline(area, {corner1, {corner1.x, corner2.y}, corner2, {corner2.x, corner1.y}}, true, lineReach(thickness));
+  const std::vector<cv::Point> corners = {corner1, {corner1.x, corner2.y}, corner2, {corner2.x, corner1.y}};
+  addPolyline(area, corners, true, lineReach(thickness));
   return area;
 }
 
@@ -105,8 +106,8 @@ LayerRegion shapeDrawingArea(const MyPaintObj& s) {
   const cv::Point apex3 = pixel(s.fApex3x_cv, s.fApex3y_cv);
   const int reach = lineReach(s.nThickness);
   // An outline drawn with a negative thickness is filled, as the figures' primitives fill it.
-  const bool filled = s.nObjType == ObjType_Square || s.nObjType == ObjType_Round || s.nObjType == ObjType_Triangle ||
-                      s.nThickness < 0;
+  const bool filled =
+      s.nObjType == ObjType_Square || s.nObjType == ObjType_Round || s.nObjType == ObjType_Triangle || s.nThickness < 0;
   switch (s.nObjType) {
     case ObjType_SquareLine:
     case ObjType_Square: {

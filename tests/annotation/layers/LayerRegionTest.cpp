@@ -90,8 +90,8 @@ TEST(LayerRegion, ASegmentsBandHoldsEveryPixelNearItAndFollowsItsSlant) {
     const double length = std::hypot(c.b.x - c.a.x, c.b.y - c.a.y);
     for (double t = 0; t <= 1; t += 1 / std::max(length, 1.0)) {
       const cv::Point2d p = c.a + (c.b - c.a) * t;
-      ASSERT_TRUE(holdsSquare(rects, layer, static_cast<int>(std::lround(p.x)), static_cast<int>(std::lround(p.y)), c.margin))
-          << p.x << "," << p.y;
+      const int x = static_cast<int>(std::lround(p.x)), y = static_cast<int>(std::lround(p.y));
+      ASSERT_TRUE(holdsSquare(rects, layer, x, y, c.margin)) << p.x << "," << p.y;
     }
     // A band a few tiles wide along the segment, however large its bounding rectangle.
     const int tile = LayerRegion::kTile;

@@ -81,7 +81,8 @@ TEST(ShownLayerImage, EachImageSaysWhereItDiffersFromTheOneHandedOutBefore) {
     if (!before.isNull()) {
       for (int py = 0; py < 480; ++py)
         for (int px = 0; px < 640; ++px)
-          if (before.pixel(px, py) != image.image.pixel(px, py)) ASSERT_TRUE(image.changed.contains(QPoint(px, py)));
+          if (before.pixel(px, py) != image.image.pixel(px, py))
+            ASSERT_TRUE(image.changed.contains(QPoint(px, py))) << px << "," << py;
       // Whole tiles around the change, not the layer.
       EXPECT_LE(image.changed.boundingRect().width(), changed.width + 2 * LayerRegion::kTile);
     }

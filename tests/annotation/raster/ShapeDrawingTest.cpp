@@ -133,7 +133,8 @@ TEST(ShapeDrawingArea, HoldsEveryPixelTheShapeDraws) {
     const Point2D press{static_cast<double>(x(random)), static_cast<double>(y(random))};
     const double reach = span(random) == 0 ? 1600 : 120;
     std::uniform_real_distribution<double> offset(-reach, reach);
-    auto s = shape(k, press, {press.x + std::round(offset(random)), press.y + std::round(offset(random))}, thickness(random));
+    const Point2D end{press.x + std::round(offset(random)), press.y + std::round(offset(random))};
+    auto s = shape(k, press, end, thickness(random));
     s->nStreamH_withBlack = size.height;
     cv::Mat layer = makeCanvasLayer(size.width, size.height);
     const LayerRegion area = drawShapeBeingDrawn(layer, *s, {});

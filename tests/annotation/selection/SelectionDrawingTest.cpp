@@ -66,7 +66,8 @@ TEST(SelectionDrawing, EveryPixelDrawnLiesInTheAreaReturned) {
     s.fP1x_cv = s.fP2x_cv = s.fApex1x_cv = minX, s.fP3x_cv = s.fP4x_cv = s.fApex2x_cv = maxX;
     s.fP1y_cv = s.fP4y_cv = s.fApex1y_cv = minY, s.fP2y_cv = s.fP3y_cv = s.fApex2y_cv = maxY;
     s.fApex3x_cv = x(random), s.fApex3y_cv = y(random);
-    s.fCX_cv = (minX + maxX) / 2, s.fCY_cv = (minY + maxY) / 2, s.fAL = (maxX - minX) / 2, s.fAS = (maxY - minY) / 2;
+    s.fCX_cv = (minX + maxX) / 2, s.fCY_cv = (minY + maxY) / 2;
+    s.fAL = (maxX - minX) / 2, s.fAS = (maxY - minY) / 2;
     for (bool band : {false, true}) {
       cv::Mat layer(size, CV_8UC4, cv::Scalar::all(0));
       const LayerRegion area = band ? drawSelectionBand(layer, s) : drawSelectedShapeWithFrame(layer, s);

@@ -154,8 +154,9 @@ class DrawingController {
   PaintingLayerReuse m_PaintingLayerReuse;
   PaintingLayerReuse m_DisappearInkLayerReuse;
   PaintingLayerReuse m_MaskHighlightLayerReuse;
-  // The last conversion of each of those layers: with it the layer's view is told whether the
-  // image shows anything and where it changed, so it neither scans nor repaints the rest.
+  // The last conversion of each of those layers (main thread, where they are converted): with it
+  // the layer's view is told whether the image shows anything and where it changed, so it
+  // neither scans nor repaints the rest.
   LayerImageStep m_PaintingObjImageStep;
   LayerImageStep m_DisappearInkImageStep;
   LayerImageStep m_MaskHighlightImageStep;

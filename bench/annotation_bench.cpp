@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "annotation/layers/CanvasLayer.h"
+#include "annotation/layers/PaintingLayerReuse.h"
 #include "annotation/model/ObjType.h"
 #include "annotation/model/PaintObjFactory.h"
 #include "annotation/raster/RasterPrimitives.h"
@@ -79,9 +80,11 @@ void BM_ShapeBeingDrawnDragStep(benchmark::State& state) {
   view.scrollOrigin = {460, 540};
   auto shape = makeShapeObj(view, ObjType_RoundLine, 6, {0.9, 0.15, 0.15, 1}, {200, 150}, true);
   shape->point_MouseUp = {760, 520};
+  PaintingLayerReuse reuse;
   cv::Mat layer;
   for (auto _ : state) {
-    renderShapeBeingDrawn(layer, *shape, view);
+    reuse.clearForDrawing(layer, {static_cast<int>(view.canvasW), static_cast<int>(view.canvasH)});
+    reuse.drewWithin(drawShapeBeingDrawn(layer, *shape, view.scrollOrigin));
     benchmark::DoNotOptimize(layer.data);
   }
 }

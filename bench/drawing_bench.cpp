@@ -134,7 +134,7 @@ void BM_LivePenDragStep(benchmark::State& state) {
     reuse.clearForDrawing(layer, kCanvas);
     drawPenStroke(layer, *stroke, spline, kSegments);
     reuse.drewWithin(splineStrokeArea(spline, kSegments, stroke->nThickness));
-    shown = reuse.image(layer);
+    shown = reuse.image(layer).image;
     benchmark::DoNotOptimize(shown.constBits());
   };
   step();  // the first step of a stroke in a new colour records its line stamps
@@ -204,7 +204,7 @@ void BM_InkTickTenStrokes(benchmark::State& state) {
     reuse.clearForDrawing(layer, kCanvas);
     fadeDisappearInk(fading);
     reuse.drewWithin(drawFadingInk(layer, fading, spline, kSegments));
-    shown = reuse.image(layer);
+    shown = reuse.image(layer).image;
     benchmark::DoNotOptimize(shown.constBits());
   };
   const std::string row = "ink tick, 10 fading strokes";
@@ -256,7 +256,7 @@ void BM_PenStepInANewColour(benchmark::State& state) {
                            reuse.clearForDrawing(layer, kCanvas);
                            drawPenStroke(layer, *stroke, spline, kSegments);
                            reuse.drewWithin(splineStrokeArea(spline, kSegments, stroke->nThickness));
-                           shown = reuse.image(layer);
+                           shown = reuse.image(layer).image;
                            benchmark::DoNotOptimize(shown.constBits());
                          },
                          0, 0);

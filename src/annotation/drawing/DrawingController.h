@@ -3,6 +3,7 @@
 // Threads: main thread, except the Guarded layer images (any thread) and rebuildCanvasLayers (the preview's render task).
 #include <QImage>
 #include <QPointF>
+#include <functional>
 
 #include "annotation/drawing/DrawingHost.h"
 #include "annotation/drawing/LatestDragStep.h"
@@ -152,8 +153,17 @@ class DrawingController {
   // The main thread's stroke spline; the snapshot thread has its own.
   CatmullRomSpline m_StrokeSpline;
   CommittedLayerRedraw m_CommittedLayerRedraw;
+  // The layers drawn again at every pointer event, each cleared and converted only where it was
+  // drawn; main thread. The mask and spotlight layer is drawn by the overlays.
   PaintingLayerReuse m_PaintingLayerReuse;
   PaintingLayerReuse m_DisappearInkLayerReuse;
+  PaintingLayerReuse m_MaskHighlightLayerReuse;
+  // The last conversion of each of those layers (main thread, where they are converted): with it
+  // the layer's view is told whether the image shows anything and where it changed, so it
+  // neither scans nor repaints the rest.
+  LayerImageStep m_PaintingObjImageStep;
+  LayerImageStep m_DisappearInkImageStep;
+  LayerImageStep m_MaskHighlightImageStep;
   // The press of the pen gesture in progress began a smooth or highlighter stroke; a press
   // outside the picture did not, and then its drags and release add nothing.
   bool m_PenGestureHasStroke = false;
@@ -179,7 +189,9 @@ class DrawingController {
   // The selected shape's geometry taken to the view point p; false when the picture refuses it.
   bool moveSelectedObjTo(QPointF p);
   bool scaleSelectedObjTo(QPointF p);
-  void showPaintingLayer(const cv::Mat& taken, cv::Mat drawn);
+  // Clears the painting-object layer of what was drawn on it last, lets `draw` draw on it (it
+  // returns where it drew) and shows the layer.
+  void redrawPaintingLayer(const std::function<LayerRegion(cv::Mat&)>& draw);
   void eraserMouseDown(QPointF point);
   void eraserMouseDragged(QPointF point, Point2D documentPoint);
   void eraserMouseUp(QPointF point);

@@ -27,16 +27,11 @@ void DrawingController::timer_ProcessingDisappearInk() {
 
 void DrawingController::draw_DisappearingInk_DraggedPainting_withSpline() {
   const AnnotationState::PaintObjList& dragged = annotation.arrayDisappearInkObjs_dragged;
-  const cv::Mat taken = matPaintingObj.get();
-  cv::Mat layer = taken;
-  m_PaintingLayerReuse.clearForDrawing(layer, canvasSize(annotationViewGeometry()));
-  drawInkInProgress(layer, dragged, m_StrokeSpline, annotation.nSpline_int);
-  if (!dragged.empty())
-    m_PaintingLayerReuse.drewWithin(
-        splineStrokeArea(m_StrokeSpline, annotation.nSpline_int, dragged.back()->nThickness));
-  putBackLayer(matPaintingObj, taken, layer);
-  convert_matPaintingObj_to_NSImage();
-  platform::runOnMainSync([this] { draw_matPaintingObj_to_NSImageView(); });
+  redrawPaintingLayer([&](cv::Mat& layer) {
+    drawInkInProgress(layer, dragged, m_StrokeSpline, annotation.nSpline_int);
+    if (dragged.empty()) return LayerRegion();
+    return splineStrokeArea(m_StrokeSpline, annotation.nSpline_int, dragged.back()->nThickness);
+  });
 }
 
 void DrawingController::draw_All_DisappearingInk_Painting_onDisappearInkLayer_withSpline() {

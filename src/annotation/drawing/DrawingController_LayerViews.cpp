@@ -38,10 +38,12 @@ void DrawingController::funcUpdate_AllPaintObjsLayer_ClipViewPosWithDocumentView
 
 // Disappearing ink.
 void DrawingController::convert_matDisappearInk_to_NSImage() {
-  nsImage_DisappearInkLayer_Visualizer = m_DisappearInkLayerReuse.image(matDisappearInk);
+  m_DisappearInkImageStep = m_DisappearInkLayerReuse.image(matDisappearInk);
+  nsImage_DisappearInkLayer_Visualizer = m_DisappearInkImageStep.image;
 }
 void DrawingController::draw_matDisappearInk_to_NSImageView() {
-  showImage(m_Views.ImageView_DisappearInkLayer_Visualizer, nsImage_DisappearInkLayer_Visualizer);
+  showLayerImage(m_Views.ImageView_DisappearInkLayer_Visualizer, nsImage_DisappearInkLayer_Visualizer,
+                 m_DisappearInkImageStep);
 }
 void DrawingController::func_DisappearInk_Visualizer_1by1Display() {
   const QImage image = nsImage_DisappearInkLayer_Visualizer;
@@ -55,10 +57,12 @@ void DrawingController::funcUpdate_DisappearInk_ClipViewPosWithDocumentViewSize(
 
 // Mask and spotlight, and grid lines: clip-view size, no scrolling.
 void DrawingController::convert_matMaskHighlightLayer_Visualizer_to_NSImage() {
-  nsImage_MaskHighlightLayer_Visualizer = layerImage(matMaskHighlightLayer_Visualizer);
+  m_MaskHighlightImageStep = m_MaskHighlightLayerReuse.image(matMaskHighlightLayer_Visualizer);
+  nsImage_MaskHighlightLayer_Visualizer = m_MaskHighlightImageStep.image;
 }
 void DrawingController::draw_MaskHighlightLayer_Visualizer() {
-  showImage(m_Views.ImageView_MaskHighlightLayer_Visualizer, nsImage_MaskHighlightLayer_Visualizer);
+  showLayerImage(m_Views.ImageView_MaskHighlightLayer_Visualizer, nsImage_MaskHighlightLayer_Visualizer,
+                 m_MaskHighlightImageStep);
 }
 void DrawingController::convert_matGridLinesLayer_Visualizer_to_NSImage() {
   nsImage_GridLinesLayer_Visualizer = layerImage(matGridLinesLayer_Visualizer);

@@ -3,28 +3,32 @@
 #include <QScrollArea>
 
 #include "annotation/drawing/DrawingController.h"
-#include "annotation/layers/CanvasLayer.h"
 #include "annotation/layers/ImageLayers.h"
 #include "annotation/layers/LayerScroll.h"
 #include "platform/foundation/MainThread.h"
 #include "platform/ui/ImageView.h"
 
-void DrawingController::draw_Clear_myPaintingObj() {
-  const cv::Mat taken = matPaintingObj.get();
+void DrawingController::redrawPaintingLayer(const std::function<LayerRegion(cv::Mat&)>& draw) {
   const ViewGeometry view = annotationViewGeometry();
-  cv::Mat cleared = makeCanvasLayer(view.canvasW, view.canvasH);
-  putBackLayer(matPaintingObj, taken, cleared);
+  const cv::Mat taken = matPaintingObj.get();
+  cv::Mat layer = taken;
+  m_PaintingLayerReuse.clearForDrawing(layer, {static_cast<int>(view.canvasW), static_cast<int>(view.canvasH)});
+  if (draw) m_PaintingLayerReuse.drewWithin(draw(layer));
+  putBackLayer(matPaintingObj, taken, layer);
   convert_matPaintingObj_to_NSImage();
   platform::runOnMainSync([this] { draw_matPaintingObj_to_NSImageView(); });
 }
 
+void DrawingController::draw_Clear_myPaintingObj() { redrawPaintingLayer(nullptr); }
+
 void DrawingController::convert_matPaintingObj_to_NSImage() {
-  nsImage_PaintingObjLayer_Visualizer = m_PaintingLayerReuse.image(matPaintingObj);
+  m_PaintingObjImageStep = m_PaintingLayerReuse.image(matPaintingObj);
+  nsImage_PaintingObjLayer_Visualizer = m_PaintingObjImageStep.image;
 }
 
 void DrawingController::draw_matPaintingObj_to_NSImageView() {
-  if (m_Views.ImageView_PaintingObjLayer_Visualizer)
-    m_Views.ImageView_PaintingObjLayer_Visualizer->setImage(layerViewImage(nsImage_PaintingObjLayer_Visualizer.get()));
+  showLayerImage(m_Views.ImageView_PaintingObjLayer_Visualizer, nsImage_PaintingObjLayer_Visualizer,
+                 m_PaintingObjImageStep);
 }
 
 void DrawingController::func_PaintingObj_Visualizer_1by1Display() {

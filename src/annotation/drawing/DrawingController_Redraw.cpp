@@ -37,25 +37,18 @@ void DrawingController::draw_Clear_AllPaintObjsLayer() {
 
 void DrawingController::draw_myPaintingObj() {
   if (!annotation.myPaintingObj) return;
-  const cv::Mat taken = matPaintingObj.get();
-  cv::Mat layer;
-  renderShapeBeingDrawn(layer, *annotation.myPaintingObj, annotationViewGeometry());
-  putBackLayer(matPaintingObj, taken, layer);
-  convert_matPaintingObj_to_NSImage();
-  platform::runOnMainSync([this] { draw_matPaintingObj_to_NSImageView(); });
+  MyPaintObj& shape = *annotation.myPaintingObj;
+  const Point2D scrollOrigin = annotationViewGeometry().scrollOrigin;
+  redrawPaintingLayer([&](cv::Mat& layer) { return drawShapeBeingDrawn(layer, shape, scrollOrigin); });
 }
 
 void DrawingController::drawLivePenStroke(long asKind) {
   const MyPaintObjRef& stroke = annotation.myPenObj;
   if (!stroke || stroke->arrayPen.empty()) return;
-  const cv::Mat taken = matPaintingObj.get();
-  cv::Mat layer = taken;
-  m_PaintingLayerReuse.clearForDrawing(layer, canvasSize(annotationViewGeometry()));
-  drawPenStrokeAs(layer, *stroke, asKind, m_StrokeSpline, annotation.nSpline_int);
-  m_PaintingLayerReuse.drewWithin(splineStrokeArea(m_StrokeSpline, annotation.nSpline_int, stroke->nThickness));
-  putBackLayer(matPaintingObj, taken, layer);
-  convert_matPaintingObj_to_NSImage();
-  platform::runOnMainSync([this] { draw_matPaintingObj_to_NSImageView(); });
+  redrawPaintingLayer([&](cv::Mat& layer) {
+    drawPenStrokeAs(layer, *stroke, asKind, m_StrokeSpline, annotation.nSpline_int);
+    return splineStrokeArea(m_StrokeSpline, annotation.nSpline_int, stroke->nThickness);
+  });
 }
 
 void DrawingController::draw_SmoothPen_Painting_withSpline() { drawLivePenStroke(ObjType_SmoothPen); }

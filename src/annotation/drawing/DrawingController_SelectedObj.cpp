@@ -1,13 +1,10 @@
 // What the Select tool shows on the painting-object layer (the band, the selected shape with
 // its frame and handles, the shape alone while moved or scaled) and the deselection.
 #include "annotation/drawing/DrawingController.h"
-#include "annotation/layers/CanvasLayer.h"
-#include "annotation/layers/ImageLayers.h"
 #include "annotation/raster/ShapeDrawing.h"
 #include "annotation/selection/SelectionDrawing.h"
 #include "annotation/selection/SelectionGeometry.h"
 #include "annotation/selection/SelectionSearch.h"
-#include "platform/foundation/MainThread.h"
 
 namespace {
 
@@ -17,21 +14,11 @@ LimitRect limitFor(const DocumentRect& picture, int thickness) {
 
 }  // namespace
 
-void DrawingController::showPaintingLayer(const cv::Mat& taken, cv::Mat drawn) {
-  putBackLayer(matPaintingObj, taken, std::move(drawn));
-  convert_matPaintingObj_to_NSImage();
-  platform::runOnMainSync([this] { draw_matPaintingObj_to_NSImageView(); });
-}
-
 void DrawingController::draw_SelectedRect_on_matPainting() {
   if (!annotation.mySelectRange) return;
-  const ViewGeometry view = annotationViewGeometry();
-  const cv::Mat taken = matPaintingObj.get();
-  cv::Mat layer = makeCanvasLayer(view.canvasW, view.canvasH);
   MyPaintObj& band = *annotation.mySelectRange;
-  placeBandCorners(band, view.scrollOrigin);
-  drawSelectionBand(layer, band);
-  showPaintingLayer(taken, std::move(layer));
+  placeBandCorners(band, annotationViewGeometry().scrollOrigin);
+  redrawPaintingLayer([&](cv::Mat& layer) { return drawSelectionBand(layer, band); });
 }
 
 bool DrawingController::selectedSearch_arrayPaintObjs_with_mySelectRange_to_mySelectedPaintObj() {
@@ -45,11 +32,9 @@ bool DrawingController::selectedSearch_arrayPaintObjs_with_mySelectRange_to_mySe
 }
 
 void DrawingController::draw_SelectedObj_on_matPainting() {
-  const ViewGeometry view = annotationViewGeometry();
-  const cv::Mat taken = matPaintingObj.get();
-  cv::Mat layer = makeCanvasLayer(view.canvasW, view.canvasH);
-  if (annotation.mySelectPaintObj) drawSelectedShapeWithFrame(layer, *annotation.mySelectPaintObj);
-  showPaintingLayer(taken, std::move(layer));
+  const MyPaintObjRef& shape = annotation.mySelectPaintObj;
+  redrawPaintingLayer(
+      [&](cv::Mat& layer) { return shape ? drawSelectedShapeWithFrame(layer, *shape) : LayerRegion(); });
 }
 
 bool DrawingController::moveSelectedObjTo(QPointF p) {
@@ -64,11 +49,10 @@ bool DrawingController::moveSelectedObjTo(QPointF p) {
 void DrawingController::draw_SelectedObj_Move_on_matPainting(QPointF p) {
   if (!moveSelectedObjTo(p)) return;
   MyPaintObj& shape = *annotation.mySelectPaintObj;
-  const ViewGeometry view = annotationViewGeometry();
-  const cv::Mat taken = matPaintingObj.get();
-  cv::Mat layer = makeCanvasLayer(view.canvasW, view.canvasH);
-  drawShapeObj(layer, shape);
-  showPaintingLayer(taken, std::move(layer));
+  redrawPaintingLayer([&](cv::Mat& layer) {
+    drawShapeObj(layer, shape);
+    return shapeDrawingArea(shape);
+  });
 }
 
 bool DrawingController::scaleSelectedObjTo(QPointF p) {
@@ -86,11 +70,10 @@ bool DrawingController::scaleSelectedObjTo(QPointF p) {
 void DrawingController::draw_SelectedObj_Scale_on_matPainting(QPointF p) {
   if (!scaleSelectedObjTo(p)) return;
   MyPaintObj& shape = *annotation.mySelectPaintObj;
-  const ViewGeometry view = annotationViewGeometry();
-  const cv::Mat taken = matPaintingObj.get();
-  cv::Mat layer = makeCanvasLayer(view.canvasW, view.canvasH);
-  drawShapeObj(layer, shape);
-  showPaintingLayer(taken, std::move(layer));
+  redrawPaintingLayer([&](cv::Mat& layer) {
+    drawShapeObj(layer, shape);
+    return shapeDrawingArea(shape);
+  });
 }
 
 void DrawingController::deselecting_ShapeObj() {

@@ -1,5 +1,7 @@
 #include "annotation/layers/ImageLayers.h"
 
+#include "platform/ui/ImageView.h"
+
 platform::Guarded<cv::Mat> matGridLinesLayer_Visualizer;
 platform::Guarded<cv::Mat> matMaskHighlightLayer_Visualizer;
 platform::Guarded<cv::Mat> matPaintingObj;
@@ -33,7 +35,16 @@ QImage clearLayerImage(const cv::Mat& layer) {
 bool isClearLayerImage(const QImage& image) { return !image.isNull() && image.text(kClearKey) == QLatin1String("1"); }
 
 platform::Image layerViewImage(const QImage& image) {
-  return isClearLayerImage(image) ? platform::Image::transparentBitmap(image) : platform::Image(image);
+  return isClearLayerImage(image) ? platform::Image::bitmapKnownTransparent(image, true) : platform::Image(image);
+}
+
+void showLayerImage(platform::ImageView* view, const QImage& image, const LayerImageStep& step) {
+  if (!view) return;
+  if (image.isNull() || step.image.cacheKey() != image.cacheKey()) {
+    view->setImage(layerViewImage(image));
+    return;
+  }
+  view->setImage(platform::Image::bitmapKnownTransparent(image, step.clear), step.changed, step.previousKey);
 }
 
 QImage layerImage(const cv::Mat& layer) {

@@ -2,8 +2,13 @@
 #include <QImage>
 #include <opencv2/core.hpp>
 
+#include "annotation/layers/ShownLayerImage.h"
 #include "platform/foundation/Guarded.h"
 #include "platform/ui/Image.h"
+
+namespace platform {
+class ImageView;
+}
 
 // The six process-wide annotation layers: 8-bit RGBA images (CV_8UC4, red, green, blue, alpha,
 // rows top to bottom), empty until first made. Three have the canvas size and scroll with the
@@ -45,3 +50,8 @@ QImage clearLayerImage(const cv::Mat& layer);
 bool isClearLayerImage(const QImage& image);
 // What a layer view is given to show for a displayable layer image.
 platform::Image layerViewImage(const QImage& image);
+// Gives a layer view (none: nothing) the displayable image `image`. When `step` is the
+// conversion that made it, the view is told whether it shows anything and, if it still shows
+// the image made before, where it changed; an image made elsewhere (a rebuilt layer's) is
+// looked at whole.
+void showLayerImage(platform::ImageView* view, const QImage& image, const LayerImageStep& step);

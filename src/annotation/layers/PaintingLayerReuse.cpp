@@ -5,15 +5,22 @@
 
 #include "annotation/layers/CanvasLayer.h"
 
-void PaintingLayerReuse::clearForDrawing(cv::Mat& layer, cv::Size canvasSize) {
-  const bool reusable = !given_.empty() && layer.data == given_.data &&
-                        layer.size() == canvasSize && layer.type() == CV_8UC4;
+void PaintingLayerReuse::clearForDrawing(cv::Mat& layer, cv::Size size, const cv::Scalar& background) {
+  const bool reusable = !given_.empty() && layer.data == given_.data && layer.size() == size &&
+                        layer.type() == CV_8UC4 && background == background_;
   if (reusable) {
-    for (const cv::Rect& area : dirty_.rects(canvasSize)) layer(area).setTo(cv::Scalar::all(0));
+    for (const cv::Rect& area : dirty_.rects(size)) layer(area).setTo(background);
     changedSinceImage_.add(dirty_);
+  } else if (background == cv::Scalar::all(0)) {
+    layer = makeCanvasLayer(size.width, size.height);
+    if (!layer.empty()) shown_.adoptBlankLayer(layer);
   } else {
-    layer = makeCanvasLayer(canvasSize.width, canvasSize.height);
+    layer = cv::Mat(size, CV_8UC4, background);
+  }
+  if (!reusable) {
     given_ = layer.empty() ? cv::Mat() : layer;
+    background_ = background;
+    changedSinceImage_.clear();
   }
   dirty_.clear();
 }
@@ -23,11 +30,36 @@ void PaintingLayerReuse::drewWithin(const LayerRegion& area) {
   changedSinceImage_.add(area);
 }
 
-QImage PaintingLayerReuse::image(const cv::Mat& layer) {
+bool PaintingLayerReuse::isClear(const cv::Mat& layer) const {
+  if (layer.empty() || layer.type() != CV_8UC4) return true;
+  const auto noAlpha = [&](const cv::Rect& area) {
+    for (int y = area.y; y < area.y + area.height; ++y) {
+      const uchar* pixel = layer.ptr(y) + static_cast<std::size_t>(area.x) * 4 + 3;
+      for (int x = 0; x < area.width; ++x, pixel += 4)
+        if (*pixel) return false;
+    }
+    return true;
+  };
+  const bool ours = layer.data == given_.data && layer.size() == given_.size();
+  if (!ours) return noAlpha(cv::Rect(0, 0, layer.cols, layer.rows));
+  // Outside what was drawn the layer holds its background: only there need be looked at,
+  // and a background that shows leaves the layer clear only where drawings cover all of it.
+  const std::vector<cv::Rect> drawn = dirty_.rects(layer.size());
+  if (background_[3] != 0) {
+    double covered = 0;
+    for (const cv::Rect& area : drawn) covered += area.area();
+    if (covered < static_cast<double>(layer.cols) * layer.rows) return false;
+  }
+  for (const cv::Rect& area : drawn)
+    if (!noAlpha(area)) return false;
+  return true;
+}
+
+LayerImageStep PaintingLayerReuse::image(const cv::Mat& layer) {
   // A layer this did not hand out is copied whole by shown_, whatever it is told.
-  const QImage image = shown_.update(layer, changedSinceImage_);
+  LayerImageStep step = shown_.update(layer, changedSinceImage_, isClear(layer));
   changedSinceImage_.clear();
-  return image;
+  return step;
 }
 
 namespace {

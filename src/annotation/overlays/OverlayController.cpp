@@ -79,7 +79,12 @@ void OverlayController::update_MaskDisplay() {
   MyPaintObj* box = m_Drawing.annotation.myMaskObj.get();
   // Without a box the tool was never on: the update is the tool-off case.
   if (box) keepOverlayBoxInArea(*box, w, h);
-  matMaskHighlightLayer_Visualizer = drawMaskLayer(box ? *box : MyPaintObj{}, on && box, code, w, h);
+  // Only what the box covered before and covers now is cleared, drawn and shown again.
+  PaintingLayerReuse& reuse = m_Drawing.m_MaskHighlightLayerReuse;
+  cv::Mat layer = matMaskHighlightLayer_Visualizer.get();
+  reuse.clearForDrawing(layer, {w, h}, maskBackground());
+  reuse.drewWithin(drawMaskBox(layer, box ? *box : MyPaintObj{}, on && box, code));
+  matMaskHighlightLayer_Visualizer = layer;
   if (on && box && isMaskCode(code)) layOut(m_Views, *box, code);
   else if (!on || !box) hideControls();
   m_Drawing.convert_matMaskHighlightLayer_Visualizer_to_NSImage();
@@ -93,7 +98,11 @@ void OverlayController::update_HighlightDisplay() {
   const long code = g.nLSideSelected_Highlight.load();
   MyPaintObj* box = m_Drawing.annotation.myHighlightObj.get();
   if (box) keepOverlayBoxInArea(*box, w, h);
-  matMaskHighlightLayer_Visualizer = drawSpotlightLayer(box ? *box : MyPaintObj{}, on && box, code, w, h);
+  PaintingLayerReuse& reuse = m_Drawing.m_MaskHighlightLayerReuse;
+  cv::Mat layer = matMaskHighlightLayer_Visualizer.get();
+  reuse.clearForDrawing(layer, {w, h}, spotlightBackground(on && box, code));
+  reuse.drewWithin(cutSpotlightHole(layer, box ? *box : MyPaintObj{}, on && box, code));
+  matMaskHighlightLayer_Visualizer = layer;
   if (on && box && isSpotlightCode(code)) layOut(m_Views, *box, code);
   else if (!on || !box) hideControls();
   m_Drawing.convert_matMaskHighlightLayer_Visualizer_to_NSImage();

@@ -1,5 +1,9 @@
 #include "annotation/overlays/OverlayLayer.h"
 
+#include <algorithm>
+#include <cstdlib>
+#include <vector>
+
 #include <opencv2/imgproc.hpp>
 
 #include "annotation/model/ObjType.h"
@@ -22,34 +26,46 @@ bool isTransparentOverlayCode(long code) {
 
 namespace {
 
-void fillBox(cv::Mat& layer, const MyPaintObj& box, const cv::Scalar& colour) {
-  cv::rectangle(layer,
-                cv::Point(static_cast<int>(box.fMH_minX_cv), static_cast<int>(box.fMH_minY_cv)),
-                cv::Point(static_cast<int>(box.fMH_maxX_cv), static_cast<int>(box.fMH_maxY_cv)), colour,
-                cv::FILLED, cv::LINE_8, 0);
+// Both corners are filled (8-connected, no blended edge): the box covers the pixels between
+// them, ends included.
+LayerRegion fillBox(cv::Mat& layer, const MyPaintObj& box, const cv::Scalar& colour) {
+  const cv::Point a(static_cast<int>(box.fMH_minX_cv), static_cast<int>(box.fMH_minY_cv));
+  const cv::Point b(static_cast<int>(box.fMH_maxX_cv), static_cast<int>(box.fMH_maxY_cv));
+  cv::rectangle(layer, a, b, colour, cv::FILLED, cv::LINE_8, 0);
+  return cv::Rect(cv::Point(std::min(a.x, b.x), std::min(a.y, b.y)),
+                  cv::Point(std::max(a.x, b.x) + 1, std::max(a.y, b.y) + 1));
 }
 
 }  // namespace
 
-cv::Mat drawMaskLayer(const MyPaintObj& box, bool on, long code, int w, int h) {
-  cv::Mat layer(h, w, CV_8UC4, cv::Scalar(0, 0, 0, 0));
-  if (on && isMaskCode(code))
-    fillBox(layer, box, cv::Scalar(0, 0, 0, code == ObjType_Mask ? 255 : kOverlayVeilAlpha));
-  return layer;
+cv::Scalar maskBackground() { return cv::Scalar::all(0); }
+
+LayerRegion drawMaskBox(cv::Mat& layer, const MyPaintObj& box, bool on, long code) {
+  if (!on || !isMaskCode(code)) return {};
+  return fillBox(layer, box, cv::Scalar(0, 0, 0, code == ObjType_Mask ? 255 : kOverlayVeilAlpha));
 }
 
-cv::Mat drawSpotlightLayer(const MyPaintObj& box, bool on, long code, int w, int h) {
+cv::Scalar spotlightBackground(bool on, long code) {
   const double alpha = !on ? 0 : (code == ObjType_HighlightCircleTransparent || code == ObjType_HighlightRectTransparent)
                                      ? kOverlayVeilAlpha
                                      : 255;
-  cv::Mat layer(h, w, CV_8UC4, cv::Scalar(0, 0, 0, alpha));
-  if (!on) return layer;
+  return cv::Scalar(0, 0, 0, alpha);
+}
+
+LayerRegion cutSpotlightHole(cv::Mat& layer, const MyPaintObj& box, bool on, long code) {
+  if (!on) return {};
   if (isSpotlightCircle(code)) {
-    cv::ellipse(layer, cv::Point(static_cast<int>(box.fMH_CX_cv), static_cast<int>(box.fMH_CY_cv)),
-                cv::Size(static_cast<int>(box.fMH_AL), static_cast<int>(box.fMH_AS)), 0, 0, 360,
-                cv::Scalar(0, 0, 0, 0), cv::FILLED, cv::LINE_8, 0);
-  } else if (isSpotlightCode(code)) {
-    fillBox(layer, box, cv::Scalar(0, 0, 0, 0));
+    const cv::Point centre(static_cast<int>(box.fMH_CX_cv), static_cast<int>(box.fMH_CY_cv));
+    const cv::Size axes(static_cast<int>(box.fMH_AL), static_cast<int>(box.fMH_AS));
+    cv::ellipse(layer, centre, axes, 0, 0, 360, cv::Scalar(0, 0, 0, 0), cv::FILLED, cv::LINE_8, 0);
+    // The image library fills the polygon through the ellipse's points every few degrees; a
+    // pixel of room on every side for their rounding.
+    std::vector<cv::Point> points;
+    cv::ellipse2Poly(centre, cv::Size(std::abs(axes.width), std::abs(axes.height)), 0, 0, 360, 5, points);
+    LayerRegion hole;
+    hole.addConvexPolygon(std::vector<cv::Point2d>(points.begin(), points.end()), 1);
+    return hole;
   }
-  return layer;
+  if (isSpotlightCode(code)) return fillBox(layer, box, cv::Scalar(0, 0, 0, 0));
+  return {};
 }

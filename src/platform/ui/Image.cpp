@@ -10,9 +10,9 @@ namespace platform {
 
 Image::Image(QImage bitmap) : bitmap_(std::move(bitmap)) {}
 
-Image Image::transparentBitmap(QImage bitmap) {
+Image Image::bitmapKnownTransparent(QImage bitmap, bool transparent) {
   Image image(std::move(bitmap));
-  image.knownTransparent_ = !image.bitmap_.isNull();
+  if (!image.bitmap_.isNull()) image.knownTransparent_ = transparent;
   return image;
 }
 
@@ -60,7 +60,7 @@ int alphaByteOffset(QImage::Format format) {
 }  // namespace
 
 bool Image::isTransparent() const {
-  if (knownTransparent_) return true;
+  if (knownTransparent_) return *knownTransparent_;
   if (svg_ || bitmap_.isNull() || !bitmap_.hasAlphaChannel()) return false;
   const int offset = alphaByteOffset(bitmap_.format());
   for (int y = 0; y < bitmap_.height(); ++y) {

@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 
 class QPainter;
@@ -17,9 +18,9 @@ class Image {
  public:
   Image() = default;
   explicit Image(QImage bitmap);
-  // A bitmap its maker knows to be fully transparent: isTransparent() answers without looking
-  // at (and paging in) its pixels.
-  static Image transparentBitmap(QImage bitmap);
+  // A bitmap whose maker knows whether it is fully transparent: isTransparent() answers
+  // without looking at (and paging in) its pixels.
+  static Image bitmapKnownTransparent(QImage bitmap, bool transparent);
 
   // The resource image of that name: "<name>.svg", else "<name>.png"; a null image when
   // neither exists.
@@ -39,9 +40,11 @@ class Image {
   QImage toImage(QSize pixels = {}) const;
   // The same picture, identity kept: two images are equal when they share one picture.
   bool operator==(const Image& other) const { return svg_ == other.svg_ && bitmapKey() == other.bitmapKey(); }
+  // Names a bitmap's pixels as they stand (QImage::cacheKey: it changes whenever they are
+  // written); 0 for a vector image or none.
+  qint64 bitmapKey() const { return bitmap_.isNull() ? 0 : bitmap_.cacheKey(); }
 
  private:
-  qint64 bitmapKey() const { return bitmap_.isNull() ? 0 : bitmap_.cacheKey(); }
   QImage rendered(QSize pixels) const;
 
   // Renderings of the vector image by pixel size, shared by the copies of this image.
@@ -51,7 +54,7 @@ class Image {
   };
   std::shared_ptr<QSvgRenderer> svg_;
   std::shared_ptr<Renderings> renderings_;
-  bool knownTransparent_ = false;
+  std::optional<bool> knownTransparent_;
   QImage bitmap_;
 };
 

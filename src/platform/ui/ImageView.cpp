@@ -10,7 +10,12 @@ namespace platform {
 
 ImageView::ImageView(QWidget* parent, Scaling scaling) : QWidget(parent), scaling_(scaling) {}
 
-void ImageView::setImage(Image image) {
+void ImageView::setImage(Image image) { setImage(std::move(image), QRegion(), 0); }
+
+void ImageView::setImage(Image image, const QRegion& changed, qint64 changedSince) {
+  // Pixels placed one for one from the corner: a changed pixel is the same point of the view.
+  const bool onlyChanged = scaling_ == Scaling::None && image_.isBitmap() && image.isBitmap() &&
+                           image_.bitmapKey() == changedSince && image_.size() == image.size();
   image_ = std::move(image);
   const bool clear = scaling_ == Scaling::None && image_.isTransparent();
   if (clear != clear_) {
@@ -18,7 +23,11 @@ void ImageView::setImage(Image image) {
     // A view not yet placed in a window is never shown on its own as a window.
     if (clear_ || parentWidget()) QWidget::setVisible(wantsVisible_ && !clear_);
   }
-  if (!clear_) update();
+  if (clear_) return;
+  if (onlyChanged)
+    update(changed);
+  else
+    update();
 }
 
 void ImageView::setVisible(bool visible) {
@@ -69,7 +78,19 @@ void ImageView::paintEvent(QPaintEvent* event) {
   const bool pixelForPixel = image_.isBitmap() && target == QRectF(target.toRect()) && target.size() == image_.size();
   painter.setRenderHint(QPainter::SmoothPixmapTransform, scaling_ != Scaling::None && !pixelForPixel);
   painter.setRenderHint(QPainter::Antialiasing, !pixelForPixel);
-  image_.draw(painter, target);
+  if (!pixelForPixel || event->region().rectCount() < 2) {
+    image_.draw(painter, target);
+    return;
+  }
+  // A region of many rectangles (the band a drawing changed) is drawn rectangle by rectangle,
+  // each clipped to itself: one drawing under the whole region would go span by span through
+  // the general path.
+  const QImage bitmap = image_.toImage();
+  const QPoint origin = target.topLeft().toPoint();
+  for (const QRect& part : event->region()) {
+    painter.setClipRect(part);
+    painter.drawImage(part.topLeft(), bitmap, part.translated(-origin));
+  }
 }
 
 }  // namespace platform

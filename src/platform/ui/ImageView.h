@@ -1,4 +1,5 @@
 #pragma once
+#include <QRegion>
 #include <QWidget>
 
 #include "platform/ui/Image.h"
@@ -19,6 +20,10 @@ class ImageView : public QWidget {
   explicit ImageView(QWidget* parent = nullptr, Scaling scaling = Scaling::ProportionallyDown);
 
   void setImage(Image image);
+  // The same, for a bitmap that differs from the one whose bitmapKey() is `changedSince` only
+  // within `changed` (pixels of the bitmap): while the view shows that one, it repaints no more
+  // than `changed`, so a small change to a large layer costs what it changed.
+  void setImage(Image image, const QRegion& changed, qint64 changedSince);
   const Image& image() const { return image_; }
   // Whether the view stays hidden because its image shows nothing.
   bool hiddenWhileClear() const { return clear_; }

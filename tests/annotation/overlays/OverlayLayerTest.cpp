@@ -14,6 +14,19 @@ MyPaintObj centredBox() {
 
 cv::Vec4b at(const cv::Mat& m, int x, int y) { return m.at<cv::Vec4b>(y, x); }
 
+// A whole layer of the overlay's background with its box drawn on it.
+cv::Mat drawMaskLayer(const MyPaintObj& box, bool on, long code, int w, int h) {
+  cv::Mat layer(h, w, CV_8UC4, maskBackground());
+  drawMaskBox(layer, box, on, code);
+  return layer;
+}
+
+cv::Mat drawSpotlightLayer(const MyPaintObj& box, bool on, long code, int w, int h) {
+  cv::Mat layer(h, w, CV_8UC4, spotlightBackground(on, code));
+  cutSpotlightHole(layer, box, on, code);
+  return layer;
+}
+
 int pixelsWithAlpha(const cv::Mat& m, unsigned char alpha) {
   int n = 0;
   for (int y = 0; y < m.rows; ++y)

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include <opencv2/imgproc.hpp>
 
+#include "annotation/layers/CanvasLayer.h"
 #include "annotation/model/ObjType.h"
 #include "annotation/model/PaintObjFactory.h"
 #include "annotation/raster/RasterPrimitives.h"
@@ -25,6 +28,12 @@ MyPaintObjRef shape(long kind, Point2D press, Point2D end, int thickness = 1) {
   return s;
 }
 
+// One drag step on a fresh transparent layer of the canvas size.
+void renderShapeBeingDrawn(cv::Mat& layer, MyPaintObj& shape, const ViewGeometry& view) {
+  layer = makeCanvasLayer(view.canvasW, view.canvasH);
+  drawShapeBeingDrawn(layer, shape, view.scrollOrigin);
+}
+
 // Bounding box of the pixels the drawing made fully solid.
 cv::Rect solidBounds(const cv::Mat& layer) {
   cv::Mat solid;
@@ -43,19 +52,6 @@ TEST(ShapeBeingDrawn, RectangleCoversTheTruncatedCornersAndEllipseStopsOnePixelS
   auto round = shape(ObjType_Round, {200, 300}, {261, 249});
   renderShapeBeingDrawn(layer, *round, canvas());
   EXPECT_EQ(solidBounds(layer), cv::Rect(200, 700, 61, 51));  // x 200-260, y 700-750
-}
-
-TEST(ShapeBeingDrawn, LayerIsFreshAtTheCanvasSizeAndHoldsOnlyTheLatestStep) {
-  cv::Mat layer(10, 10, CV_8UC4, cv::Scalar::all(255));
-  auto line = shape(ObjType_Line, {20, 980}, {300, 980}, 6);
-  renderShapeBeingDrawn(layer, *line, canvas(320.7, 1000.2));
-  EXPECT_EQ(layer.size(), cv::Size(320, 1000));
-  EXPECT_EQ(layer.at<cv::Vec4b>(20, 150), cv::Vec4b(255, 0, 0, 255));
-
-  line->point_MouseUp = {20, 500};
-  renderShapeBeingDrawn(layer, *line, canvas(320.7, 1000.2));
-  EXPECT_EQ(layer.at<cv::Vec4b>(20, 150), cv::Vec4b(0, 0, 0, 0));
-  EXPECT_EQ(layer.at<cv::Vec4b>(300, 20), cv::Vec4b(255, 0, 0, 255));
 }
 
 TEST(ShapeBeingDrawn, EveryKindDrawsTheSameAsItsPrimitive) {
@@ -100,10 +96,9 @@ TEST(ShapeBeingDrawn, ColourChannelsAreHandedOverUnrounded) {
 }
 
 TEST(ShapeBeingDrawn, UnknownKindLeavesAnEmptyLayerAndTheObjectUntouched) {
-  cv::Mat layer;
+  cv::Mat layer = makeCanvasLayer(320, 1000);
   auto s = shape(ObjType_SmoothPen, {200, 300}, {261, 249});
-  renderShapeBeingDrawn(layer, *s, canvas());
-  EXPECT_EQ(layer.size(), cv::Size(320, 1000));
+  EXPECT_TRUE(drawShapeBeingDrawn(layer, *s, {}).empty());
   EXPECT_EQ(cv::countNonZero(layer.reshape(1)), 0);
   EXPECT_EQ(s->fX1_cv, 0);
 }
@@ -121,4 +116,44 @@ TEST(ShapeBeingDrawn, TriangleReachingPastTheLeftEdgeIsClipped) {
   auto s = shape(ObjType_Triangle, {30, 900}, {100, 820});
   renderShapeBeingDrawn(layer, *s, canvas());
   EXPECT_EQ(layer.at<cv::Vec4b>(178, 0), cv::Vec4b(255, 0, 0, 255));
+}
+
+// Every pixel a shape's drawing reaches lies in its drawing area: cleared there, a layer holding
+// only the shape is empty again. Shapes of every kind and many thicknesses, small and large,
+// reaching past the layer's edges.
+TEST(ShapeDrawingArea, HoldsEveryPixelTheShapeDraws) {
+  std::mt19937 random(58);
+  std::uniform_int_distribution<int> x(-200, 1799), y(-200, 1399), kind(ObjType_SquareLine, ObjType_DoubleArrow);
+  std::uniform_int_distribution<int> thickness(1, 40), span(0, 3);
+  const cv::Size size(1600, 1200);
+  for (int trial = 0; trial < 150; ++trial) {
+    SCOPED_TRACE(trial);
+    const long k = kind(random);
+    // Mostly small shapes, some spanning most of the layer.
+    const Point2D press{static_cast<double>(x(random)), static_cast<double>(y(random))};
+    const double reach = span(random) == 0 ? 1600 : 120;
+    std::uniform_real_distribution<double> offset(-reach, reach);
+    const Point2D end{press.x + std::round(offset(random)), press.y + std::round(offset(random))};
+    auto s = shape(k, press, end, thickness(random));
+    s->nStreamH_withBlack = size.height;
+    cv::Mat layer = makeCanvasLayer(size.width, size.height);
+    const LayerRegion area = drawShapeBeingDrawn(layer, *s, {});
+    for (const cv::Rect& r : area.rects(size)) layer(r).setTo(cv::Scalar::all(0));
+    ASSERT_EQ(cv::countNonZero(layer.reshape(1)), 0) << "kind " << k << ", thickness " << s->nThickness;
+  }
+}
+
+// An outline's area is the band along its edges: a large one covers a small part of its box.
+TEST(ShapeDrawingArea, AnOutlineCoversTheBandAlongItsEdgesNotItsWholeBox) {
+  const cv::Size size(4000, 3000);
+  for (long k : {ObjType_SquareLine, ObjType_RoundLine, ObjType_TriangleLine, ObjType_Line, ObjType_DottedLine,
+                 ObjType_SingleArrow, ObjType_DoubleArrow}) {
+    SCOPED_TRACE(k);
+    auto s = shape(k, {1200, 2800}, {3800, 200}, 6);
+    s->nStreamH_withBlack = size.height;
+    cv::Mat layer = makeCanvasLayer(size.width, size.height);
+    double covered = 0;
+    for (const cv::Rect& r : drawShapeBeingDrawn(layer, *s, {}).rects(size)) covered += r.area();
+    EXPECT_LT(covered, 0.2 * 2600 * 2600);
+  }
 }

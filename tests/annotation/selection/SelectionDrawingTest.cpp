@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
+
 #include <opencv2/core.hpp>
 
 #include "annotation/model/ObjType.h"
@@ -43,4 +46,33 @@ TEST(SelectionDrawing, ANonShapeDrawsNothing) {
   s.fX2_cv = 50, s.fY2_cv = 50, s.fP3x_cv = 50, s.fP3y_cv = 50;
   drawSelectedShapeWithFrame(layer, s);
   EXPECT_EQ(cv::countNonZero(layer.reshape(1)), 0);
+}
+
+// What the band and the selected shape with its frame and handles draw lies within the area
+// they say they drew.
+TEST(SelectionDrawing, EveryPixelDrawnLiesInTheAreaReturned) {
+  std::mt19937 random(5);
+  std::uniform_real_distribution<float> x(-100, 1100), y(-100, 900);
+  const cv::Size size(1000, 800);
+  for (int trial = 0; trial < 100; ++trial) {
+    SCOPED_TRACE(trial);
+    MyPaintObj s;
+    s.nObjType = ObjType_SquareLine + trial % 10;
+    s.nThickness = 1 + trial % 25;
+    s.paintColor = PaintColor{0, 0.5, 1, 1};
+    s.fX1_cv = x(random), s.fY1_cv = y(random), s.fX2_cv = x(random), s.fY2_cv = y(random);
+    const float minX = std::min(s.fX1_cv, s.fX2_cv), maxX = std::max(s.fX1_cv, s.fX2_cv);
+    const float minY = std::min(s.fY1_cv, s.fY2_cv), maxY = std::max(s.fY1_cv, s.fY2_cv);
+    s.fP1x_cv = s.fP2x_cv = s.fApex1x_cv = minX, s.fP3x_cv = s.fP4x_cv = s.fApex2x_cv = maxX;
+    s.fP1y_cv = s.fP4y_cv = s.fApex1y_cv = minY, s.fP2y_cv = s.fP3y_cv = s.fApex2y_cv = maxY;
+    s.fApex3x_cv = x(random), s.fApex3y_cv = y(random);
+    s.fCX_cv = (minX + maxX) / 2, s.fCY_cv = (minY + maxY) / 2;
+    s.fAL = (maxX - minX) / 2, s.fAS = (maxY - minY) / 2;
+    for (bool band : {false, true}) {
+      cv::Mat layer(size, CV_8UC4, cv::Scalar::all(0));
+      const LayerRegion area = band ? drawSelectionBand(layer, s) : drawSelectedShapeWithFrame(layer, s);
+      for (const cv::Rect& r : area.rects(size)) layer(r).setTo(cv::Scalar::all(0));
+      EXPECT_EQ(cv::countNonZero(layer.reshape(1)), 0) << (band ? "band" : "selection");
+    }
+  }
 }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QWidget>
 
@@ -132,4 +134,78 @@ TEST(ImageViewPicture, AnOpaquePictureFillingAnOpaqueViewIsCopiedAloneAsItIs) {
     EXPECT_EQ(shown.pixel(30, 20), picture) << c.image.width();
     if (c.fills) EXPECT_EQ(shown.pixel(0, 0), picture) << c.image.width();
   }
+}
+
+namespace {
+
+// The regions a widget is asked to paint.
+class PaintRegions : public QObject {
+ public:
+  explicit PaintRegions(QWidget* widget) { widget->installEventFilter(this); }
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint) painted += static_cast<QPaintEvent*>(event)->region();
+    return false;
+  }
+  QRegion painted;
+};
+
+QImage withDot(int w, int h, QPoint at, QColor colour) {
+  QImage image = transparent(w, h);
+  image.setPixelColor(at, colour);
+  return image;
+}
+
+}  // namespace
+
+// Told what changed since the image it shows, a layer view repaints that alone; told a change
+// from another image than the one it shows, it repaints all of itself.
+TEST(ImageViewLayer, RepaintsOnlyWhatChangedSinceTheImageItShows) {
+  QWidget window;
+  window.resize(200, 150);
+  auto* view = new ImageView(&window, ImageView::Scaling::None);
+  view->setGeometry(0, 0, 200, 150);
+  window.show();
+  const QImage first = withDot(200, 150, {5, 5}, Qt::red);
+  view->setImage(Image(first));
+  QApplication::processEvents();
+
+  PaintRegions regions(view);
+  const QRegion changed = QRegion(100, 100, 20, 10) + QRegion(10, 40, 8, 8);
+  const QImage second = withDot(200, 150, {105, 105}, Qt::blue);
+  view->setImage(Image(second), changed, first.cacheKey());
+  QApplication::processEvents();
+  EXPECT_FALSE(regions.painted.isEmpty());
+  EXPECT_TRUE(regions.painted.subtracted(changed).isEmpty());
+
+  regions.painted = QRegion();
+  view->setImage(Image(withDot(200, 150, {7, 7}, Qt::green)), changed, first.cacheKey());  // not what it shows
+  QApplication::processEvents();
+  EXPECT_EQ(regions.painted, QRegion(0, 0, 200, 150));
+}
+
+// A repaint of several separate rectangles copies the image into each, as it stands, rather
+// than drawing it once under the whole region.
+TEST(ImageViewLayer, ARepaintOfSeveralRectanglesCopiesEachAsItIs) {
+  QWidget window;
+  auto* view = new ImageView(&window, ImageView::Scaling::None);
+  view->setGeometry(0, 0, 60, 40);
+  QImage picture = transparent(60, 40);
+  for (int y = 0; y < 40; ++y)
+    for (int x = 0; x < 60; ++x) picture.setPixelColor(x, y, QColor(x * 4, y * 6, 90, 200));
+  view->setImage(Image(picture));
+  const QRegion parts = QRegion(2, 3, 10, 5) + QRegion(30, 20, 12, 15);
+
+  PaintRecorder recorder(view->size());
+  view->render(&recorder, QPoint(), parts);
+  ASSERT_EQ(recorder.images().size(), 2u);
+  for (const PaintRecorder::ImageDraw& draw : recorder.images()) {
+    EXPECT_FALSE(draw.smoothed);
+    EXPECT_EQ(draw.clip.rectCount(), 1);
+  }
+  QImage shown = transparent(60, 40);
+  // The region drawn at the place it has in the view, with no window background under it.
+  view->render(&shown, parts.boundingRect().topLeft(), parts, QWidget::DrawChildren);
+  for (const QRect& part : parts)
+    for (int y = part.top(); y <= part.bottom(); ++y)
+      for (int x = part.left(); x <= part.right(); ++x) ASSERT_EQ(shown.pixel(x, y), picture.pixel(x, y)) << x << "," << y;
 }

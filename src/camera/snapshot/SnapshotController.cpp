@@ -5,6 +5,7 @@
 #include "camera/naming/CaptureFileNaming.h"
 #include "camera/snapshot/SnapshotNotTakenNotice.h"
 #include "camera/snapshot/SnapshotOutput.h"
+#include "platform/foundation/FileManager.h"
 #include "platform/foundation/LocalizedStrings.h"
 #include "platform/foundation/MainThread.h"
 #include "platform/foundation/StringFormat.h"
@@ -157,6 +158,8 @@ void SnapshotController::threadFunc_Snapshot(const std::shared_ptr<Shared>& shar
   const std::string tempFolder = g.stringOfPath_SharedPublicTemp.get();
   const std::string pipPath = tempFolder + "/" + dateTimeText + "_PIP.jpg";
   const std::string mainPath = tempFolder + "/" + dateTimeText + ".jpg";
+  // The photos are taken into Temp, which a user tidying the public folder may have removed.
+  platform::makeFolderIfGone(tempFolder);
 
   SnapshotComposition composition;
   composition.isSupportSWRotate = swRotate;

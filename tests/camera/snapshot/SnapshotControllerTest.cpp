@@ -253,6 +253,27 @@ TEST_F(SnapshotControllerTest, AFailedPhotoWritesNothingRestoresTheControlsAndLo
   EXPECT_TRUE(log.contains("<* Snapshot: no photo, nothing written *>"));
 }
 
+// A user tidying the public folder removes Temp while the program runs: each snapshot makes it
+// again, as Record does, and is saved.
+TEST_F(SnapshotControllerTest, ATempFolderRemovedWhileTheProgramRunsIsMadeAgainAtEachSnapshot) {
+  RunningCamera camera(simulated::SimulatedDevice::DocumentCamera, 640, 360);
+  mainPhoto = camera.photo;
+  auto controller = makeController();
+  for (const char* saved : {"Snap0000.png", "Snap0001.png"}) {
+    ASSERT_TRUE(fs::remove_all(temp) > 0);
+    ASSERT_TRUE(takeSnapshot(*controller));
+    EXPECT_EQ(controller->lastOutputPath(), output + "/" + saved);
+    EXPECT_EQ(cv::imread(output + "/" + saved, cv::IMREAD_UNCHANGED).size(), cv::Size(640, 360)) << saved;
+    EXPECT_TRUE(fs::is_directory(temp));
+    EXPECT_TRUE(filesIn(temp).empty());
+  }
+  bool turned = false;
+  QMetaObject::invokeMethod(&window, [&] { turned = true; }, Qt::QueuedConnection);
+  ASSERT_TRUE(runEventLoopUntil([&] { return turned; }));
+  EXPECT_TRUE(alerts.empty());
+  EXPECT_EQ(dailyLog().find("Snapshot not taken"), std::string::npos) << dailyLog();
+}
+
 TEST_F(SnapshotControllerTest, AnOutputFolderThatTakesNoFileKeepsThePictureInTempAndSaysWhere) {
   RunningCamera camera(simulated::SimulatedDevice::DocumentCamera, 640, 360);
   mainPhoto = camera.photo;

@@ -71,9 +71,10 @@ SnapshotWritten writeSnapshot(const SnapshotJob& job, const std::function<bool()
       logSnapshot(e.what());
       return written;
     }
+    const CaptureNamePromise tempName = promiseCaptureFile(temporarySnapshotBase(job.tempFolder, job.file.extension));
     if (!bytes.empty())
       inTemp = writeWholeCaptureFile(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
-                                     temporarySnapshotBase(job.tempFolder, job.file.extension), held);
+                                     CaptureNaming{{}, &tempName}, held);
     if (!bytes.empty() && !inTemp.placed()) {
       logSnapshot(platform::format("could not write into \"%s\": %s", job.tempFolder.c_str(), inTemp.logText().c_str()));
       // Nothing else holds the picture: what it was made of stays for whoever looks into why.

@@ -71,29 +71,40 @@ class SnapshotSavingTest : public ::testing::Test {
 struct KilledWhileSaving {
   const char* when;
   bool anotherDisk;
-  // Kills the child at its disk call for this path: a sync (file or folder) or a write.
-  bool atSync;
+  // The disk call it is killed at, for a path `at` picks: a sync (file or folder), a write, or the
+  // gap between a name reserved and the rename onto it, on a file system offering neither a rename
+  // that never replaces nor links (a FUSE exFAT stick, an SMB share).
+  enum class Call { Sync, Write, ReservedName } call;
   std::function<bool(const std::string& path, const std::string& temp, const std::string& output)> at;
   bool pictureSaved;  // the next start has it, once, in the output folder
+  bool photoStays;    // the camera's photo is still in Temp
 };
 
 void PrintTo(const KilledWhileSaving& killed, std::ostream* out) { *out << killed.when; }
 
+bool isHiddenFileIn(const std::string& path, const std::string& folder) {
+  return platform::folderOf(path) == folder && isPartialCaptureName(fs::path(path).filename().string());
+}
+
+using Call = KilledWhileSaving::Call;
+
 const KilledWhileSaving kKilledWhileSaving[] = {
     // Not yet whole on the disk: nothing of it may come back, the camera's photo stays.
-    {"WhileItsPictureIsSyncedInTemp", false, true,
-     [](const std::string& path, const std::string& temp, const std::string&) {
-       return platform::folderOf(path) == temp && isPartialCaptureName(fs::path(path).filename().string());
-     },
-     false},
-    {"WhileItsNameInTheOutputFolderIsSynced", false, true,
-     [](const std::string& path, const std::string&, const std::string& output) { return path == output; }, true},
-    {"WhileItIsCopiedToAnotherDisk", true, false,
-     [](const std::string& path, const std::string&, const std::string& output) { return isInFolder(path, output); },
+    {"WhileItsPictureIsSyncedInTemp", false, Call::Sync,
+     [](const std::string& path, const std::string& temp, const std::string&) { return isHiddenFileIn(path, temp); },
+     false, true},
+    // Whole, and being named: the next start gives it its name, and saves it.
+    {"AtItsReservedNameInTemp", false, Call::ReservedName,
+     [](const std::string& path, const std::string& temp, const std::string&) { return isInFolder(path, temp); }, true,
      true},
-    {"WhileItsCopyOnAnotherDiskIsSynced", true, true,
+    {"WhileItsNameInTheOutputFolderIsSynced", false, Call::Sync,
+     [](const std::string& path, const std::string&, const std::string& output) { return path == output; }, true, false},
+    {"WhileItIsCopiedToAnotherDisk", true, Call::Write,
      [](const std::string& path, const std::string&, const std::string& output) { return isInFolder(path, output); },
-     true},
+     true, false},
+    {"WhileItsCopyOnAnotherDiskIsSynced", true, Call::Sync,
+     [](const std::string& path, const std::string&, const std::string& output) { return isInFolder(path, output); },
+     true, false},
 };
 
 class SnapshotKilledWhileSaving : public SnapshotSavingTest, public ::testing::WithParamInterface<KilledWhileSaving> {};
@@ -113,6 +124,9 @@ TEST_P(SnapshotKilledWhileSaving, TheNextStartSavesThePictureOnceOrNothingOfIt) 
   std::optional<SmallDisk> disk;
   if (killed.anotherDisk && !disk.emplace(output, "16m").mounted())
     GTEST_SKIP() << "another disk for the output folder needs root";
+  // The file system is the same for the next start.
+  std::optional<RefusedRenames> refused;
+  if (killed.call == Call::ReservedName) refused.emplace(fileSystemsOfferingNeither().front());
   const pid_t child = fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
@@ -122,10 +136,18 @@ TEST_P(SnapshotKilledWhileSaving, TheNextStartSavesThePictureOnceOrNothingOfIt) 
     };
     std::optional<FailingSync> syncs;
     std::optional<HeldWrite> writes;
-    if (killed.atSync)
-      syncs.emplace(killHere);
-    else
-      writes.emplace(killHere);
+    std::optional<NameGap> gap;
+    switch (killed.call) {
+      case Call::Sync:
+        syncs.emplace(killHere);
+        break;
+      case Call::Write:
+        writes.emplace(killHere);
+        break;
+      case Call::ReservedName:
+        gap.emplace([&](const std::string& name) { return killHere(name) ? EIO : 0; });
+        break;
+    }
     writeSnapshot(job);
     _exit(0);
   }
@@ -135,23 +157,17 @@ TEST_P(SnapshotKilledWhileSaving, TheNextStartSavesThePictureOnceOrNothingOfIt) 
 
   const std::vector<LeftCapture> left = nextStart();
 
-  std::vector<std::string> saved;
-  for (const std::string& name : namesIn(output))
-    if (!name.starts_with(".")) saved.push_back(name);
-  EXPECT_TRUE(std::none_of(namesIn(output).begin(), namesIn(output).end(),
-                           [](const std::string& name) { return isPartialCaptureName(name); }));
-  if (killed.pictureSaved) {
-    ASSERT_EQ(saved, std::vector<std::string>{"Snap0000.png"});
-    EXPECT_TRUE(holdsThePicture(output + "/Snap0000.png"));
-    EXPECT_TRUE(namesIn(temp).empty() || namesIn(temp) == std::vector<std::string>{"Kept"});
-  } else {
-    EXPECT_TRUE(saved.empty());
-    EXPECT_EQ(namesIn(temp), std::vector<std::string>{"20261216_120000.jpg"});
-  }
+  // Nothing hidden is left in the output folder: no hidden file, no note.
+  EXPECT_EQ(namesIn(output), killed.pictureSaved ? std::vector<std::string>{"Snap0000.png"} : std::vector<std::string>{});
+  if (killed.pictureSaved) EXPECT_TRUE(holdsThePicture(output + "/Snap0000.png"));
+  std::vector<std::string> inTemp = namesIn(temp);
+  std::erase(inTemp, "Kept");
+  EXPECT_EQ(inTemp, killed.photoStays ? std::vector<std::string>{"20261216_120000.jpg"} : std::vector<std::string>{});
   // Said once, as saved: a picture the program had when it ended was being saved.
   const auto recovered = std::count_if(left.begin(), left.end(), [](const LeftCapture& capture) {
     return capture.outcome == LeftCapture::Outcome::Recovered;
   });
+  EXPECT_LE(recovered, 1);
   if (recovered > 0) {
     const auto message = leftCapturesMessage(left);
     ASSERT_TRUE(message);

@@ -108,8 +108,8 @@ void SnapshotController::tellSnapshotNotSaved(Shared& shared, const SnapshotWrit
   }
   logLine(written.path.empty()
               ? platform::format(
-                    "Snapshot not saved: %s; the picture could not be kept either, the camera's photo stays at %s",
-                    written.outputError.c_str(), written.photoLeftAt.c_str())
+                    "Snapshot not saved: %s; the picture could not be kept either (%s), the camera's photo stays at %s",
+                    written.outputError.c_str(), written.keptError.c_str(), written.photoLeftAt.c_str())
               : platform::format("Snapshot not saved: %s; the picture is kept at %s", written.outputError.c_str(),
                                  written.path.c_str()));
   std::function<void(const std::string&, const std::string&)> tell;
@@ -120,8 +120,9 @@ void SnapshotController::tellSnapshotNotSaved(Shared& shared, const SnapshotWrit
   if (!tell) return;
   const std::string message = platform::localizedString("Snapshot_NotSaved");
   const std::string informative =
-      written.path.empty() ? platform::localizedString("Snapshot_NotKept", {written.outputCause, written.photoLeftAt})
-                           : platform::localizedString("Snapshot_KeptAt", {written.outputCause, written.path});
+      written.path.empty()
+          ? platform::localizedString("Snapshot_NotKept", {written.outputCause, written.keptCause, written.photoLeftAt})
+          : platform::localizedString("Snapshot_KeptAt", {written.outputCause, written.path});
   platform::runOnMainLater([tell, message, informative] {
     if (!platform::isQuitting()) tell(message, informative);
   });

@@ -470,13 +470,37 @@ TEST_F(SnapshotControllerTest, AnOutputFolderWhoseSyncFailsSavesNothingThereAndK
                      "/Kept/Snap0000.png and moved into the output folder the next time Visualizer starts.");
 }
 
-// The picture has no copy anywhere but in memory until it is whole in Temp: when Temp does not
-// take it, what it was made of stays, and the user learns where.
-TEST_F(SnapshotControllerTest, APictureThatTempDoesNotTakeSaysWhereTheCamerasPhotoStays) {
+// Temp on a nearly full disk takes the camera's photo but not the picture made of it, which the
+// output folder, on a disk with room, takes at once: nothing is lost, and nothing to tell.
+TEST_F(SnapshotControllerTest, APictureAFullTempDoesNotTakeIsSavedInTheOutputFolder) {
+  SmallDisk disk(temp, "512k");
+  if (!disk.mounted()) GTEST_SKIP() << "a full disk for the Temp folder needs root";
+  RunningCamera camera(simulated::SimulatedDevice::DocumentCamera, 640, 360);
+  mainPhoto = camera.photo;
+  // A BMP picture of 640 x 360 takes 900 KB.
+  GlobalVar::sharedInstance().strSettings_Snapshot_OutputFormat_Current = "1";
+  auto controller = makeController();
+  ASSERT_TRUE(takeSnapshot(*controller));
+  EXPECT_EQ(controller->lastOutputPath(), output + "/Snap0000.bmp");
+  EXPECT_EQ(filesIn(output), std::vector<std::string>{"Snap0000.bmp"});
+  EXPECT_EQ(cv::imread(output + "/Snap0000.bmp", cv::IMREAD_UNCHANGED).size(), cv::Size(640, 360));
+  EXPECT_TRUE(filesIn(temp).empty());
+  bool turned = false;
+  QMetaObject::invokeMethod(&window, [&] { turned = true; }, Qt::QueuedConnection);
+  ASSERT_TRUE(runEventLoopUntil([&] { return turned; }));
+  EXPECT_TRUE(told.empty());
+  EXPECT_TRUE(alerts.empty());
+}
+
+// The picture has no copy anywhere but in memory until it is whole on a disk: when neither Temp
+// nor the output folder takes it, what it was made of stays, and the user learns where, and why
+// each did not take it.
+TEST_F(SnapshotControllerTest, APictureNeitherTempNorTheOutputFolderTakesSaysWhyAndWhereTheCamerasPhotoStays) {
   RunningCamera camera(simulated::SimulatedDevice::DocumentCamera, 640, 360);
   mainPhoto = camera.photo;
   FailingSync failing([&](const std::string& path) {
-    return platform::folderOf(path) == temp && isPartialCaptureName(fs::path(path).filename().string());
+    const std::string folder = platform::folderOf(path);
+    return (folder == temp || folder == output) && isPartialCaptureName(fs::path(path).filename().string());
   });
   auto controller = makeController();
   ASSERT_TRUE(takeSnapshot(*controller, "20261216_120000"));
@@ -487,9 +511,13 @@ TEST_F(SnapshotControllerTest, APictureThatTempDoesNotTakeSaysWhereTheCamerasPho
   ASSERT_TRUE(runEventLoopUntil([&] { return !told.empty(); }));
   ASSERT_EQ(told.size(), 1u);
   EXPECT_EQ(told[0], "The snapshot could not be saved in the output folder.\nIt could not be saved in the output folder "
-                     "because the disk of " + temp + " could not be read or written, nor kept for later. The "
-                     "camera's own photo stays at " + photo + ".");
-  EXPECT_NE(dailyLog().find("the picture could not be kept either, the camera's photo stays at " + photo), std::string::npos)
+                     "because the disk of " + output + " could not be read or written, nor kept for later because "
+                     "the disk of " + temp + " could not be read or written. The camera's own photo stays at " +
+                     photo + ".");
+  EXPECT_NE(dailyLog().find("Snapshot not saved: writing into " + output + ": Input/output error; the picture could "
+                            "not be kept either (writing into " + temp + ": Input/output error), the camera's photo "
+                            "stays at " + photo),
+            std::string::npos)
       << dailyLog();
 }
 

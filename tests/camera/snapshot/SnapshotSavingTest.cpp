@@ -71,6 +71,7 @@ class SnapshotSavingTest : public ::testing::Test {
 struct KilledWhileSaving {
   const char* when;
   bool anotherDisk;
+  bool tempRefuses;  // Temp on a full disk: the picture goes straight into the output folder
   // The disk call it is killed at, for a path `at` picks: a sync (file or folder), a write, or the
   // gap between a name reserved and the rename onto it, on a file system offering neither a rename
   // that never replaces nor links (a FUSE exFAT stick, an SMB share).
@@ -90,21 +91,31 @@ using Call = KilledWhileSaving::Call;
 
 const KilledWhileSaving kKilledWhileSaving[] = {
     // Not yet whole on the disk: nothing of it may come back, the camera's photo stays.
-    {"WhileItsPictureIsSyncedInTemp", false, Call::Sync,
+    {"WhileItsPictureIsSyncedInTemp", false, false, Call::Sync,
      [](const std::string& path, const std::string& temp, const std::string&) { return isHiddenFileIn(path, temp); },
      false, true},
     // Whole, and being named: the next start gives it its name, and saves it.
-    {"AtItsReservedNameInTemp", false, Call::ReservedName,
+    {"AtItsReservedNameInTemp", false, false, Call::ReservedName,
      [](const std::string& path, const std::string& temp, const std::string&) { return isInFolder(path, temp); }, true,
      true},
-    {"WhileItsNameInTheOutputFolderIsSynced", false, Call::Sync,
+    {"WhileItsNameInTheOutputFolderIsSynced", false, false, Call::Sync,
      [](const std::string& path, const std::string&, const std::string& output) { return path == output; }, true, false},
-    {"WhileItIsCopiedToAnotherDisk", true, Call::Write,
+    {"WhileItIsCopiedToAnotherDisk", true, false, Call::Write,
      [](const std::string& path, const std::string&, const std::string& output) { return isInFolder(path, output); },
      true, false},
-    {"WhileItsCopyOnAnotherDiskIsSynced", true, Call::Sync,
+    {"WhileItsCopyOnAnotherDiskIsSynced", true, false, Call::Sync,
      [](const std::string& path, const std::string&, const std::string& output) { return isInFolder(path, output); },
      true, false},
+    // Temp refused it: until it is whole under its name in the output folder, the camera's photo is
+    // what there is.
+    {"WhileItIsWrittenIntoTheOutputFolderAfterTempRefusedIt", false, true, Call::Sync,
+     [](const std::string& path, const std::string&, const std::string& output) { return isHiddenFileIn(path, output); },
+     false, true},
+    {"AtItsReservedNameInTheOutputFolderAfterTempRefusedIt", false, true, Call::ReservedName,
+     [](const std::string& path, const std::string&, const std::string& output) { return isInFolder(path, output); },
+     true, true},
+    {"WhileItsNameInTheOutputFolderIsSyncedAfterTempRefusedIt", false, true, Call::Sync,
+     [](const std::string& path, const std::string&, const std::string& output) { return path == output; }, true, true},
 };
 
 class SnapshotKilledWhileSaving : public SnapshotSavingTest, public ::testing::WithParamInterface<KilledWhileSaving> {};
@@ -117,6 +128,19 @@ TEST_F(SnapshotSavingTest, ThePictureIsPutInTheOutputFolderWholeAndNothingIsLeft
   EXPECT_EQ(written.path, output + "/Snap0000.png");
   EXPECT_TRUE(holdsThePicture(written.path));
   EXPECT_TRUE(namesIn(temp).empty());
+}
+
+// Temp on a full disk need not lose a picture the output folder has room for: it goes there whole
+// at once, and only then do the photos it was made of go.
+TEST_F(SnapshotSavingTest, APictureAFullTempDoesNotTakeIsWrittenWholeIntoTheOutputFolder) {
+  FailingSync full([&](const std::string& path) { return isHiddenFileIn(path, temp); }, ENOSPC);
+  const SnapshotWritten written = writeSnapshot(job);
+  EXPECT_TRUE(written.inOutputFolder) << written.outputError;
+  EXPECT_EQ(written.path, output + "/Snap0000.png");
+  EXPECT_TRUE(holdsThePicture(written.path));
+  EXPECT_EQ(namesIn(output), std::vector<std::string>{"Snap0000.png"});
+  EXPECT_TRUE(namesIn(temp).empty());
+  EXPECT_TRUE(nextStart().empty());
 }
 
 TEST_P(SnapshotKilledWhileSaving, TheNextStartSavesThePictureOnceOrNothingOfIt) {
@@ -134,20 +158,17 @@ TEST_P(SnapshotKilledWhileSaving, TheNextStartSavesThePictureOnceOrNothingOfIt) 
       if (killed.at(path, temp, output)) raise(SIGKILL);
       return false;
     };
-    std::optional<FailingSync> syncs;
+    // A full disk refuses the picture's sync in Temp.
+    FailingSync syncs(
+        [&](const std::string& path) {
+          if (killed.call == Call::Sync) killHere(path);
+          return killed.tempRefuses && isHiddenFileIn(path, temp);
+        },
+        ENOSPC);
     std::optional<HeldWrite> writes;
     std::optional<NameGap> gap;
-    switch (killed.call) {
-      case Call::Sync:
-        syncs.emplace(killHere);
-        break;
-      case Call::Write:
-        writes.emplace(killHere);
-        break;
-      case Call::ReservedName:
-        gap.emplace([&](const std::string& name) { return killHere(name) ? EIO : 0; });
-        break;
-    }
+    if (killed.call == Call::Write) writes.emplace(killHere);
+    if (killed.call == Call::ReservedName) gap.emplace([&](const std::string& name) { return killHere(name) ? EIO : 0; });
     writeSnapshot(job);
     _exit(0);
   }

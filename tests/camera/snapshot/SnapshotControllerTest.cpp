@@ -521,6 +521,72 @@ TEST_F(SnapshotControllerTest, APictureNeitherTempNorTheOutputFolderTakesSaysWhy
       << dailyLog();
 }
 
+// A user tidying the public folder removes the picture from Temp before it is moved on: the user
+// learns why nothing of it is saved, in words, with nothing said to stay anywhere.
+TEST_F(SnapshotControllerTest, APictureRemovedFromTempBeforeItsMoveIsToldAsSuch) {
+  RunningCamera camera(simulated::SimulatedDevice::DocumentCamera, 640, 360);
+  mainPhoto = camera.photo;
+  const std::string picture = temp + "/snapshot.png";
+  HeldSync slow([&](const std::string& path) { return path == temp && fs::exists(picture); });
+  auto controller = makeController();
+  ASSERT_TRUE(controller->startSnapshot("20261216_120000"));
+  ASSERT_TRUE(runEventLoopUntil([&] { return slow.holding(); }));
+  ASSERT_TRUE(fs::remove(picture));
+  slow.release();
+  ASSERT_TRUE(runEventLoopUntil([&] { return !controller->isRunning() && !told.empty(); }));
+  ASSERT_EQ(told.size(), 1u);
+  EXPECT_EQ(told[0], "The snapshot could not be saved in the output folder.\nNothing of it could be saved because " +
+                         picture + " does not exist.");
+  EXPECT_NE(dailyLog().find("Snapshot not saved: no finished capture at " + picture + "; nothing of it is left\n"),
+            std::string::npos)
+      << dailyLog();
+  EXPECT_TRUE(filesIn(output).empty());
+}
+
+// The program ends while the disk holds the snapshot: the end says only that a snapshot was still
+// being saved, and the snapshot says where its picture is once it is there: whole in Temp for the
+// next start (held while written there), or in the output folder (held once its name was given).
+TEST_F(SnapshotControllerTest, GoingAwayWhileTheDiskHoldsTheSnapshotSaysWhereThePictureIsOnlyOnceItIsThere) {
+  const struct {
+    bool heldInTemp;
+    std::string said, at;
+  } cases[] = {
+      {true,
+       "Quit: the snapshot was not in the output folder yet; it stays at " + temp + "/snapshot.png for the next start\n",
+       temp + "/snapshot.png"},
+      {false, "Quit: the snapshot was saved as " + output + "/Snap0000.png\n", output + "/Snap0000.png"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.at);
+    std::ofstream(logPath, std::ios::trunc).close();
+    std::optional<RunningCamera> camera(std::in_place, simulated::SimulatedDevice::DocumentCamera, 640, 360);
+    mainPhoto = camera->photo;
+    std::optional<HeldWrite> write;
+    std::optional<HeldSync> sync;
+    HeldDiskCalls* slow = nullptr;
+    if (c.heldInTemp)
+      slow = &write.emplace([&](const std::string& path) {
+        return platform::folderOf(path) == temp && isPartialCaptureName(fs::path(path).filename().string());
+      });
+    else
+      slow = &sync.emplace([&](const std::string& path) { return path == output; });
+    auto controller = makeController();
+    ASSERT_TRUE(controller->startSnapshot("20261216_120000"));
+    ASSERT_TRUE(runEventLoopUntil([&] { return slow->holding(); }));
+    camera.reset();
+
+    controller.reset();
+
+    EXPECT_NE(dailyLog().find("Quit: a snapshot was still being saved\n"), std::string::npos) << dailyLog();
+    EXPECT_EQ(dailyLog().find("stays"), std::string::npos) << dailyLog();
+    EXPECT_EQ(dailyLog().find("saved as"), std::string::npos) << dailyLog();
+    slow->release();
+    ASSERT_TRUE(runEventLoopUntil([] { return platform::Thread::joinAllWithin(std::chrono::milliseconds(0)); }));
+    EXPECT_NE(dailyLog().find(c.said), std::string::npos) << dailyLog();
+    EXPECT_EQ(cv::imread(c.at, cv::IMREAD_UNCHANGED).size(), cv::Size(640, 360));
+  }
+}
+
 // The program ends while a slow stick holds the copy of the picture into the output folder: the
 // end waits only a short while, takes away what the copy made there, and says so; the picture,
 // whole in Temp, is the next start's to save, and the log says where it waits.

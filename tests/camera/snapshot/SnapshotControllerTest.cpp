@@ -270,8 +270,8 @@ TEST_F(SnapshotControllerTest, ATempFolderRemovedWhileTheProgramRunsIsMadeAgainA
   bool turned = false;
   QMetaObject::invokeMethod(&window, [&] { turned = true; }, Qt::QueuedConnection);
   ASSERT_TRUE(runEventLoopUntil([&] { return turned; }));
-  EXPECT_TRUE(alerts.empty());
-  EXPECT_EQ(dailyLog().find("Snapshot not taken"), std::string::npos) << dailyLog();
+  EXPECT_TRUE(told.empty());
+  EXPECT_EQ(dailyLog().find("Snapshot not"), std::string::npos) << dailyLog();
 }
 
 TEST_F(SnapshotControllerTest, AnOutputFolderThatTakesNoFileKeepsThePictureInTempAndSaysWhere) {
@@ -489,7 +489,7 @@ TEST_F(SnapshotControllerTest, APictureAFullTempDoesNotTakeIsSavedInTheOutputFol
   QMetaObject::invokeMethod(&window, [&] { turned = true; }, Qt::QueuedConnection);
   ASSERT_TRUE(runEventLoopUntil([&] { return turned; }));
   EXPECT_TRUE(told.empty());
-  EXPECT_TRUE(alerts.empty());
+  EXPECT_EQ(dailyLog().find("Snapshot not"), std::string::npos) << dailyLog();
 }
 
 // The picture has no copy anywhere but in memory until it is whole on a disk: when neither Temp

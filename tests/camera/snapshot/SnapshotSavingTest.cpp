@@ -9,7 +9,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <future>
+#include <mutex>
 #include <optional>
+#include <thread>
 
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
@@ -22,6 +24,7 @@
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/Thread.h"
 #include "support/DiskFaults.h"
+#include "support/Gate.h"
 #include "support/SmallDisk.h"
 
 namespace fs = std::filesystem;
@@ -230,23 +233,92 @@ TEST_F(SnapshotSavingTest, AGivenUpCopyLeavesThePictureWholeInTempForTheNextStar
   EXPECT_TRUE(holdsThePicture(output + "/Snap0000.png"));
 }
 
-// Another start (a new copy of the program started while this one quits, or this one's own
-// recovery) that looks while the picture waits in Temp leaves it to its program: it is saved once.
-TEST_F(SnapshotSavingTest, AStartThatLooksWhileThePictureWaitsInTempLeavesItAloneAndItIsSavedOnce) {
-  HeldSync slow([&](const std::string& path) { return path == temp; });
-  auto writing = std::async(std::launch::async, [&] { return writeSnapshot(job); });
+// Until its picture is whole in Temp, a snapshot is only in memory: the program's end, whatever
+// its own limit, waits for it, also while the disk holds its write there.
+TEST_F(SnapshotSavingTest, TheProgramsEndWaitsForThePictureUntilItIsWholeInTemp) {
+  HeldWrite slow([&](const std::string& path) { return isHiddenFileIn(path, temp); });
+  platform::Thread::start("threadName_Snapshot", [this] { writeSnapshot(job); });
   ASSERT_TRUE(slow.waitUntilHeld());
-  ASSERT_EQ(namesIn(temp), (std::vector<std::string>{"20261216_120000.jpg", "snapshot.png"}));
+  std::atomic<bool> ending{false};
+  std::thread releaser([&] {
+    while (!ending) std::this_thread::yield();
+    // An end that stops at its limit has returned by now, so that one returning before the picture
+    // is whole is seen; a right one waits for the release whenever it comes.
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    slow.release();
+  });
+  ending = true;
+  // The end of the process, with no time of its own to wait.
+  platform::Thread::joinAllWithin(std::chrono::milliseconds(0));
+  // Whole in Temp, or moved on into the output folder meanwhile.
+  const auto whole = [&](const std::string& path) { return fs::exists(path) && holdsThePicture(path); };
+  const bool wholeFirst = whole(temp + "/snapshot.png") || whole(output + "/Snap0000.png");
+  releaser.join();
+  EXPECT_TRUE(wholeFirst) << "the end did not wait for the only copy";
+  EXPECT_TRUE(platform::Thread::joinAllWithin(std::chrono::minutes(1)));
+  EXPECT_TRUE(holdsThePicture(output + "/Snap0000.png"));
+}
+
+namespace {
+
+// Where the picture waits in Temp while another start looks: while its name there is synced, or
+// once it is, just before its move into the output folder (the move's question whether to go on
+// is held there).
+struct WaitingInTemp {
+  const char* when;
+  bool beforeItsMove;
+};
+
+void PrintTo(const WaitingInTemp& waiting, std::ostream* out) { *out << waiting.when; }
+
+class SnapshotWaitingInTemp : public SnapshotSavingTest, public ::testing::WithParamInterface<WaitingInTemp> {};
+
+}  // namespace
+
+// Another start (a new copy of the program started while this one quits, or this one's own
+// recovery) that looks while the picture waits in Temp leaves it to its program, which holds it
+// until it is in the output folder: it is saved once.
+TEST_P(SnapshotWaitingInTemp, AStartThatLooksMeanwhileLeavesItAloneAndItIsSavedOnce) {
+  const bool beforeItsMove = GetParam().beforeItsMove;
+  std::optional<HeldSync> slow;
+  std::promise<void> asked;
+  std::once_flag askedOnce;
+  Gate goOn;
+  std::function<bool()> keepGoing;
+  if (beforeItsMove)
+    keepGoing = [&] {
+      std::call_once(askedOnce, [&] { asked.set_value(); });
+      return goOn.wait();
+    };
+  else
+    slow.emplace([&](const std::string& path) { return path == temp; });
+  auto writing = std::async(std::launch::async, [&] { return writeSnapshot(job, keepGoing); });
+  if (beforeItsMove)
+    ASSERT_EQ(asked.get_future().wait_for(std::chrono::minutes(1)), std::future_status::ready);
+  else
+    ASSERT_TRUE(slow->waitUntilHeld());
+  // The camera's photo goes once the picture is whole in Temp.
+  const std::vector<std::string> waiting = beforeItsMove ? std::vector<std::string>{"snapshot.png"}
+                                                        : std::vector<std::string>{"20261216_120000.jpg", "snapshot.png"};
+  ASSERT_EQ(namesIn(temp), waiting);
 
   const std::vector<LeftCapture> meanwhile = nextStart();
 
   ASSERT_EQ(meanwhile.size(), 1u);
   EXPECT_EQ(meanwhile[0].outcome, LeftCapture::Outcome::InUse);
   EXPECT_TRUE(namesIn(output).empty());
-  slow.release();
+  if (beforeItsMove)
+    goOn.open();
+  else
+    slow->release();
   const SnapshotWritten written = writing.get();
   EXPECT_TRUE(written.inOutputFolder) << written.outputError;
   EXPECT_EQ(namesIn(output), std::vector<std::string>{"Snap0000.png"});
   EXPECT_TRUE(holdsThePicture(output + "/Snap0000.png"));
   EXPECT_TRUE(nextStart().empty());
 }
+
+INSTANTIATE_TEST_SUITE_P(Moments, SnapshotWaitingInTemp,
+                         ::testing::Values(WaitingInTemp{"WhileItsNameIsSynced", false},
+                                           WaitingInTemp{"BeforeItsMoveIntoTheOutputFolder", true}),
+                         [](const auto& info) { return std::string(info.param.when); });

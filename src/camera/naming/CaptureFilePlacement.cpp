@@ -23,8 +23,6 @@ namespace {
 constexpr std::string_view kPartialPrefix = ".Visualizer-partial-";
 constexpr std::size_t kPartialRandomChars = 6;  // what mkstemp puts in place of "XXXXXX"
 constexpr std::size_t kCopyPiece = 4u << 20;
-// Far more files of one name than a folder of the program's own holds.
-constexpr int kMaxNumberedNames = 100000;
 
 CapturePlacement failed(std::string step, std::string where, int error) {
   CapturePlacement result;

@@ -125,6 +125,11 @@ void removeReservationNote(const std::string& capture) {
   errno = error;
 }
 
+bool hasReservationNote(const std::string& capture) {
+  struct stat info {};
+  return ::lstat(reservationNoteOf(capture).c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
 LeftReservation releaseLeftReservation(const std::string& capture, const std::vector<std::string>& folders) {
   LeftReservation left;
   const std::string note = reservationNoteOf(capture);

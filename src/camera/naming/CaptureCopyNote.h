@@ -39,6 +39,9 @@ bool writeReservationNote(const std::string& capture, const std::string& reserve
 // Removes the capture's reservation note, if it has one; errno is kept.
 void removeReservationNote(const std::string& capture);
 
+// Whether the capture has a reservation note beside it.
+bool hasReservationNote(const std::string& capture);
+
 // What the capture's reservation note named, once the next start has dealt with it.
 struct LeftReservation {
   std::string reserved;  // the name the note named; empty without a note

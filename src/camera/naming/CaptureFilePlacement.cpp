@@ -23,8 +23,6 @@ namespace {
 constexpr std::string_view kPartialPrefix = ".Visualizer-partial-";
 constexpr std::size_t kPartialRandomChars = 6;  // what mkstemp puts in place of "XXXXXX"
 constexpr std::size_t kCopyPiece = 4u << 20;
-// Far more files of one name than a folder of the program's own holds.
-constexpr int kMaxNumberedNames = 100000;
 
 CapturePlacement failed(std::string step, std::string where, int error) {
   CapturePlacement result;
@@ -252,9 +250,9 @@ CapturePlacement moveCaptureIntoFolder(const std::string& source, const CaptureN
   return result;
 }
 
-CapturePlacement writeWholeCaptureFile(std::string_view bytes, const std::string& basePath,
+CapturePlacement writeWholeCaptureFile(std::string_view bytes, const CaptureNaming& naming,
                                        std::optional<platform::FileLock>& lock) {
-  const std::string folder = platform::folderOf(basePath);
+  const std::string folder = naming.folder();
   if (!makeFolder(folder)) {
     const int error = errno;
     return failed("making " + folder, folder, error);
@@ -268,28 +266,18 @@ CapturePlacement writeWholeCaptureFile(std::string_view bytes, const std::string
   int error = 0;
   if (!platform::writeToFile(fd, bytes, *partial) || !platform::syncFileData(fd, *partial)) error = errno;
   if (::close(fd) != 0 && error == 0) error = errno;
-  std::string named;
-  for (int n = 1; error == 0 && named.empty(); ++n) {
-    const std::string candidate = numberedCaptureName(basePath, n);
-    switch (platform::renameWithoutReplacing(*partial, candidate)) {
-      case platform::RenameResult::Renamed:
-        named = candidate;
-        break;
-      case platform::RenameResult::NameTaken:
-        if (n < kMaxNumberedNames) break;
-        error = EEXIST;
-        break;
-      case platform::RenameResult::Failed:
-        error = errno;
-        break;
-    }
+  CapturePlacement result;
+  if (error == 0) {
+    // Whole on the disk now, the hidden file is itself what the next start saves, should the
+    // program end before it has its name.
+    result = namePartial(*partial, naming, {}, *partial);
+  } else {
+    // Nothing half-made stays.
+    ::unlink(partial->c_str());
+    result = failed("writing into " + folder, folder, error);
   }
-  if (error == 0 && platform::syncFolderToDisk(folder)) return placedAt(named);
-  if (error == 0) error = errno;
-  // Nothing half-made stays; what the disk may not keep is no whole copy either.
-  ::unlink((named.empty() ? *partial : named).c_str());
-  lock.reset();
-  return failed("writing into " + folder, folder, error);
+  if (!result.placed()) lock.reset();
+  return result;
 }
 
 bool isPartialCaptureName(std::string_view name) {
@@ -310,7 +298,7 @@ std::vector<std::string> removeLeftPartialCaptures(const std::string& folder) {
     return removed;
   }
   while (const dirent* entry = ::readdir(dir)) {
-    if (!isPartialCaptureName(entry->d_name)) continue;
+    if (!isPartialCaptureName(entry->d_name) || hasReservationNote(folder + "/" + entry->d_name)) continue;
     const int fd = ::openat(::dirfd(dir), entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) continue;
     struct stat st {};
@@ -323,4 +311,38 @@ std::vector<std::string> removeLeftPartialCaptures(const std::string& folder) {
   }
   ::closedir(dir);
   return removed;
+}
+
+std::vector<LeftWholeFile> nameLeftWholeCaptureFiles(const std::string& folder) {
+  std::vector<std::string> noted;
+  if (DIR* dir = ::opendir(folder.c_str())) {
+    while (const dirent* entry = ::readdir(dir)) {
+      const std::string path = folder + "/" + entry->d_name;
+      if (isPartialCaptureName(entry->d_name) && hasReservationNote(path)) noted.push_back(path);
+    }
+    ::closedir(dir);
+  }
+  std::vector<LeftWholeFile> named;
+  for (const std::string& partial : noted) {
+    const int fd = platform::openRegularFile(partial, O_RDONLY | O_NOFOLLOW);
+    if (fd < 0) continue;
+    // Named while its lock is held, so that no other program starts on it meanwhile; one whose
+    // name leads elsewhere by then was named by its own program.
+    if (platform::lockOpenFileExclusively(fd, partial) != 0 || !platform::nameLeadsToOpenFile(partial, fd)) {
+      ::close(fd);
+      continue;
+    }
+    const LeftReservation left = releaseLeftReservation(partial, {folder});
+    if (left.error != 0) {
+      // Its note stays with it.
+      named.push_back({partial, failed("removing its empty reservation " + left.reserved, left.failedOn, left.error)});
+    } else if (platform::folderOf(left.reserved) == folder) {
+      const CaptureNamePromise name = promiseCaptureFile(left.reserved);
+      LeftWholeFile file{partial, moveCaptureIntoFolder(partial, CaptureNaming{{}, &name})};
+      if (!file.named.placed() && file.named.unconfirmedPath.empty()) writeReservationNote(partial, left.reserved);
+      named.push_back(std::move(file));
+    }
+    ::close(fd);
+  }
+  return named;
 }

@@ -43,22 +43,40 @@ CapturePlacement moveCaptureIntoFolder(const std::string& source, const CaptureN
                                        const std::function<bool()>& keepGoing = {},
                                        CopyUnderWay* underWay = nullptr);
 
-// Writes a finished capture's bytes into a file of their own beside basePath, under the first
-// free name of its form ("snapshot.png", then "snapshot_2.png", ...), which it never has before
-// the bytes are whole on the disk: a hidden file, synced, then named, and the folder synced. The
-// file is locked from its making for as long as `lock` holds it, through every move it makes
-// later, so that no recovery at start (of another copy of the program) touches it meanwhile.
-// Placed at that name, or nothing left behind.
-CapturePlacement writeWholeCaptureFile(std::string_view bytes, const std::string& basePath,
+// Writes a finished capture's bytes into a file of their own in the naming's folder, under the
+// name the naming gives it (a promised "snapshot.png", else "snapshot_2.png", ...), which it never
+// has before the bytes are whole on the disk: a hidden file, synced, then named as a copy is, and
+// the folder synced. Where the name has to be reserved, a reservation note beside the hidden file
+// says it is whole, so that the start after a program ended in that gap gives it its name (see
+// nameLeftWholeCaptureFiles). The file is locked from its making for as long as `lock` holds it,
+// through every move it makes later, so that no recovery at start (of another copy of the
+// program) touches it meanwhile. Placed at that name, or nothing left behind.
+CapturePlacement writeWholeCaptureFile(std::string_view bytes, const CaptureNaming& naming,
                                        std::optional<platform::FileLock>& lock);
 
 // Whether a file name is that of a hidden file, as moveCaptureIntoFolder and
 // writeWholeCaptureFile make them.
 bool isPartialCaptureName(std::string_view name);
 
+// A hidden file in a folder that writeWholeCaptureFile was naming when its program ended, and the
+// name it has been given now (or why not).
+struct LeftWholeFile {
+  std::string leftAt;
+  CapturePlacement named;
+};
+
+// Gives each hidden file of the folder that a reservation note says is whole the name the note
+// names, once the empty file reserved there is gone (or, when something else has that name now,
+// the first free "<stem>_2<ext>", ...), never replacing a file. Only a name directly in the folder
+// is given. One that cannot be named keeps its note (where the disk takes it) and waits for a later
+// start; one a running program holds, and every one where the file system cannot lock, is left
+// alone.
+std::vector<LeftWholeFile> nameLeftWholeCaptureFiles(const std::string& folder);
+
 // Removes the hidden files a killed program left in the folder (its exact name pattern, regular
 // files only, never through a link); the paths removed. None is a capture's only copy: a hidden
-// file is named once whole, and its source stays until then. One that a running program is still
+// file is named once whole, and its source stays until then, but for one a reservation note says
+// is whole, which is left for nameLeftWholeCaptureFiles. One that a running program is still
 // writing or naming holds its lock and is left alone, as is every one where the file system
 // cannot lock, since none there can be told to be left.
 std::vector<std::string> removeLeftPartialCaptures(const std::string& folder);

@@ -1,11 +1,13 @@
 #include "camera/naming/FinishedCaptureCopy.h"
 
+#include <cerrno>
 #include <filesystem>
 #include <system_error>
 
 #include "camera/naming/CaptureFilePlacement.h"
 #include "platform/foundation/DiskSync.h"
 #include "platform/foundation/FileManager.h"
+#include "platform/foundation/SystemErrorText.h"
 
 namespace fs = std::filesystem;
 
@@ -41,6 +43,8 @@ FinishedCaptureCopy copyFinishedCapture(const std::string& temporaryPath, const 
   std::error_code error;
   if (!fs::is_regular_file(temporaryPath, error)) {
     result.error = "no finished capture at " + temporaryPath;
+    // Gone from under its name (a user tidying Temp), unless the disk failed the look.
+    result.cause = platform::causeOfSystemError(error ? error.value() : ENOENT, temporaryPath);
     return result;
   }
   const CapturePlacement placed = moveCaptureIntoFolder(temporaryPath, CaptureNaming{{}, &name}, keepGoing, underWay);

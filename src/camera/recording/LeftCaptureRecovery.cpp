@@ -338,6 +338,22 @@ std::vector<LeftCapture> recoverLeftCaptures(const std::string& tempFolder, cons
   std::vector<std::string> swept = folders;
   std::replace(swept.begin(), swept.end(), keptFolder, tempFolder);
   for (const std::string& folder : swept) {
+    // A whole picture a program was naming when it ended first gets its name: in the temporary
+    // folder it is then saved below as any snapshot left there.
+    for (const LeftWholeFile& whole : nameLeftWholeCaptureFiles(folder)) {
+      if (folder == tempFolder && whole.named.placed()) continue;
+      LeftCapture capture;
+      capture.leftAt = whole.leftAt;
+      capture.leftByEndedProgram = capture.leftWhileSaving = true;
+      if (whole.named.placed()) {
+        capture.outcome = LeftCapture::Outcome::Recovered;
+        capture.savedAt = whole.named.path;
+      } else {
+        capture.error = whole.named.logText();
+        capture.cause = whole.named.cause();
+      }
+      recovered.push_back(std::move(capture));
+    }
     for (const std::string& partial : removeLeftPartialCaptures(folder)) {
       LeftCapture capture;
       capture.outcome = LeftCapture::Outcome::PartialCopyRemoved;

@@ -64,8 +64,9 @@ struct LeftCaptureRecoveryHooks {
   CopyUnderWay* copies = nullptr;
 };
 
-// First removes the hidden files a killed program left in the output folders and in the temporary
-// folder, and the empty files it reserved as names (see CaptureCopyNote.h). Then every movie and
+// First gives each whole picture a killed program was naming in the output folders or the
+// temporary folder its name (see nameLeftWholeCaptureFiles), then removes the other hidden files it
+// left there, and the empty files it reserved as names (see CaptureCopyNote.h). Then every movie and
 // snapshot under the program's temporary names in tempFolder, and every movie and picture
 // (".mov", ".mp4", ".jpg", ".jpeg", ".bmp", ".png", ".tiff") in its kept-captures folder, oldest
 // first, goes into the output folder under the next capture name: movies by the recording

@@ -21,17 +21,10 @@ namespace {
 constexpr int kMaxNames = 100000;
 constexpr std::size_t kCopyPiece = 1u << 20;
 
-// A movie is not lost for want of its folder: one removed while the program runs (the whole of
-// Temp, say) is made again, and its name made to last with the folder above it.
-void makeFolderIfGone(const std::string& folder) {
-  if (platform::pathKind(folder) != platform::PathKind::Missing) return;
-  if (platform::createDirectories(folder)) platform::syncFolderToDisk(platform::folderOf(folder));
-}
-
 }  // namespace
 
 std::optional<TemporaryMovieFile> TemporaryMovieFile::create(const std::string& basePath, int* error) {
-  makeFolderIfGone(platform::folderOf(basePath));
+  platform::makeFolderIfGone(platform::folderOf(basePath));
   for (int n = 1; n < kMaxNames; ++n) {
     const std::string path = numberedCaptureName(basePath, n);
     // Made only where nothing has the name: whatever is there is left alone.

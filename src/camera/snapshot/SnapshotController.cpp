@@ -5,6 +5,7 @@
 #include "camera/naming/CaptureFileNaming.h"
 #include "camera/snapshot/SnapshotNotTakenNotice.h"
 #include "camera/snapshot/SnapshotOutput.h"
+#include "platform/foundation/FileManager.h"
 #include "platform/foundation/LocalizedStrings.h"
 #include "platform/foundation/MainThread.h"
 #include "platform/foundation/StringFormat.h"
@@ -45,12 +46,12 @@ SnapshotController::~SnapshotController() {
     return;
   }
   // Its picture, once whole in Temp, waits there for the next start: a copy into the output
-  // folder stops, and what it made there goes now, also while the disk holds it.
+  // folder stops, and what it made there goes now, also while the disk holds it. Where the picture
+  // is, the snapshot says once it knows.
   shared_->stop = true;
   for (const std::string& path : shared_->copies.giveUp().removed)
     logLine(platform::format("Quit: %s, left by the snapshot's copy that was given up, is removed", path.c_str()));
-  logLine("Quit: a snapshot was still being saved; what of it is not in the output folder yet stays in Temp for the "
-          "next start");
+  logLine("Quit: a snapshot was still being saved");
 }
 
 bool SnapshotController::isRunning() const {
@@ -105,12 +106,15 @@ void SnapshotController::tellSnapshotNotSaved(Shared& shared, const SnapshotWrit
                              written.path.c_str()));
     return;
   }
-  logLine(written.path.empty()
-              ? platform::format(
-                    "Snapshot not saved: %s; the picture could not be kept either, the camera's photo stays at %s",
-                    written.outputError.c_str(), written.photoLeftAt.c_str())
-              : platform::format("Snapshot not saved: %s; the picture is kept at %s", written.outputError.c_str(),
-                                 written.path.c_str()));
+  if (!written.path.empty())
+    logLine(platform::format("Snapshot not saved: %s; the picture is kept at %s", written.outputError.c_str(),
+                             written.path.c_str()));
+  else if (!written.photoLeftAt.empty())
+    logLine(platform::format(
+        "Snapshot not saved: %s; the picture could not be kept either (%s), the camera's photo stays at %s",
+        written.outputError.c_str(), written.keptError.c_str(), written.photoLeftAt.c_str()));
+  else
+    logLine(platform::format("Snapshot not saved: %s; nothing of it is left", written.outputError.c_str()));
   std::function<void(const std::string&, const std::string&)> tell;
   {
     std::lock_guard lock(shared.mutex);
@@ -119,8 +123,11 @@ void SnapshotController::tellSnapshotNotSaved(Shared& shared, const SnapshotWrit
   if (!tell) return;
   const std::string message = platform::localizedString("Snapshot_NotSaved");
   const std::string informative =
-      written.path.empty() ? platform::localizedString("Snapshot_NotKept", {written.outputCause, written.photoLeftAt})
-                           : platform::localizedString("Snapshot_KeptAt", {written.outputCause, written.path});
+      !written.path.empty()
+          ? platform::localizedString("Snapshot_KeptAt", {written.outputCause, written.path})
+      : !written.photoLeftAt.empty()
+          ? platform::localizedString("Snapshot_NotKept", {written.outputCause, written.keptCause, written.photoLeftAt})
+          : platform::localizedString("Snapshot_NothingSavedBecause", {written.outputCause});
   platform::runOnMainLater([tell, message, informative] {
     if (!platform::isQuitting()) tell(message, informative);
   });
@@ -157,6 +164,8 @@ void SnapshotController::threadFunc_Snapshot(const std::shared_ptr<Shared>& shar
   const std::string tempFolder = g.stringOfPath_SharedPublicTemp.get();
   const std::string pipPath = tempFolder + "/" + dateTimeText + "_PIP.jpg";
   const std::string mainPath = tempFolder + "/" + dateTimeText + ".jpg";
+  // The photos are taken into Temp, which a user tidying the public folder may have removed.
+  platform::makeFolderIfGone(tempFolder);
 
   SnapshotComposition composition;
   composition.isSupportSWRotate = swRotate;
@@ -198,7 +207,10 @@ void SnapshotController::threadFunc_Snapshot(const std::shared_ptr<Shared>& shar
   job.file.extension = funcGetSnapshotSubFileTypeFromOutputFormat(g.strSettings_Snapshot_OutputFormat_Current.get());
   job.tempFolder = tempFolder;
   const SnapshotWritten written = writeSnapshot(job, [&s] { return !s.stop; }, &s.copies);
-  if (!written.outputError.empty() || written.stopped) tellSnapshotNotSaved(s, written);
+  if (!written.outputError.empty() || written.stopped)
+    tellSnapshotNotSaved(s, written);
+  else if (written.inOutputFolder && s.stop)
+    logLine(platform::format("Quit: the snapshot was saved as %s", written.path.c_str()));
 
   {
     std::lock_guard lock(s.mutex);

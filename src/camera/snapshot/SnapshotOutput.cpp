@@ -62,7 +62,7 @@ SnapshotWritten writeSnapshot(const SnapshotJob& job, const std::function<bool()
   std::optional<platform::FileLock> held;
   CapturePlacement inTemp;
   {
-    // Until the picture is whole on the disk it is only here, and gone with the process.
+    // Until the picture is whole on a disk it is only here, and gone with the process.
     const platform::UncutWork onlyCopy;
     std::vector<unsigned char> bytes;
     try {
@@ -71,16 +71,31 @@ SnapshotWritten writeSnapshot(const SnapshotJob& job, const std::function<bool()
       logSnapshot(e.what());
       return written;
     }
-    if (!bytes.empty())
-      inTemp = writeWholeCaptureFile(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
-                                     temporarySnapshotBase(job.tempFolder, job.file.extension), held);
-    if (!bytes.empty() && !inTemp.placed()) {
-      logSnapshot(platform::format("could not write into \"%s\": %s", job.tempFolder.c_str(), inTemp.logText().c_str()));
-      // Nothing else holds the picture: what it was made of stays for whoever looks into why.
-      written.outputError = inTemp.logText();
-      written.outputCause = inTemp.cause();
-      written.photoLeftAt = job.mainPhotoPath;
-      return written;
+    if (!bytes.empty()) {
+      const std::string_view picture(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+      const CaptureNamePromise tempName = promiseCaptureFile(temporarySnapshotBase(job.tempFolder, job.file.extension));
+      inTemp = writeWholeCaptureFile(picture, CaptureNaming{{}, &tempName}, held);
+      if (!inTemp.placed()) {
+        logSnapshot(
+            platform::format("could not write into \"%s\": %s", job.tempFolder.c_str(), inTemp.logText().c_str()));
+        // Temp on a full disk need not lose a picture the output folder has room for: it is
+        // written there whole at once, named as its move would name it.
+        const CaptureNamePromise name = promiseNextCaptureFile(job.file);
+        const CapturePlacement direct = writeWholeCaptureFile(picture, CaptureNaming{{}, &name}, held);
+        if (!direct.placed()) {
+          logSnapshot(
+              platform::format("could not write into \"%s\": %s", job.file.folder.c_str(), direct.logText().c_str()));
+          // Nothing else holds the picture: what it was made of stays for whoever looks into why.
+          written.outputError = direct.logText();
+          written.outputCause = direct.cause();
+          written.keptError = inTemp.logText();
+          written.keptCause = inTemp.cause();
+          written.photoLeftAt = job.mainPhotoPath;
+          return written;
+        }
+        written.path = direct.path;
+        written.inOutputFolder = true;
+      }
     }
   }
   // The picture is whole on the disk, or there is none: the photos it was made of go.

@@ -38,15 +38,20 @@ struct SnapshotWritten {
   bool stopped = false;          // the program quit before the output folder had it
   std::string outputError;       // why the output folder took no file, for the log; empty when it did
   std::string outputCause;       // the same in the user's words
+  // Why Temp did not keep it for later either, when it was written nowhere: for the log, and in
+  // the user's words.
+  std::string keptError;
+  std::string keptCause;
   // The camera's photo, left where it was taken when the picture made from it was written
   // nowhere; empty otherwise.
   std::string photoLeftAt;
 };
 
 // Writes the snapshot's picture whole into Temp, removes the temporary photos it was made of,
-// and moves it into the output folder, or keeps it for the next start; the reasons for anything
-// not written go to the system log. keepGoing and underWay stop the move as
-// copyFinishedCapture says; until the picture is whole in Temp, its only copy is in memory,
-// and the program's end waits for it.
+// and moves it into the output folder, or keeps it for the next start; when Temp does not take
+// it (a full disk), it is written whole into the output folder at once. The reasons for anything
+// not written go to the system log. keepGoing and underWay stop the move as copyFinishedCapture
+// says; until the picture is whole on a disk, its only copy is in memory, and the program's end
+// waits for it.
 SnapshotWritten writeSnapshot(const SnapshotJob& job, const std::function<bool()>& keepGoing = {},
                               CopyUnderWay* underWay = nullptr);

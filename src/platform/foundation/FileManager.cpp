@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "platform/foundation/DiskSync.h"
 #include "platform/foundation/FaultHook.h"
 
 namespace platform {
@@ -42,6 +43,11 @@ bool createDirectories(const std::string& path) {
   std::error_code ec;
   fs::create_directories(path, ec);
   return isDirectory(path);
+}
+
+void makeFolderIfGone(const std::string& folder) {
+  if (pathKind(folder) != PathKind::Missing) return;
+  if (createDirectories(folder)) syncFolderToDisk(folderOf(folder));
 }
 
 bool createEmptyFile(const std::string& path) {

@@ -18,6 +18,11 @@ bool isDirectory(const std::string& path);
 // The folder holding path: "." for a bare name, "/" for a name at the root.
 std::string folderOf(const std::string& path);
 bool createDirectories(const std::string& path);
+// A folder the program keeps its own files in is not lost for want of it: one removed while the
+// program runs (the whole of ~/Public/Temp, say) is made again, with any folder above it, and its
+// name made to last with the folder above it. A folder, or anything else, at the path is left as
+// it is.
+void makeFolderIfGone(const std::string& folder);
 bool createEmptyFile(const std::string& path);  // leaves an existing file untouched
 bool removeFile(const std::string& path);
 // Regular files only: a pipe or a device in a file's place would block the reader or never end.

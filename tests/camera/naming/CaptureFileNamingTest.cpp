@@ -32,8 +32,9 @@ void touch(const std::string& path) {
 // moved in); its path, or nothing.
 std::optional<std::string> createNextCaptureFile(const CaptureFileRequest& request) {
   std::optional<platform::FileLock> lock;
-  const CapturePlacement inTemp =
-      writeWholeCaptureFile("x", std::string(std::getenv("HOME")) + "/Temp/snapshot" + request.extension, lock);
+  const CaptureNamePromise tempName =
+      promiseCaptureFile(std::string(std::getenv("HOME")) + "/Temp/snapshot" + request.extension);
+  const CapturePlacement inTemp = writeWholeCaptureFile("x", CaptureNaming{{}, &tempName}, lock);
   if (!inTemp.placed()) return std::nullopt;
   const CapturePlacement placed = moveCaptureIntoFolder(inTemp.path, CaptureNaming{request, nullptr});
   if (!placed.placed()) return std::nullopt;

@@ -10,6 +10,7 @@
 #include <thread>
 #include <utility>
 
+#include "camera/naming/CaptureCopyNote.h"
 #include "camera/naming/CopyUnderWay.h"
 #include "platform/foundation/DiskSync.h"
 #include "platform/foundation/FileLock.h"
@@ -86,8 +87,9 @@ TEST_F(CaptureFilePlacementTest, WrittenBytesAreNamedOnlyOnceWholeOnTheDiskAndSt
   ASSERT_TRUE(platform::writeFileAtomically(temp + "/snapshot.png", "left by a killed program"));
   HeldSync slow([&](const std::string& path) { return isInFolder(path, temp); });
   std::optional<platform::FileLock> lock;
+  const CaptureNamePromise name = promiseCaptureFile(temp + "/snapshot.png");
   auto writing = std::async(std::launch::async, [&] {
-    return writeWholeCaptureFile("picture bytes", temp + "/snapshot.png", lock);
+    return writeWholeCaptureFile("picture bytes", CaptureNaming{{}, &name}, lock);
   });
   ASSERT_TRUE(slow.waitUntilHeld());
   const std::vector<std::string> whileSynced = namesIn(temp);
@@ -115,12 +117,67 @@ TEST_F(CaptureFilePlacementTest, WrittenBytesTheDiskDoesNotTakeLeaveNothingBehin
   for (const bool failTheFolder : {false, true}) {
     FailingSync failing([&](const std::string& path) { return failTheFolder ? path == temp : isInFolder(path, temp); });
     std::optional<platform::FileLock> lock;
-    const CapturePlacement written = writeWholeCaptureFile("picture bytes", temp + "/snapshot.png", lock);
+    const CaptureNamePromise name = promiseCaptureFile(temp + "/snapshot.png");
+    const CapturePlacement written = writeWholeCaptureFile("picture bytes", CaptureNaming{{}, &name}, lock);
     EXPECT_FALSE(written.placed()) << failTheFolder;
     EXPECT_EQ(written.cause(), "the disk of " + temp + " could not be read or written");
     EXPECT_FALSE(lock) << failTheFolder;
     EXPECT_EQ(namesIn(temp), std::vector<std::string>{"movie.mp4"}) << failTheFolder;
   }
+}
+
+// A program killed while it named bytes it had written whole leaves the hidden file and its note
+// (and the empty name it reserved, when the kill came after that): the next start gives the hidden
+// file the name, and one whose naming the disk fails (a writeback error, which the disk reports
+// once) waits, with its note, for a later start, which no sweep of hidden files takes it from.
+TEST_F(CaptureFilePlacementTest, AWholeHiddenFileLeftWhileItWasNamedIsGivenTheNameItsNoteNames) {
+  const std::string hidden = temp + "/.Visualizer-partial-a1B2c3", name = temp + "/snapshot.png";
+  ASSERT_TRUE(platform::writeFileAtomically(hidden, "picture bytes"));
+  ASSERT_TRUE(writeReservationNote(hidden, name));
+  // Failing as the empty name goes, then as the hidden file is named.
+  for (const bool reserved : {true, false}) {
+    if (reserved) ASSERT_TRUE(platform::createEmptyFile(name));
+    int syncs = 0;
+    FailingSync failing([&](const std::string& path) { return path == temp && ++syncs == 1; });
+    const std::vector<LeftWholeFile> failed = nameLeftWholeCaptureFiles(temp);
+    ASSERT_EQ(failed.size(), 1u);
+    EXPECT_EQ(failed[0].leftAt, hidden);
+    EXPECT_FALSE(failed[0].named.placed());
+    EXPECT_EQ(failed[0].named.cause(), "the disk of " + temp + " could not be read or written");
+    EXPECT_TRUE(removeLeftPartialCaptures(temp).empty());
+    EXPECT_EQ(platform::readFile(hidden), "picture bytes");
+    EXPECT_TRUE(hasReservationNote(hidden));
+  }
+
+  const std::vector<LeftWholeFile> named = nameLeftWholeCaptureFiles(temp);
+  ASSERT_EQ(named.size(), 1u);
+  EXPECT_EQ(named[0].named.path, name);
+  EXPECT_EQ(platform::readFile(name), "picture bytes");
+  EXPECT_EQ(namesIn(temp), (std::vector<std::string>{"movie.mp4", "snapshot.png"}));
+}
+
+// What the note names is given only where nothing else is (a file put under the empty name since
+// keeps it), and a hidden file a running program still holds is left to it.
+TEST_F(CaptureFilePlacementTest, AWholeHiddenFileTakesNoOtherFilesNameAndOneStillHeldIsLeftAlone) {
+  const std::string left = temp + "/.Visualizer-partial-a1B2c3", held = temp + "/.Visualizer-partial-d4E5f6";
+  for (const std::string& hidden : {left, held}) {
+    ASSERT_TRUE(platform::writeFileAtomically(hidden, "picture bytes"));
+    ASSERT_TRUE(writeReservationNote(hidden, temp + "/snapshot.png"));
+  }
+  ASSERT_TRUE(platform::writeFileAtomically(temp + "/snapshot.png", "another program's"));
+  int error = 0;
+  const std::optional<platform::FileLock> holding = platform::FileLock::tryExclusive(held, &error);
+  ASSERT_TRUE(holding) << error;
+
+  const std::vector<LeftWholeFile> named = nameLeftWholeCaptureFiles(temp);
+
+  ASSERT_EQ(named.size(), 1u);
+  EXPECT_EQ(named[0].leftAt, left);
+  EXPECT_EQ(named[0].named.path, temp + "/snapshot_2.png");
+  EXPECT_EQ(platform::readFile(temp + "/snapshot.png"), "another program's");
+  EXPECT_EQ(platform::readFile(temp + "/snapshot_2.png"), "picture bytes");
+  EXPECT_EQ(platform::readFile(held), "picture bytes");
+  EXPECT_TRUE(hasReservationNote(held));
 }
 
 // Some shared folders of virtual machines have no sync of a folder at all.

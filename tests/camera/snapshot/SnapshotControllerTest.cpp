@@ -253,6 +253,27 @@ TEST_F(SnapshotControllerTest, AFailedPhotoWritesNothingRestoresTheControlsAndLo
   EXPECT_TRUE(log.contains("<* Snapshot: no photo, nothing written *>"));
 }
 
+// A user tidying the public folder removes Temp while the program runs: each snapshot makes it
+// again, as Record does, and is saved.
+TEST_F(SnapshotControllerTest, ATempFolderRemovedWhileTheProgramRunsIsMadeAgainAtEachSnapshot) {
+  RunningCamera camera(simulated::SimulatedDevice::DocumentCamera, 640, 360);
+  mainPhoto = camera.photo;
+  auto controller = makeController();
+  for (const char* saved : {"Snap0000.png", "Snap0001.png"}) {
+    ASSERT_TRUE(fs::remove_all(temp) > 0);
+    ASSERT_TRUE(takeSnapshot(*controller));
+    EXPECT_EQ(controller->lastOutputPath(), output + "/" + saved);
+    EXPECT_EQ(cv::imread(output + "/" + saved, cv::IMREAD_UNCHANGED).size(), cv::Size(640, 360)) << saved;
+    EXPECT_TRUE(fs::is_directory(temp));
+    EXPECT_TRUE(filesIn(temp).empty());
+  }
+  bool turned = false;
+  QMetaObject::invokeMethod(&window, [&] { turned = true; }, Qt::QueuedConnection);
+  ASSERT_TRUE(runEventLoopUntil([&] { return turned; }));
+  EXPECT_TRUE(told.empty());
+  EXPECT_EQ(dailyLog().find("Snapshot not"), std::string::npos) << dailyLog();
+}
+
 TEST_F(SnapshotControllerTest, AnOutputFolderThatTakesNoFileKeepsThePictureInTempAndSaysWhere) {
   RunningCamera camera(simulated::SimulatedDevice::DocumentCamera, 640, 360);
   mainPhoto = camera.photo;
@@ -449,13 +470,37 @@ TEST_F(SnapshotControllerTest, AnOutputFolderWhoseSyncFailsSavesNothingThereAndK
                      "/Kept/Snap0000.png and moved into the output folder the next time Visualizer starts.");
 }
 
-// The picture has no copy anywhere but in memory until it is whole in Temp: when Temp does not
-// take it, what it was made of stays, and the user learns where.
-TEST_F(SnapshotControllerTest, APictureThatTempDoesNotTakeSaysWhereTheCamerasPhotoStays) {
+// Temp on a nearly full disk takes the camera's photo but not the picture made of it, which the
+// output folder, on a disk with room, takes at once: nothing is lost, and nothing to tell.
+TEST_F(SnapshotControllerTest, APictureAFullTempDoesNotTakeIsSavedInTheOutputFolder) {
+  SmallDisk disk(temp, "512k");
+  if (!disk.mounted()) GTEST_SKIP() << "a full disk for the Temp folder needs root";
+  RunningCamera camera(simulated::SimulatedDevice::DocumentCamera, 640, 360);
+  mainPhoto = camera.photo;
+  // A BMP picture of 640 x 360 takes 900 KB.
+  GlobalVar::sharedInstance().strSettings_Snapshot_OutputFormat_Current = "1";
+  auto controller = makeController();
+  ASSERT_TRUE(takeSnapshot(*controller));
+  EXPECT_EQ(controller->lastOutputPath(), output + "/Snap0000.bmp");
+  EXPECT_EQ(filesIn(output), std::vector<std::string>{"Snap0000.bmp"});
+  EXPECT_EQ(cv::imread(output + "/Snap0000.bmp", cv::IMREAD_UNCHANGED).size(), cv::Size(640, 360));
+  EXPECT_TRUE(filesIn(temp).empty());
+  bool turned = false;
+  QMetaObject::invokeMethod(&window, [&] { turned = true; }, Qt::QueuedConnection);
+  ASSERT_TRUE(runEventLoopUntil([&] { return turned; }));
+  EXPECT_TRUE(told.empty());
+  EXPECT_EQ(dailyLog().find("Snapshot not"), std::string::npos) << dailyLog();
+}
+
+// The picture has no copy anywhere but in memory until it is whole on a disk: when neither Temp
+// nor the output folder takes it, what it was made of stays, and the user learns where, and why
+// each did not take it.
+TEST_F(SnapshotControllerTest, APictureNeitherTempNorTheOutputFolderTakesSaysWhyAndWhereTheCamerasPhotoStays) {
   RunningCamera camera(simulated::SimulatedDevice::DocumentCamera, 640, 360);
   mainPhoto = camera.photo;
   FailingSync failing([&](const std::string& path) {
-    return platform::folderOf(path) == temp && isPartialCaptureName(fs::path(path).filename().string());
+    const std::string folder = platform::folderOf(path);
+    return (folder == temp || folder == output) && isPartialCaptureName(fs::path(path).filename().string());
   });
   auto controller = makeController();
   ASSERT_TRUE(takeSnapshot(*controller, "20261216_120000"));
@@ -466,10 +511,80 @@ TEST_F(SnapshotControllerTest, APictureThatTempDoesNotTakeSaysWhereTheCamerasPho
   ASSERT_TRUE(runEventLoopUntil([&] { return !told.empty(); }));
   ASSERT_EQ(told.size(), 1u);
   EXPECT_EQ(told[0], "The snapshot could not be saved in the output folder.\nIt could not be saved in the output folder "
-                     "because the disk of " + temp + " could not be read or written, nor kept for later. The "
-                     "camera's own photo stays at " + photo + ".");
-  EXPECT_NE(dailyLog().find("the picture could not be kept either, the camera's photo stays at " + photo), std::string::npos)
+                     "because the disk of " + output + " could not be read or written, nor kept for later because "
+                     "the disk of " + temp + " could not be read or written. The camera's own photo stays at " +
+                     photo + ".");
+  EXPECT_NE(dailyLog().find("Snapshot not saved: writing into " + output + ": Input/output error; the picture could "
+                            "not be kept either (writing into " + temp + ": Input/output error), the camera's photo "
+                            "stays at " + photo),
+            std::string::npos)
       << dailyLog();
+}
+
+// A user tidying the public folder removes the picture from Temp before it is moved on: the user
+// learns why nothing of it is saved, in words, with nothing said to stay anywhere.
+TEST_F(SnapshotControllerTest, APictureRemovedFromTempBeforeItsMoveIsToldAsSuch) {
+  RunningCamera camera(simulated::SimulatedDevice::DocumentCamera, 640, 360);
+  mainPhoto = camera.photo;
+  const std::string picture = temp + "/snapshot.png";
+  HeldSync slow([&](const std::string& path) { return path == temp && fs::exists(picture); });
+  auto controller = makeController();
+  ASSERT_TRUE(controller->startSnapshot("20261216_120000"));
+  ASSERT_TRUE(runEventLoopUntil([&] { return slow.holding(); }));
+  ASSERT_TRUE(fs::remove(picture));
+  slow.release();
+  ASSERT_TRUE(runEventLoopUntil([&] { return !controller->isRunning() && !told.empty(); }));
+  ASSERT_EQ(told.size(), 1u);
+  EXPECT_EQ(told[0], "The snapshot could not be saved in the output folder.\nNothing of it could be saved because " +
+                         picture + " does not exist.");
+  EXPECT_NE(dailyLog().find("Snapshot not saved: no finished capture at " + picture + "; nothing of it is left\n"),
+            std::string::npos)
+      << dailyLog();
+  EXPECT_TRUE(filesIn(output).empty());
+}
+
+// The program ends while the disk holds the snapshot: the end says only that a snapshot was still
+// being saved, and the snapshot says where its picture is once it is there: whole in Temp for the
+// next start (held while written there), or in the output folder (held once its name was given).
+TEST_F(SnapshotControllerTest, GoingAwayWhileTheDiskHoldsTheSnapshotSaysWhereThePictureIsOnlyOnceItIsThere) {
+  const struct {
+    bool heldInTemp;
+    std::string said, at;
+  } cases[] = {
+      {true,
+       "Quit: the snapshot was not in the output folder yet; it stays at " + temp + "/snapshot.png for the next start\n",
+       temp + "/snapshot.png"},
+      {false, "Quit: the snapshot was saved as " + output + "/Snap0000.png\n", output + "/Snap0000.png"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.at);
+    std::ofstream(logPath, std::ios::trunc).close();
+    std::optional<RunningCamera> camera(std::in_place, simulated::SimulatedDevice::DocumentCamera, 640, 360);
+    mainPhoto = camera->photo;
+    std::optional<HeldWrite> write;
+    std::optional<HeldSync> sync;
+    HeldDiskCalls* slow = nullptr;
+    if (c.heldInTemp)
+      slow = &write.emplace([&](const std::string& path) {
+        return platform::folderOf(path) == temp && isPartialCaptureName(fs::path(path).filename().string());
+      });
+    else
+      slow = &sync.emplace([&](const std::string& path) { return path == output; });
+    auto controller = makeController();
+    ASSERT_TRUE(controller->startSnapshot("20261216_120000"));
+    ASSERT_TRUE(runEventLoopUntil([&] { return slow->holding(); }));
+    camera.reset();
+
+    controller.reset();
+
+    EXPECT_NE(dailyLog().find("Quit: a snapshot was still being saved\n"), std::string::npos) << dailyLog();
+    EXPECT_EQ(dailyLog().find("stays"), std::string::npos) << dailyLog();
+    EXPECT_EQ(dailyLog().find("saved as"), std::string::npos) << dailyLog();
+    slow->release();
+    ASSERT_TRUE(runEventLoopUntil([] { return platform::Thread::joinAllWithin(std::chrono::milliseconds(0)); }));
+    EXPECT_NE(dailyLog().find(c.said), std::string::npos) << dailyLog();
+    EXPECT_EQ(cv::imread(c.at, cv::IMREAD_UNCHANGED).size(), cv::Size(640, 360));
+  }
 }
 
 // The program ends while a slow stick holds the copy of the picture into the output folder: the

@@ -52,7 +52,8 @@ struct LeftReservation {
 // Removes the name the capture's reservation note names while it is still an empty regular file
 // (the capture never took it, nor did anything else), makes that last, then removes the note.
 // Only a name directly in one of the folders (where captures are named) is touched; while that
-// folder is not there, the note stays.
+// folder is not there (missing, or its path runs through a file; one reached through a link is
+// there), the note stays.
 LeftReservation releaseLeftReservation(const std::string& capture, const std::vector<std::string>& folders);
 
 // What a capture's note shows of its copy.

@@ -952,3 +952,105 @@ TEST_F(LeftCaptureRecoveryTest, WhatWasBeingSavedIsToldApartFromWhatWasBeingReco
             "Visualizer ended while these were being saved. They are now in the output folder:\n" + stopped + "\n" +
                 picture);
 }
+
+namespace {
+
+// The folder a note beside a left movie names, and what the next start makes of it.
+struct NotedFolder {
+  const char* what;
+  bool reservation;  // a reservation note (else a copy note)
+  // Makes the folder (below home) as the case has it; its path.
+  std::function<std::string(const std::string& home)> make;
+  LeftCapture::Outcome outcome;
+};
+
+void PrintTo(const NotedFolder& noted, std::ostream* out) { *out << noted.what; }
+
+// The documents folder on another disk, reached through a link in the home folder.
+std::string linkedFolder(const std::string& home) {
+  fs::create_directories(home + "/OtherDisk/Documents");
+  fs::create_directory_symlink(home + "/OtherDisk/Documents", home + "/Documents");
+  return home + "/Documents";
+}
+
+// A link to a folder on a stick that is not plugged in.
+std::string linkToAMissingFolder(const std::string& home) {
+  fs::create_directory_symlink(home + "/Stick/Documents", home + "/Documents");
+  return home + "/Documents";
+}
+
+// A path that runs through a file: a folder was replaced by a file of the same name.
+std::string pathThroughAFile(const std::string& home) {
+  EXPECT_TRUE(platform::writeFileAtomically(home + "/Stick", "a file, not a folder"));
+  return home + "/Stick/Documents";
+}
+
+std::string missingFolder(const std::string& home) { return home + "/Stick/Documents"; }
+
+// A link that leads to itself: the folder is not known to be gone, it cannot be looked at.
+std::string loopOfLinks(const std::string& home) {
+  fs::create_directory_symlink(home + "/Documents", home + "/Documents");
+  return home + "/Documents";
+}
+
+const NotedFolder kNotedFolders[] = {
+    {"ReservationInAFolderReachedThroughALink", true, linkedFolder, LeftCapture::Outcome::Recovered},
+    {"ReservationInAMissingFolder", true, missingFolder, LeftCapture::Outcome::FolderNotThere},
+    {"ReservationInAFolderLinkedToAMissingOne", true, linkToAMissingFolder, LeftCapture::Outcome::FolderNotThere},
+    {"ReservationInAFolderWhosePathRunsThroughAFile", true, pathThroughAFile, LeftCapture::Outcome::FolderNotThere},
+    {"ReservationInALoopOfLinks", true, loopOfLinks, LeftCapture::Outcome::NotMoved},
+    {"CopyInAFolderReachedThroughALink", false, linkedFolder, LeftCapture::Outcome::SavedBefore},
+    {"CopyInAMissingFolder", false, missingFolder, LeftCapture::Outcome::FolderNotThere},
+    {"CopyInAFolderLinkedToAMissingOne", false, linkToAMissingFolder, LeftCapture::Outcome::FolderNotThere},
+    {"CopyInAFolderWhosePathRunsThroughAFile", false, pathThroughAFile, LeftCapture::Outcome::FolderNotThere},
+    {"CopyInALoopOfLinks", false, loopOfLinks, LeftCapture::Outcome::Unreadable},
+};
+
+class LeftCaptureRecoveryNotedFolder : public LeftCaptureRecoveryTest,
+                                       public ::testing::WithParamInterface<NotedFolder> {};
+
+}  // namespace
+
+// Only a folder that is missing, or whose path runs through a file, is not there: the movie and
+// its note wait for it. One reached through a link (the documents folder on another disk) is
+// there: the movie is saved under the name reserved in it, or the whole copy found in it leaves
+// the movie saved once. One that cannot be looked at is no folder gone: the movie and its note
+// stay, the failure told.
+TEST_P(LeftCaptureRecoveryNotedFolder, IsNotThereOnlyWhenMissingOrBehindAFile) {
+  const NotedFolder& noted = GetParam();
+  const std::string movie = temp + "/movie.mp4", folder = noted.make(home());
+  ASSERT_TRUE(leaveKilledRecording(movie, 2));
+  const std::optional<std::string> bytes = platform::readFile(movie);
+  const std::string note = movie + (noted.reservation ? ".reserving" : ".copying");
+  const bool there = platform::isDirectory(folder);
+  if (noted.reservation) {
+    // The movie was about to be named in the folder: killed before the name was reserved (or a
+    // power cut took the empty name), it left only the note.
+    movies.folder = folder;
+    ASSERT_TRUE(writeReservationNote(movie, folder + "/Rec0000.mp4"));
+  } else {
+    // The movie was copied into the folder, whole, and named there.
+    if (there) {
+      fs::copy_file(movie, folder + "/Rec0000.mp4");
+    }
+    ASSERT_TRUE(platform::writeFileAtomically(note, folder));
+  }
+
+  const std::vector<LeftCapture> left = recoverLeftCaptures(temp, movies, pictures);
+
+  ASSERT_EQ(left.size(), 1u);
+  EXPECT_EQ(left[0].outcome, noted.outcome) << leftCaptureLogLine(left[0]);
+  if (noted.outcome != LeftCapture::Outcome::Recovered && noted.outcome != LeftCapture::Outcome::SavedBefore) {
+    EXPECT_EQ(left[0].waitsFor, noted.outcome == LeftCapture::Outcome::FolderNotThere ? folder : "");
+    EXPECT_TRUE(platform::readFile(movie) == bytes);
+    EXPECT_TRUE(fs::exists(note));
+  } else {
+    EXPECT_EQ(left[0].savedAt, folder + "/Rec0000.mp4");
+    EXPECT_EQ(namesIn(folder), std::vector<std::string>{"Rec0000.mp4"});
+    EXPECT_TRUE(platform::readFile(folder + "/Rec0000.mp4") == bytes);
+    EXPECT_EQ(namesIn(temp), std::vector<std::string>{"Kept"});
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Folders, LeftCaptureRecoveryNotedFolder, ::testing::ValuesIn(kNotedFolders),
+                         [](const auto& info) { return std::string(info.param.what); });

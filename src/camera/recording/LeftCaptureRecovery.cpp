@@ -240,7 +240,7 @@ bool isNumberedForm(std::string_view name, std::string_view base, bool (*isExten
     return false;
   const std::string_view number = name.substr(base.size(), dot - base.size());
   if (number.empty()) return true;
-  if (number.size() < 2 || number[0] != '_' || number[1] == '0') return false;
+  if (number.size() < 2 || number[0] != '_' || number[1] == '0' || number == "_1") return false;
   return std::all_of(number.begin() + 1, number.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 

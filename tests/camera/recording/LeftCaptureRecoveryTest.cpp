@@ -1054,3 +1054,51 @@ TEST_P(LeftCaptureRecoveryNotedFolder, IsNotThereOnlyWhenMissingOrBehindAFile) {
 
 INSTANTIATE_TEST_SUITE_P(Folders, LeftCaptureRecoveryNotedFolder, ::testing::ValuesIn(kNotedFolders),
                          [](const auto& info) { return std::string(info.param.what); });
+
+namespace {
+
+// A file in Temp under a name near the program's own, which it never gives one of its captures.
+struct NotOurName {
+  const char* what;
+  const char* name;
+  bool movieBytes;  // it holds a whole movie, which the recovery would move were the name ours
+};
+
+void PrintTo(const NotOurName& file, std::ostream* out) { *out << file.name; }
+
+const NotOurName kNotOurNames[] = {
+    {"AMovieNameWithAnotherExtension", "movie.txt", false},
+    {"AMovieNameWithAPictureExtension", "movie.png", false},
+    {"ASnapshotNameWithAMovieExtension", "snapshot.mp4", true},
+    {"ASnapshotNameWithAnotherExtension", "snapshot.txt", false},
+    {"ANumberFromOne", "movie_1.mp4", true},
+    {"ANumberWithALeadingZero", "movie_02.mp4", true},
+    {"ANumberWithALetter", "snapshot_2a.png", false},
+    {"AnUnderscoreWithoutANumber", "snapshot_.png", false},
+    {"ANameThatOnlyBeginsLikeOurs", "movies.mp4", true},
+    {"AnExtensionInCapitals", "movie.MP4", true},
+};
+
+class LeftCaptureRecoveryNotOurName : public LeftCaptureRecoveryTest, public ::testing::WithParamInterface<NotOurName> {};
+
+}  // namespace
+
+// Only the program's own names are taken from Temp: "movie" or "snapshot", a number from 2, and
+// an extension the program writes of that kind. Whatever else is there is the user's.
+TEST_P(LeftCaptureRecoveryNotOurName, IsLeftAsItIs) {
+  const std::string file = temp + "/" + GetParam().name;
+  if (GetParam().movieBytes)
+    ASSERT_TRUE(leaveKilledRecording(file, 2));
+  else
+    leave(file, "the user's", 10);
+  const std::optional<std::string> bytes = platform::readFile(file);
+
+  const std::vector<LeftCapture> left = recoverLeftCaptures(temp, movies, pictures);
+
+  EXPECT_TRUE(left.empty()) << leftCaptureLogLine(left.front());
+  EXPECT_TRUE(platform::readFile(file) == bytes);
+  EXPECT_TRUE(namesIn(output).empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, LeftCaptureRecoveryNotOurName, ::testing::ValuesIn(kNotOurNames),
+                         [](const auto& info) { return std::string(info.param.what); });

@@ -329,13 +329,15 @@ void MovieRecorder::finishRecording(RecordingEnd reason) {
     onMainThreadLater(shared_, [](MovieRecorder& recorder) { recorder.deps_.recordingEndedByItself(); });
   // The samples the capture queues hold were captured before this moment: they belong to the
   // movie. Once they are handed over, the finish follows them on the writer queue. The main
-  // view's lock outlives the capture queues that run this.
+  // view's lock outlives the capture queues that run this. A quit that stops the queue before
+  // the finish has run drops what is queued before it, not the finish: the writer's end, which it
+  // starts, is what saves a movie whose name in Temp was removed again, as the quit says.
   auto closeAndFinish = [lock = &deps_.lock, queue = deps_.writingQueue, shared = shared_, recording] {
     {
       std::lock_guard hold(*lock);
       recording->handOverClosed = true;
     }
-    if (queue) queue->async([shared, recording] { func_FinishWriting(shared, recording); });
+    if (queue) queue->asyncEvenIfStopped([shared, recording] { func_FinishWriting(shared, recording); });
   };
   if (deps_.afterQueuedSamples)
     deps_.afterQueuedSamples(std::move(closeAndFinish));

@@ -851,6 +851,40 @@ TEST_F(RecorderTest, AQuitThatGivesUpWhileAMovieThatLostItsNameIsSavedAgainWaits
   EXPECT_TRUE(log.mentions("was not saved in time; it stays at " + movie));
 }
 
+// A quit that gives up on a movie whose Temp name was removed while its finish still waits on the
+// writing queue (behind the pictures a writer slowed by the disk has not taken yet): the window's
+// end stops that queue, which drops what waits on it but the finish, so the movie is saved again
+// in Temp, whole up to what the writer had taken, as the daily log says (run under
+// AddressSanitizer, the recorder being gone).
+TEST_F(RecorderTest, AQuitThatGivesUpWhileTheFinishWaitsOnTheWritingQueueStillSavesAMovieThatLostItsName) {
+  LogCapture log;
+  const std::string temp = home + "/Temp", movie = temp + "/movie.mp4";
+  ASSERT_TRUE(platform::createDirectories(temp));
+  recorder = makeRecorder(temp);
+  ASSERT_TRUE(recorder->Button_Record_click());
+  const auto recording = recorder->currentRecording();
+  recordFor(10.0, 1.5, colour(320, 240, {0, 90, 200}));
+  ASSERT_TRUE(std::filesystem::remove(movie));
+  Gate writerBehind;
+  writerBehind.hold(*queue);
+  recorder->Button_StopRecord_click();
+  recorder->giveUpSaving();
+  EXPECT_TRUE(log.mentions("its name " + movie + " was removed while it was recorded, so it is saved again in " + temp +
+                           " once its writer has finished it"));
+  // Dropped by the stop, while the queue's worker is still held: then the worker is let go.
+  queue->async([opens = std::shared_ptr<void>(nullptr, [&](void*) { writerBehind.open(); })] {});
+  queue->stop();
+  recorder.reset();
+  ASSERT_TRUE(runEventLoopUntil([&] { return recording->isFinished.load(); })) << "nothing finished the movie";
+  EXPECT_FALSE(recording->savedInOutputFolder);
+  EXPECT_EQ(recording->savedPath, movie);
+  EXPECT_TRUE(log.mentions("it was saved again as " + movie + " "));
+  EXPECT_EQ(decodeMessages(movie, "error"), "");
+  EXPECT_EQ(decodedPictureCount(movie), static_cast<int>(recording->offeredVideoFrames.load()));
+  EXPECT_FALSE(platform::fileExists(home + "/Rec.mp4"));
+  queue = std::make_shared<platform::SerialQueue>("AssetWriterQueue");
+}
+
 // A quit that gives up on a movie whose Temp name was given to another file while it was
 // recorded, before its writer has finished it (the disk holds the writer): the daily log says
 // that name is not the movie's any more, and the movie is saved again in Temp, whole, once its

@@ -870,7 +870,9 @@ TEST_F(RecorderTest, AQuitThatGivesUpWhileTheFinishWaitsOnTheWritingQueueStillSa
   recorder->Button_StopRecord_click();
   recorder->giveUpSaving();
   EXPECT_TRUE(log.mentions("its name " + movie + " was removed while it was recorded, so it is saved again in " + temp +
-                           " once its writer has finished it"));
+                           " once its writer has finished it, and goes into the output folder at the next start; if "
+                           "Visualizer ends first (the daily log then says that a thread is still held by the disk), "
+                           "the movie is lost"));
   // Dropped by the stop, while the queue's worker is still held: then the worker is let go.
   queue->async([opens = std::shared_ptr<void>(nullptr, [&](void*) { writerBehind.open(); })] {});
   queue->stop();

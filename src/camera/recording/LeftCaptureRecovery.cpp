@@ -170,8 +170,8 @@ void finishMovesIntoKept(std::vector<LeftCaptureFile>& found, std::vector<LeftCa
   std::vector<std::string> notNow;
   for (const LeftCaptureFile& temp : found) {
     if (!temp.inTemp || temp.info.st_nlink < 2) continue;
-    const auto second =
-        std::find_if(found.begin(), found.end(), [&](const LeftCaptureFile& f) { return !f.inTemp && sameFile(f, temp); });
+    const auto second = std::find_if(found.begin(), found.end(),
+                                     [&](const LeftCaptureFile& f) { return !f.inTemp && sameFile(f, temp); });
     if (second == found.end()) continue;
     notNow.push_back(temp.path);
     LeftCapture capture;

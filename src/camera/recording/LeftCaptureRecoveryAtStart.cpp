@@ -107,9 +107,10 @@ LeftCaptureRecoveryAtStart::LeftCaptureRecoveryAtStart(std::string tempFolder, C
   // a failed save, it is of no earlier session).
   std::vector<LeftCaptureFile> found = findLeftCaptures(tempFolder);
   // The thread holds all it uses: it may outlive this object (see the destructor).
-  platform::Thread::start("threadName_Recovery", [shared = shared_, told = std::weak_ptr<Told>(told_),
-                                                  tempFolder = std::move(tempFolder), found = std::move(found),
-                                                  movies = std::move(movies), pictures = std::move(pictures)]() mutable {
+  platform::Thread::start("threadName_Recovery",
+                          [shared = shared_, told = std::weak_ptr<Told>(told_), tempFolder = std::move(tempFolder),
+                           found = std::move(found), movies = std::move(movies),
+                           pictures = std::move(pictures)]() mutable {
     recover(*shared, told, tempFolder, std::move(found), movies, pictures);
     {
       std::lock_guard lock(shared->mutex);

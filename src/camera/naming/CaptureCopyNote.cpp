@@ -86,6 +86,11 @@ void removeCopyNote(const std::string& capture) { ::unlink(noteOf(capture).c_str
 
 std::string copyNotePath(const std::string& capture) { return noteOf(capture); }
 
+bool hasCaptureNote(const std::string& capture) {
+  struct stat info {};
+  return ::lstat(noteOf(capture).c_str(), &info) == 0 || ::lstat(reservationNoteOf(capture).c_str(), &info) == 0;
+}
+
 void removeOrphanCopyNotes(const std::string& folder, const std::function<bool(std::string_view capture)>& ofCapture) {
   DIR* dir = ::opendir(folder.c_str());
   if (!dir) return;

@@ -27,6 +27,10 @@ void removeCopyNote(const std::string& capture);
 // Where the capture's note is, had it one.
 std::string copyNotePath(const std::string& capture);
 
+// Whether a note of either kind is beside the capture: the capture waits with it where it is,
+// for the next start, which learns from it where the capture went.
+bool hasCaptureNote(const std::string& capture);
+
 // Removes the notes of both kinds in `folder` whose capture is gone (the program ended between
 // removing the capture and its note): of every capture name that `ofCapture` accepts, of any name
 // when it is empty (a folder of the program's own).

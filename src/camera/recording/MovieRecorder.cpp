@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "camera/naming/CaptureCopyNote.h"
 #include "camera/naming/FinishedCaptureCopy.h"
 #include "camera/recording/LeftCaptureRecovery.h"
 #include "camera/recording/RecordingLog.h"
@@ -145,6 +146,10 @@ void MovieRecorder::moveAsideUncopiedMovies() {
       platform::removeFile(path);
       continue;
     }
+    // A movie with a note beside it waits with the note for the next start, which learns from it
+    // whether the movie is saved already, or which empty name it reserved (a folder not there
+    // now): apart, the note would be left to another movie under the name.
+    if (hasCaptureNote(path)) continue;
     // A movie locked by its recording, in this program or another running copy, is still
     // written or saved: it is left alone, as is one whose file system cannot tell, and whatever
     // is no regular file (a folder, a pipe) under a movie's name: no recording made it.

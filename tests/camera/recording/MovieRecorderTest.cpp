@@ -12,6 +12,7 @@
 
 #include <opencv2/core.hpp>
 
+#include "camera/naming/CaptureCopyNote.h"
 #include "camera/recording/LeftCaptureRecovery.h"
 #include "platform/foundation/DiskSync.h"
 #include "platform/foundation/FileLock.h"
@@ -360,6 +361,25 @@ TEST_F(RecorderTest, AMovieTheOutputFolderDoesNotTakeIsKeptAndTheUserLearnsWhere
   ASSERT_TRUE(platform::writeFileAtomically(home + "/movie.mp4", "a movie whose copy failed"));
   ASSERT_TRUE(recorder->Button_Record_click());
   EXPECT_EQ(platform::readFile(home + "/Kept/movie.mp4"), "a movie whose copy failed");
+  recorder->Button_StopRecord_click();
+}
+
+// A movie whose note says where it was being saved (a folder not there now: a stick unplugged)
+// waits with its note in Temp for the next start, which knows from the note whether it is saved
+// already and which empty name it reserved: Record leaves both where they are.
+TEST_F(RecorderTest, AMovieWaitingWithItsNoteIsLeftWhereItIsByRecord) {
+  const std::string stick = home + "/Stick";
+  ASSERT_TRUE(platform::writeFileAtomically(home + "/movie.mp4", "a movie copied whole to the stick"));
+  ASSERT_TRUE(writeCopyNote(home + "/movie.mp4", stick));
+  ASSERT_TRUE(platform::writeFileAtomically(home + "/movie_2.mp4", "a movie being named on the stick"));
+  ASSERT_TRUE(writeReservationNote(home + "/movie_2.mp4", stick + "/Rec0000.mp4"));
+  ASSERT_TRUE(recorder->Button_Record_click());
+  EXPECT_EQ(recorder->currentRecording()->temporaryPath, home + "/movie_3.mp4");
+  EXPECT_EQ(platform::readFile(home + "/movie.mp4"), "a movie copied whole to the stick");
+  EXPECT_EQ(platform::readFile(home + "/movie.mp4.copying"), stick);
+  EXPECT_EQ(platform::readFile(home + "/movie_2.mp4"), "a movie being named on the stick");
+  EXPECT_EQ(platform::readFile(home + "/movie_2.mp4.reserving"), stick + "/Rec0000.mp4");
+  EXPECT_FALSE(platform::fileExists(home + "/Kept"));
   recorder->Button_StopRecord_click();
 }
 

@@ -34,7 +34,35 @@ if [ "$(id -u)" -ne 0 ]; then
     exit 1
   fi
 fi
+
+# Another package installation (the system's automatic updates, in the first minutes after a
+# boot) holds apt's and dpkg's locks while it runs: the set-up waits for it, up to this many
+# seconds, and says so, rather than fail at once.
+lock_wait=300
+# Whether a process holds a lock on the file. apt and dpkg lock with fcntl, which flock(1) does
+# not see; lslocks (util-linux, on every Debian) lists those locks too.
+lock_held() {
+  "${sudo_cmd[@]}" lslocks --noheadings --output PATH 2>/dev/null | grep -qxF "$1"
+}
+# Says that the set-up waits, when another holds the lock now.
+say_when_held() {
+  if lock_held "$1"; then
+    echo "setup: another package installation holds $1; waiting for it (at most $((lock_wait / 60)) minutes)"
+    return 0
+  fi
+  return 1
+}
+
 echo "setup: installing ${missing[*]}"
 export DEBIAN_FRONTEND=noninteractive
+# apt-get update does not wait for the package lists' lock (DPkg::Lock::Timeout is dpkg's): the
+# set-up waits for it itself.
+if say_when_held /var/lib/apt/lists/lock; then
+  for ((waited = 0; waited < lock_wait; waited += 2)); do
+    lock_held /var/lib/apt/lists/lock || break
+    sleep 2
+  done
+fi
 "${sudo_cmd[@]}" apt-get update -qq
-"${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+say_when_held /var/lib/dpkg/lock-frontend || true
+"${sudo_cmd[@]}" apt-get -o DPkg::Lock::Timeout="$lock_wait" install -y -qq --no-install-recommends "${missing[@]}"

@@ -86,6 +86,11 @@ void removeCopyNote(const std::string& capture) { ::unlink(noteOf(capture).c_str
 
 std::string copyNotePath(const std::string& capture) { return noteOf(capture); }
 
+bool hasCaptureNote(const std::string& capture) {
+  struct stat info {};
+  return ::lstat(noteOf(capture).c_str(), &info) == 0 || ::lstat(reservationNoteOf(capture).c_str(), &info) == 0;
+}
+
 void removeOrphanCopyNotes(const std::string& folder, const std::function<bool(std::string_view capture)>& ofCapture) {
   DIR* dir = ::opendir(folder.c_str());
   if (!dir) return;
@@ -152,10 +157,17 @@ LeftReservation releaseLeftReservation(const std::string& capture, const std::ve
     struct stat info {};
     if (::lstat(left.reserved.c_str(), &info) != 0) {
       if (!isNothingThere(errno)) return failed(left.reserved);
-      // A folder not there now (a stick unplugged, a share not mounted) may hold the empty name
-      // once it is back: the note waits for it.
+      // A folder not there now (a stick unplugged, a share not mounted, a file in its place) may
+      // hold the empty name once it is back: the note waits for it. The folder itself may be a
+      // link (the documents folder on another disk), which is followed; one that cannot be
+      // looked at for another reason is a failure, not a folder that is gone.
       const std::string folder = platform::folderOf(left.reserved);
-      if (::lstat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
+      const int look = ::stat(folder.c_str(), &info) == 0 ? 0 : errno;
+      if (look != 0 && look != ENOENT && look != ENOTDIR) {
+        errno = look;
+        return failed(folder);
+      }
+      if (look != 0 || !S_ISDIR(info.st_mode)) {
         errno = ENOENT;
         return failed(folder);
       }

@@ -27,6 +27,10 @@ void removeCopyNote(const std::string& capture);
 // Where the capture's note is, had it one.
 std::string copyNotePath(const std::string& capture);
 
+// Whether a note of either kind is beside the capture: the capture waits with it where it is,
+// for the next start, which learns from it where the capture went.
+bool hasCaptureNote(const std::string& capture);
+
 // Removes the notes of both kinds in `folder` whose capture is gone (the program ended between
 // removing the capture and its note): of every capture name that `ofCapture` accepts, of any name
 // when it is empty (a folder of the program's own).
@@ -55,7 +59,8 @@ struct LeftReservation {
 // Removes the name the capture's reservation note names while it is still an empty regular file
 // (the capture never took it, nor did anything else), makes that last, then removes the note.
 // Only a name directly in one of the folders (where captures are named) is touched; while that
-// folder is not there, the note stays.
+// folder is not there (missing, or its path runs through a file; one reached through a link is
+// there), the note stays.
 LeftReservation releaseLeftReservation(const std::string& capture, const std::vector<std::string>& folders);
 
 // What a capture's note shows of its copy.

@@ -36,12 +36,6 @@ bool isPicture(const std::string& extension) {
          extension == ".tiff";
 }
 
-struct Found {
-  fs::path path;
-  bool inTemp;  // a temporary movie, not a kept capture
-  struct stat info;
-};
-
 // A left capture, open and locked for as long as it is worked on. The lock is the writer's own:
 // a movie another running copy records holds it.
 struct LockedCapture {
@@ -135,33 +129,6 @@ bool cutBack(LeftCapture& capture, int fd, const std::function<bool()>& keepGoin
   return false;
 }
 
-// What is left, oldest first: serial names follow the order in which the captures were made.
-std::vector<Found> findLeftCaptures(const std::string& tempFolder) {
-  std::vector<Found> found;
-  // The temporary folder also holds photos of a snapshot in progress and whatever else was put
-  // there: only the program's own movies and snapshots are taken from it.
-  for (const auto& [folder, inTemp] : {std::pair{tempFolder, true}, std::pair{keptCapturesFolder(tempFolder), false}}) {
-    std::error_code error;
-    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
-      const fs::file_status status = it->symlink_status(error);
-      if (error || !fs::is_regular_file(status)) continue;
-      const std::string name = it->path().filename().string();
-      const std::string extension = lowerCase(it->path().extension().string());
-      const bool ours = inTemp ? isTemporaryMovieName(name) || isTemporarySnapshotName(name)
-                               : isMovie(extension) || isPicture(extension);
-      if (!ours) continue;
-      struct stat info {};
-      if (::lstat(it->path().c_str(), &info) != 0) continue;
-      found.push_back({it->path(), inTemp, info});
-    }
-  }
-  std::sort(found.begin(), found.end(), [](const Found& a, const Found& b) {
-    return std::tie(a.info.st_mtim.tv_sec, a.info.st_mtim.tv_nsec, a.path) <
-           std::tie(b.info.st_mtim.tv_sec, b.info.st_mtim.tv_nsec, b.path);
-  });
-  return found;
-}
-
 // The folders a reservation note may name: where captures are given their names.
 // Each once: the movies' and the pictures' output folders are mostly one.
 std::vector<std::string> namingFolders(const std::string& tempFolder, const CaptureFileRequest& movieNaming,
@@ -196,20 +163,21 @@ std::optional<std::string> releaseReservation(LeftCapture& capture, const std::v
 // first one, where the folder offers no rename that never replaces. That move is finished here,
 // so that the capture is saved once, from Kept; one whose first name cannot go waits, both names
 // with it, for a later start.
-void finishMovesIntoKept(std::vector<Found>& found, std::vector<LeftCapture>& recovered) {
-  const auto sameFile = [](const Found& a, const Found& b) {
+void finishMovesIntoKept(std::vector<LeftCaptureFile>& found, std::vector<LeftCapture>& recovered) {
+  const auto sameFile = [](const LeftCaptureFile& a, const LeftCaptureFile& b) {
     return a.info.st_dev == b.info.st_dev && a.info.st_ino == b.info.st_ino;
   };
-  std::vector<fs::path> notNow;
-  for (const Found& temp : found) {
+  std::vector<std::string> notNow;
+  for (const LeftCaptureFile& temp : found) {
     if (!temp.inTemp || temp.info.st_nlink < 2) continue;
-    const auto second = std::find_if(found.begin(), found.end(), [&](const Found& f) { return !f.inTemp && sameFile(f, temp); });
+    const auto second = std::find_if(found.begin(), found.end(),
+                                     [&](const LeftCaptureFile& f) { return !f.inTemp && sameFile(f, temp); });
     if (second == found.end()) continue;
     notNow.push_back(temp.path);
     LeftCapture capture;
-    capture.leftAt = temp.path.string();
+    capture.leftAt = temp.path;
     capture.leftByEndedProgram = true;
-    const std::string keptFolder = second->path.parent_path().string();
+    const std::string keptFolder = platform::folderOf(second->path);
     const LockedCapture locked(capture.leftAt);
     if (locked.fd < 0) {
       failedOn(capture, LeftCapture::Outcome::NotMoved, "opening " + capture.leftAt, locked.openError);
@@ -228,7 +196,9 @@ void finishMovesIntoKept(std::vector<Found>& found, std::vector<LeftCapture>& re
     notNow.push_back(second->path);
     recovered.push_back(std::move(capture));
   }
-  std::erase_if(found, [&](const Found& f) { return std::find(notNow.begin(), notNow.end(), f.path) != notNow.end(); });
+  std::erase_if(found, [&](const LeftCaptureFile& f) {
+    return std::find(notNow.begin(), notNow.end(), f.path) != notNow.end();
+  });
 }
 
 // Whether the name is `base` or `base_<n>` (n from 2, as numberedCaptureName makes them), followed
@@ -240,7 +210,7 @@ bool isNumberedForm(std::string_view name, std::string_view base, bool (*isExten
     return false;
   const std::string_view number = name.substr(base.size(), dot - base.size());
   if (number.empty()) return true;
-  if (number.size() < 2 || number[0] != '_' || number[1] == '0') return false;
+  if (number.size() < 2 || number[0] != '_' || number[1] == '0' || number == "_1") return false;
   return std::all_of(number.begin() + 1, number.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
@@ -297,9 +267,16 @@ void recoverCapture(LeftCapture& capture, int fd, const CaptureFileRequest& movi
   if (!placed.unconfirmedPath.empty()) capture.leftAt = placed.unconfirmedPath;
 }
 
+// Whether the open file is the one found at the capture's name.
+bool isTheFileFound(int fd, const LeftCapture& capture) {
+  struct stat open {};
+  return ::fstat(fd, &open) == 0 && open.st_dev == capture.device && open.st_ino == capture.inode;
+}
+
 // Locks the capture at capture.leftAt and recovers it. False when there is nothing to tell: it is
-// gone, or its name leads elsewhere once it is locked (the program that held it saved it since
-// it was found). lockError: why it could not be locked (then InUse where another holds it).
+// gone, or its name leads to another file than the one found (the program that held it saved it
+// since, and this program, or that one, made a capture of its own under the name), or elsewhere
+// once it is locked. lockError: why it could not be locked (then InUse where another holds it).
 bool lockAndRecover(LeftCapture& capture, const CaptureFileRequest& movieNaming,
                     const CaptureFileRequest& pictureNaming, const LeftCaptureRecoveryHooks& hooks,
                     const std::vector<std::string>& folders, int& lockError) {
@@ -308,6 +285,8 @@ bool lockAndRecover(LeftCapture& capture, const CaptureFileRequest& movieNaming,
   if (locked.fd < 0) {
     if (locked.openError == ENOENT) return false;
     failedOn(capture, LeftCapture::Outcome::NotMoved, "opening " + capture.leftAt, locked.openError);
+  } else if (!isTheFileFound(locked.fd, capture)) {
+    return false;
   } else if (platform::isHeldElsewhere(locked.lockError)) {
     capture.outcome = LeftCapture::Outcome::InUse;
   } else if (locked.lockError == 0) {
@@ -315,6 +294,19 @@ bool lockAndRecover(LeftCapture& capture, const CaptureFileRequest& movieNaming,
     recoverCapture(capture, locked.fd, movieNaming, pictureNaming, hooks, folders);
   }
   return true;
+}
+
+void addLeftCaptureFile(std::vector<LeftCaptureFile>& found, const std::string& path, bool inTemp) {
+  struct stat info {};
+  if (::lstat(path.c_str(), &info) == 0) found.push_back({path, inTemp, info});
+}
+
+// Serial names follow the order in which the captures were made.
+void sortOldestFirst(std::vector<LeftCaptureFile>& found) {
+  std::sort(found.begin(), found.end(), [](const LeftCaptureFile& a, const LeftCaptureFile& b) {
+    return std::tie(a.info.st_mtim.tv_sec, a.info.st_mtim.tv_nsec, a.path) <
+           std::tie(b.info.st_mtim.tv_sec, b.info.st_mtim.tv_nsec, b.path);
+  });
 }
 
 }  // namespace
@@ -329,7 +321,35 @@ std::string temporarySnapshotBase(const std::string& tempFolder, const std::stri
 
 bool isTemporarySnapshotName(std::string_view name) { return isNumberedForm(name, "snapshot", isPicture); }
 
+std::vector<LeftCaptureFile> findLeftCaptures(const std::string& tempFolder) {
+  std::vector<LeftCaptureFile> found;
+  // The temporary folder also holds photos of a snapshot in progress and whatever else was put
+  // there: only the program's own movies and snapshots are taken from it.
+  for (const auto& [folder, inTemp] : {std::pair{tempFolder, true}, std::pair{keptCapturesFolder(tempFolder), false}}) {
+    std::error_code error;
+    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+      const fs::file_status status = it->symlink_status(error);
+      if (error || !fs::is_regular_file(status)) continue;
+      const std::string name = it->path().filename().string();
+      const std::string extension = lowerCase(it->path().extension().string());
+      const bool ours = inTemp ? isTemporaryMovieName(name) || isTemporarySnapshotName(name)
+                               : isMovie(extension) || isPicture(extension);
+      if (!ours) continue;
+      addLeftCaptureFile(found, it->path().string(), inTemp);
+    }
+  }
+  sortOldestFirst(found);
+  return found;
+}
+
 std::vector<LeftCapture> recoverLeftCaptures(const std::string& tempFolder, const CaptureFileRequest& movieNaming,
+                                             const CaptureFileRequest& pictureNaming,
+                                             const LeftCaptureRecoveryHooks& hooks) {
+  return recoverLeftCaptures(tempFolder, findLeftCaptures(tempFolder), movieNaming, pictureNaming, hooks);
+}
+
+std::vector<LeftCapture> recoverLeftCaptures(const std::string& tempFolder, std::vector<LeftCaptureFile> found,
+                                             const CaptureFileRequest& movieNaming,
                                              const CaptureFileRequest& pictureNaming,
                                              const LeftCaptureRecoveryHooks& hooks) {
   std::vector<LeftCapture> recovered;
@@ -339,9 +359,13 @@ std::vector<LeftCapture> recoverLeftCaptures(const std::string& tempFolder, cons
   std::replace(swept.begin(), swept.end(), keptFolder, tempFolder);
   for (const std::string& folder : swept) {
     // A whole picture a program was naming when it ended first gets its name: in the temporary
-    // folder it is then saved below as any snapshot left there.
+    // folder it is then saved below as any snapshot left there. A killed program left it, so it
+    // joins what was found at the start, where its hidden name was not listed.
     for (const LeftWholeFile& whole : nameLeftWholeCaptureFiles(folder)) {
-      if (folder == tempFolder && whole.named.placed()) continue;
+      if (folder == tempFolder && whole.named.placed()) {
+        addLeftCaptureFile(found, whole.named.path, true);
+        continue;
+      }
       LeftCapture capture;
       capture.leftAt = whole.leftAt;
       capture.leftByEndedProgram = capture.leftWhileSaving = true;
@@ -369,13 +393,15 @@ std::vector<LeftCapture> recoverLeftCaptures(const std::string& tempFolder, cons
   removeOrphanCopyNotes(tempFolder);
   removeOrphanCopyNotes(keptFolder);
 
-  std::vector<Found> found = findLeftCaptures(tempFolder);
+  sortOldestFirst(found);
   finishMovesIntoKept(found, recovered);
   if (!found.empty() && hooks.foundSome) hooks.foundSome();
-  for (const Found& file : found) {
+  for (const LeftCaptureFile& file : found) {
     if (hooks.keepGoing && !hooks.keepGoing()) break;
     LeftCapture capture;
-    capture.leftAt = file.path.string();
+    capture.leftAt = file.path;
+    capture.device = file.info.st_dev;
+    capture.inode = file.info.st_ino;
     capture.leftByEndedProgram = file.inTemp;
     int lockError = 0;
     if (!lockAndRecover(capture, movieNaming, pictureNaming, hooks, folders, lockError)) continue;
@@ -399,6 +425,8 @@ std::optional<LeftCapture> recoverLetGoCapture(const LeftCapture& held, const st
                                                const LeftCaptureRecoveryHooks& hooks) {
   LeftCapture capture;
   capture.leftAt = held.leftAt;
+  capture.device = held.device;
+  capture.inode = held.inode;
   capture.leftByEndedProgram = held.leftByEndedProgram;
   int lockError = 0;
   if (!lockAndRecover(capture, movieNaming, pictureNaming, hooks, namingFolders(tempFolder, movieNaming, pictureNaming),

@@ -3,6 +3,8 @@
 // moved into the output folder at the next start. A free function on the caller's thread; each
 // capture is locked before it is read, cut or moved, so that a movie another running copy of the
 // program is writing is never touched, whatever became of the one-copy lock.
+#include <sys/stat.h>
+
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -34,6 +36,10 @@ struct LeftCapture {
   // movie left without this was being recorded.
   bool leftWhileSaving = false;
   std::string leftAt;   // where it was found
+  // The file found there: a later look at leftAt takes only that file, not one made under its
+  // name since.
+  dev_t device = 0;
+  ino_t inode = 0;
   std::string savedAt;  // its name in the output folder
   std::string waitsFor;  // the folder not there now
   std::string error;    // what failed, for the log
@@ -64,12 +70,24 @@ struct LeftCaptureRecoveryHooks {
   CopyUnderWay* copies = nullptr;
 };
 
+// A capture left in the temporary folder, as it was found.
+struct LeftCaptureFile {
+  std::string path;
+  bool inTemp = false;  // under one of the program's temporary names, not in its kept-captures folder
+  struct stat info {};
+};
+
+// What is left in tempFolder, oldest first: every movie and snapshot under the program's
+// temporary names there, and every movie and picture (".mov", ".mp4", ".jpg", ".jpeg", ".bmp",
+// ".png", ".tiff") in its kept-captures folder. Listed as the program starts, before it can make
+// captures of its own, it holds none of them.
+std::vector<LeftCaptureFile> findLeftCaptures(const std::string& tempFolder);
+
 // First gives each whole picture a killed program was naming in the output folders or the
-// temporary folder its name (see nameLeftWholeCaptureFiles), then removes the other hidden files it
-// left there, and the empty files it reserved as names (see CaptureCopyNote.h). Then every movie and
-// snapshot under the program's temporary names in tempFolder, and every movie and picture
-// (".mov", ".mp4", ".jpg", ".jpeg", ".bmp", ".png", ".tiff") in its kept-captures folder, oldest
-// first, goes into the output folder under the next capture name: movies by the recording
+// temporary folder its name (see nameLeftWholeCaptureFiles; one named in the temporary folder joins
+// the captures found), then removes the other hidden files it left there, and the empty files it
+// reserved as names (see CaptureCopyNote.h). Then each capture found, oldest first, goes into the
+// output folder under the next capture name: movies by the recording
 // naming, pictures by the snapshot naming, each keeping its own extension. A movie is first cut
 // back to its last whole fragment; one without a whole fragment, like an empty file, is removed.
 // One that is in the output folder already, as a second name of the same file (left by a program
@@ -79,8 +97,14 @@ struct LeftCaptureRecoveryHooks {
 // also while a copy is compared, and a note whose folder is not there now (a stick unplugged, a
 // share not mounted), leave the capture as it is, where it is, with its note. A capture that
 // another running program holds is left alone, and one whose name no longer leads to the file
-// once it is locked (its holder saved it meanwhile) is not told of. Nothing else is touched.
-// Where files cannot be locked at all, nothing is recovered.
+// found (its holder saved it meanwhile, or this program made a capture of its own under the name
+// since) is not told of. Nothing else is touched. Where files cannot be locked at all, nothing is
+// recovered.
+std::vector<LeftCapture> recoverLeftCaptures(const std::string& tempFolder, std::vector<LeftCaptureFile> found,
+                                             const CaptureFileRequest& movieNaming,
+                                             const CaptureFileRequest& pictureNaming,
+                                             const LeftCaptureRecoveryHooks& hooks = {});
+// The same of what is left in tempFolder now.
 std::vector<LeftCapture> recoverLeftCaptures(const std::string& tempFolder, const CaptureFileRequest& movieNaming,
                                              const CaptureFileRequest& pictureNaming,
                                              const LeftCaptureRecoveryHooks& hooks = {});
@@ -88,7 +112,7 @@ std::vector<LeftCapture> recoverLeftCaptures(const std::string& tempFolder, cons
 // A capture recoverLeftCaptures found held by another running Visualizer (InUse), looked at
 // again: locked without waiting and, once its holder has let go of it (a quitting program that
 // a slow disk held), recovered as recoverLeftCaptures recovers it. InUse again while it is still
-// held; nothing when it is no longer there (its holder saved or kept it itself).
+// held; nothing when the file found is no longer there (its holder saved or kept it itself).
 std::optional<LeftCapture> recoverLetGoCapture(const LeftCapture& held, const std::string& tempFolder,
                                                const CaptureFileRequest& movieNaming,
                                                const CaptureFileRequest& pictureNaming,

@@ -53,7 +53,8 @@ bool waitForNextLook(LeftCaptureRecoveryAtStart::Shared& shared) {
 }
 
 void recover(LeftCaptureRecoveryAtStart::Shared& shared, const std::weak_ptr<LeftCaptureRecoveryAtStart::Told>& told,
-             const std::string& tempFolder, const CaptureFileRequest& movies, const CaptureFileRequest& pictures) {
+             const std::string& tempFolder, std::vector<LeftCaptureFile> found, const CaptureFileRequest& movies,
+             const CaptureFileRequest& pictures) {
   using Told = LeftCaptureRecoveryAtStart::Told;
   LeftCaptureRecoveryHooks hooks;
   hooks.keepGoing = [&shared] { return !shared.stop && !platform::isQuitting(); };
@@ -63,7 +64,7 @@ void recover(LeftCaptureRecoveryAtStart::Shared& shared, const std::weak_ptr<Lef
     });
   };
   hooks.copies = &shared.copies;
-  std::vector<LeftCapture> left = recoverLeftCaptures(tempFolder, movies, pictures, hooks);
+  std::vector<LeftCapture> left = recoverLeftCaptures(tempFolder, std::move(found), movies, pictures, hooks);
   // Written here, so that a quit during the recovery still leaves what was done in the log.
   for (const LeftCapture& capture : left) logLine(leftCaptureLogLine(capture));
   std::vector<LeftCapture> held;
@@ -100,11 +101,17 @@ void recover(LeftCaptureRecoveryAtStart::Shared& shared, const std::weak_ptr<Lef
 LeftCaptureRecoveryAtStart::LeftCaptureRecoveryAtStart(std::string tempFolder, CaptureFileRequest movies,
                                                        CaptureFileRequest pictures, Told told)
     : tempFolder_(tempFolder), shared_(std::make_shared<Shared>()), told_(std::make_shared<Told>(std::move(told))) {
+  // Listed here, before this program can record or take a snapshot: what it makes in the
+  // temporary folder from now on, while the recovery runs beside the window, is its own to save,
+  // and the recovery neither takes nor tells of it (held, it is no other Visualizer's; kept after
+  // a failed save, it is of no earlier session).
+  std::vector<LeftCaptureFile> found = findLeftCaptures(tempFolder);
   // The thread holds all it uses: it may outlive this object (see the destructor).
-  platform::Thread::start("threadName_Recovery", [shared = shared_, told = std::weak_ptr<Told>(told_),
-                                                  tempFolder = std::move(tempFolder), movies = std::move(movies),
-                                                  pictures = std::move(pictures)] {
-    recover(*shared, told, tempFolder, movies, pictures);
+  platform::Thread::start("threadName_Recovery",
+                          [shared = shared_, told = std::weak_ptr<Told>(told_), tempFolder = std::move(tempFolder),
+                           found = std::move(found), movies = std::move(movies),
+                           pictures = std::move(pictures)]() mutable {
+    recover(*shared, told, tempFolder, std::move(found), movies, pictures);
     {
       std::lock_guard lock(shared->mutex);
       shared->ended = true;

@@ -23,8 +23,9 @@ class LeftCaptureRecoveryAtStart {
     std::function<void(const std::vector<LeftCapture>&)> done;
   };
 
-  // Starts at once. The owner is told on the main thread, never once the program quits or this
-  // has gone.
+  // Lists what an earlier run left, on the caller's thread before the program can make captures
+  // of its own, and starts recovering it. The owner is told on the main thread, never once the
+  // program quits or this has gone.
   LeftCaptureRecoveryAtStart(std::string tempFolder, CaptureFileRequest movies, CaptureFileRequest pictures, Told told);
   // Stops the recovery where it is, also its wait for a held capture: what it has not moved
   // stays where it was left, for the next start. Waits a short while for it; a recovery the disk

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "camera/naming/CaptureCopyNote.h"
 #include "camera/naming/FinishedCaptureCopy.h"
 #include "camera/recording/LeftCaptureRecovery.h"
 #include "camera/recording/RecordingLog.h"
@@ -145,6 +146,10 @@ void MovieRecorder::moveAsideUncopiedMovies() {
       platform::removeFile(path);
       continue;
     }
+    // A movie with a note beside it waits with the note for the next start, which learns from it
+    // whether the movie is saved already, or which empty name it reserved (a folder not there
+    // now): apart, the note would be left to another movie under the name.
+    if (hasCaptureNote(path)) continue;
     // A movie locked by its recording, in this program or another running copy, is still
     // written or saved: it is left alone, as is one whose file system cannot tell, and whatever
     // is no regular file (a folder, a pipe) under a movie's name: no recording made it.
@@ -329,13 +334,15 @@ void MovieRecorder::finishRecording(RecordingEnd reason) {
     onMainThreadLater(shared_, [](MovieRecorder& recorder) { recorder.deps_.recordingEndedByItself(); });
   // The samples the capture queues hold were captured before this moment: they belong to the
   // movie. Once they are handed over, the finish follows them on the writer queue. The main
-  // view's lock outlives the capture queues that run this.
+  // view's lock outlives the capture queues that run this. A quit that stops the queue before
+  // the finish has run drops what is queued before it, not the finish: the writer's end, which it
+  // starts, is what saves a movie whose name in Temp was removed again, as the quit says.
   auto closeAndFinish = [lock = &deps_.lock, queue = deps_.writingQueue, shared = shared_, recording] {
     {
       std::lock_guard hold(*lock);
       recording->handOverClosed = true;
     }
-    if (queue) queue->async([shared, recording] { func_FinishWriting(shared, recording); });
+    if (queue) queue->asyncEvenIfStopped([shared, recording] { func_FinishWriting(shared, recording); });
   };
   if (deps_.afterQueuedSamples)
     deps_.afterQueuedSamples(std::move(closeAndFinish));

@@ -19,8 +19,8 @@ void logNotSavedInTime(const std::string& outputPath, const std::string& where) 
 void logNotSavedInTimeNameLost(const std::string& outputPath, const std::string& lostName) {
   logRecording(platform::format(
       "<* Quit: the movie %s was not saved in time; its name %s was removed while it was recorded, so it is saved "
-      "again in %s once its writer has finished it, unless Visualizer has ended by then, and goes into the output "
-      "folder at the next start *>",
+      "again in %s once its writer has finished it, and goes into the output folder at the next start; if Visualizer "
+      "ends first (the daily log then says that a thread is still held by the disk), the movie is lost *>",
       outputPath.c_str(), lostName.c_str(), platform::folderOf(lostName).c_str()));
 }
 

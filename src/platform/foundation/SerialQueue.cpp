@@ -13,12 +13,17 @@ namespace platform {
 struct SerialQueue::State {
   explicit State(std::string queueName) : name(std::move(queueName)) {}
 
+  struct Task {
+    std::function<void()> run;
+    bool evenIfStopped = false;  // not dropped when the queue stops
+  };
+
   const std::string name;
   std::mutex mutex;
   std::condition_variable changed;
-  std::deque<std::function<void()>> tasks;  // guarded by mutex
-  bool stopping = false;                    // guarded by mutex
-  bool ended = false;                       // the worker has run its last task; guarded by mutex
+  std::deque<Task> tasks;  // guarded by mutex
+  bool stopping = false;   // guarded by mutex
+  bool ended = false;      // the worker has run its last task; guarded by mutex
   std::atomic<std::thread::id> workerId{};
 };
 
@@ -30,8 +35,13 @@ void runTasks(SerialQueue::State& state) {
     {
       std::unique_lock lock(state.mutex);
       state.changed.wait(lock, [&] { return state.stopping || !state.tasks.empty(); });
-      if (state.stopping) return;
-      task = std::move(state.tasks.front());
+      // Once stopping, only the tasks that run all the same are left; with none, the worker
+      // ends, and nothing is queued from then on.
+      if (state.tasks.empty()) {
+        state.ended = true;
+        return;
+      }
+      task = std::move(state.tasks.front().run);
       state.tasks.pop_front();
     }
     task();
@@ -41,10 +51,6 @@ void runTasks(SerialQueue::State& state) {
 void run(SerialQueue::State& state) {
   state.workerId = std::this_thread::get_id();
   runTasks(state);
-  {
-    std::lock_guard lock(state.mutex);
-    state.ended = true;
-  }
   state.changed.notify_all();
 }
 
@@ -59,11 +65,13 @@ SerialQueue::SerialQueue(std::string name) : state_(std::make_shared<State>(std:
 SerialQueue::~SerialQueue() { stop(); }
 
 void SerialQueue::dropTasks() {
-  std::deque<std::function<void()>> dropped;
+  std::deque<State::Task> dropped;
   {
     std::lock_guard lock(state_->mutex);
     state_->stopping = true;
-    dropped.swap(state_->tasks);
+    std::deque<State::Task> kept;
+    for (State::Task& task : state_->tasks) (task.evenIfStopped ? kept : dropped).push_back(std::move(task));
+    state_->tasks.swap(kept);
   }
   state_->changed.notify_all();
   // Dropped tasks are destroyed here, outside the lock: their sync() callers wake up.
@@ -94,11 +102,23 @@ bool SerialQueue::isCurrent() const { return std::this_thread::get_id() == state
 
 const std::string& SerialQueue::name() const { return state_->name; }
 
-void SerialQueue::async(std::function<void()> task) {
+void SerialQueue::async(std::function<void()> task) { enqueue(std::move(task), false); }
+
+void SerialQueue::asyncEvenIfStopped(std::function<void()> task) { enqueue(std::move(task), true); }
+
+void SerialQueue::enqueue(std::function<void()> task, bool evenIfStopped) {
   {
     std::lock_guard lock(state_->mutex);
-    if (state_->stopping) return;
-    state_->tasks.push_back(std::move(task));
+    if (state_->stopping && !evenIfStopped) return;
+    if (!state_->ended) {
+      state_->tasks.push_back({std::move(task), evenIfStopped});
+      task = nullptr;
+    }
+  }
+  // No worker is left to run it.
+  if (task) {
+    task();
+    return;
   }
   state_->changed.notify_one();
 }
@@ -115,10 +135,11 @@ bool SerialQueue::sync(std::function<void()> task) {
   {
     std::lock_guard lock(state_->mutex);
     if (state_->stopping) return false;
-    state_->tasks.push_back([task = std::move(task), done = std::move(done)] {
-      task();
-      done->set_value();
-    });
+    state_->tasks.push_back({[task = std::move(task), done = std::move(done)] {
+                               task();
+                               done->set_value();
+                             },
+                             false});
   }
   state_->changed.notify_one();
   try {

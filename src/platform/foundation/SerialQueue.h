@@ -10,9 +10,10 @@
 namespace platform {
 
 // A named serial queue: one worker thread runs the tasks in the order they were queued.
-// Stopping (or destroying) the queue lets the running task finish and drops the rest; a
-// caller waiting in sync() for a dropped task is released. A task may destroy its own queue:
-// the worker then ends after that task.
+// Stopping (or destroying) the queue lets the running task finish and drops the rest, but for
+// those queued to run all the same, which the worker runs before it ends; a caller waiting in
+// sync() for a dropped task is released. A task may destroy its own queue: the worker then ends
+// after that task (and those that run all the same).
 class SerialQueue {
  public:
   explicit SerialQueue(std::string name);
@@ -21,6 +22,11 @@ class SerialQueue {
   SerialQueue& operator=(const SerialQueue&) = delete;
 
   void async(std::function<void()> task);
+  // Queues a task as async() does, which stopping the queue does not drop: the worker runs it in
+  // its turn, after the task it is running, and ends only then (stop() waits for it, stopWithin()
+  // as long as its limit). For work nothing else would do once the queue has stopped. On a queue
+  // whose worker has ended already, the task runs at once on the caller's thread.
+  void asyncEvenIfStopped(std::function<void()> task);
   // Waits until the task has run. Returns false when it was dropped because the queue stopped.
   // Called from the queue's own worker, it runs the task inline instead of deadlocking.
   bool sync(std::function<void()> task);
@@ -36,8 +42,9 @@ class SerialQueue {
   struct State;
 
  private:
-  // Marks the queue stopping and drops the tasks not started.
+  // Marks the queue stopping and drops the tasks not started, but those that run all the same.
   void dropTasks();
+  void enqueue(std::function<void()> task, bool evenIfStopped);
 
   // Shared with the worker, which keeps it for as long as it runs: a task that destroys the
   // queue leaves the worker its tasks and lock.

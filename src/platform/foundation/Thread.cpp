@@ -22,10 +22,24 @@ thread_local std::string t_threadName;
 
 std::mutex g_threadsMutex;
 // Never destroyed: a thread still registered at exit must not take the process down with it.
-auto& g_threads = *new std::list<std::shared_ptr<Thread::Running>>;  // guarded by g_threadsMutex
+auto* g_threads = new std::list<std::shared_ptr<Thread::Running>>;  // guarded by g_threadsMutex
 // Told whenever a thread or an UncutWork ends; never destroyed, for the same reason.
-auto& g_threadEnded = *new std::condition_variable;
+auto* g_threadEnded = new std::condition_variable;
 int g_uncutWorks = 0;  // guarded by g_threadsMutex
+
+// A process forked from this one (a second process a test starts) has none of its threads but
+// the forking one: there the registry starts again, empty, the parent's entries forgotten
+// without a join (a new thread of the child may take the place of one of them, and joining that
+// would wait for it for ever), and so does the signal no waiter of the child waits for. The
+// registry's lock is held across the fork, so that no thread the child lacks holds it there.
+void lockBeforeFork() { g_threadsMutex.lock(); }
+void unlockAfterFork() { g_threadsMutex.unlock(); }
+void forgetTheParentsThreads() {
+  g_threads = new std::list<std::shared_ptr<Thread::Running>>;
+  g_threadEnded = new std::condition_variable;
+  g_threadsMutex.unlock();
+}
+[[maybe_unused]] const int g_forkHandlers = pthread_atfork(lockBeforeFork, unlockAfterFork, forgetTheParentsThreads);
 
 void joinOrLetGo(std::thread& thread) {
   if (!thread.joinable()) return;
@@ -42,10 +56,10 @@ void joinRunning(Thread::Running& running) {
 
 // Joins threads that have ended so that the list does not grow with every snapshot.
 void reapFinishedLocked(std::list<std::shared_ptr<Thread::Running>>& reaped) {
-  for (auto it = g_threads.begin(); it != g_threads.end();) {
+  for (auto it = g_threads->begin(); it != g_threads->end();) {
     if ((*it)->finished) {
       reaped.push_back(*it);
-      it = g_threads.erase(it);
+      it = g_threads->erase(it);
     } else {
       ++it;
     }
@@ -75,7 +89,7 @@ Thread Thread::startRegistered(std::string name, std::function<void()> body, boo
   {
     std::lock_guard lock(g_threadsMutex);
     reapFinishedLocked(reaped);
-    g_threads.push_back(running);
+    g_threads->push_back(running);
     std::lock_guard joinLock(running->joinMutex);
     running->thread = std::thread([running = running.get(), name = std::move(name), body = std::move(body)]() mutable {
       setCurrentThreadName(name);
@@ -87,7 +101,7 @@ Thread Thread::startRegistered(std::string name, std::function<void()> body, boo
         std::lock_guard done(g_threadsMutex);
         running->finished = true;
       }
-      g_threadEnded.notify_all();
+      g_threadEnded->notify_all();
     });
   }
   for (auto& r : reaped) joinRunning(*r);
@@ -109,10 +123,10 @@ void Thread::joinAll() {
     std::shared_ptr<Running> next;
     {
       std::lock_guard lock(g_threadsMutex);
-      const auto found = std::find_if(g_threads.begin(), g_threads.end(), [](const auto& r) { return !r->owned; });
-      if (found == g_threads.end()) return;
+      const auto found = std::find_if(g_threads->begin(), g_threads->end(), [](const auto& r) { return !r->owned; });
+      if (found == g_threads->end()) return;
       next = *found;
-      g_threads.erase(found);
+      g_threads->erase(found);
     }
     joinRunning(*next);
   }
@@ -124,14 +138,14 @@ bool Thread::joinAllWithin(std::chrono::steady_clock::duration limit) {
     std::shared_ptr<Running> next;
     {
       std::unique_lock lock(g_threadsMutex);
-      if (g_threads.empty()) return true;
-      next = g_threads.front();
+      if (g_threads->empty()) return true;
+      next = g_threads->front();
       // One that has not ended stays registered: it is no one's to join before it ends.
-      if (!g_threadEnded.wait_until(lock, until, [&] { return next->finished; })) {
-        g_threadEnded.wait(lock, [&] { return next->finished || g_uncutWorks == 0; });
+      if (!g_threadEnded->wait_until(lock, until, [&] { return next->finished; })) {
+        g_threadEnded->wait(lock, [&] { return next->finished || g_uncutWorks == 0; });
         if (!next->finished) return false;
       }
-      g_threads.remove(next);
+      g_threads->remove(next);
     }
     joinRunning(*next);
   }
@@ -147,7 +161,7 @@ UncutWork::~UncutWork() {
     std::lock_guard lock(g_threadsMutex);
     --g_uncutWorks;
   }
-  g_threadEnded.notify_all();
+  g_threadEnded->notify_all();
 }
 
 void ThreadSet::start(std::string name, std::function<void()> body) {

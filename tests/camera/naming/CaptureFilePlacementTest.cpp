@@ -381,3 +381,27 @@ TEST_P(CaptureFilePlacementRefused, AReservationForACopyToAnotherDiskIsNotedBesi
   EXPECT_EQ(namesIn(output), std::vector<std::string>{"Rec0000.mp4"});
   EXPECT_TRUE(namesIn(temp).empty());
 }
+
+// Another Visualizer that starts while a copy to another disk is being named (here in the gap of
+// a stick that offers neither a rename that never replaces nor links) removes the hidden files a
+// killed program left there: the copy's own is locked until it has its name, so it is left alone
+// and the capture is placed whole.
+TEST_P(CaptureFilePlacementRefused, AStartOfAnotherCopyWhileTheCopyIsNamedLeavesItsHiddenFileAlone) {
+  SmallDisk disk(output, "1m");
+  if (!disk.mounted()) GTEST_SKIP() << "another disk for the output folder needs root";
+  const RefusedRenames refused(GetParam());
+  std::vector<std::string> hidden, removed;
+  const NameGap gap([&](const std::string&) {
+    for (const std::string& name : namesIn(output))
+      if (isPartialCaptureName(name)) hidden.push_back(name);
+    removed = removeLeftPartialCaptures(output);
+    return 0;
+  });
+  const CapturePlacement movie = moveCaptureIntoFolder(source, movieNaming(output));
+  EXPECT_EQ(hidden.size(), 1u) << "the gap came with no hidden copy in it";
+  EXPECT_TRUE(removed.empty()) << ::testing::PrintToString(removed);
+  EXPECT_EQ(movie.path, output + "/Rec0000.mp4") << movie.logText();
+  EXPECT_EQ(platform::readFile(output + "/Rec0000.mp4"), "movie bytes");
+  EXPECT_EQ(namesIn(output), std::vector<std::string>{"Rec0000.mp4"});
+  EXPECT_TRUE(namesIn(temp).empty());
+}

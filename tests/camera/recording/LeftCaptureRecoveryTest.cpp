@@ -26,6 +26,7 @@
 #include "platform/media/MovieCutBack.h"
 #include "support/DiskFaults.h"
 #include "support/EventLoop.h"
+#include "support/Gate.h"
 #include "support/KilledRecording.h"
 #include "support/LogCapture.h"
 #include "support/MovieProbe.h"
@@ -317,8 +318,8 @@ TEST_F(LeftCaptureRecoveryTest, WhatAnotherRunningCopyHoldsIsLeftAloneAndTheRest
 }
 
 // A Visualizer that quits while a slow disk still holds its movie lets go of its one-copy lock
-// first: the start that runs meanwhile finds the movie held and takes it once that program lets
-// go of it (here: ends), told as any recovery.
+// first: the start that runs meanwhile finds the movie held, looks at it again and again while
+// it stays held, and takes it once that program lets go of it (here: ends), told as any recovery.
 TEST_F(LeftCaptureRecoveryTest, WhatAnotherRunningCopyHeldAtTheStartIsRecoveredOnceItLetsGo) {
   LogCapture log;
   const std::string movie = temp + "/movie.mp4", saved = output + "/Rec0000.mp4";
@@ -326,6 +327,12 @@ TEST_F(LeftCaptureRecoveryTest, WhatAnotherRunningCopyHeldAtTheStartIsRecoveredO
   const int wholePictures = picturesInFragments(movie, 2);
   OtherProcess quitting = holding(movie);
   ASSERT_EQ(quitting.answer(), 1);
+  // Each look the recovery takes at the movie is a try at its lock.
+  const auto looks = std::make_shared<std::atomic<int>>(0);
+  platform::failFileLocks([looks, movie](const std::string& path) {
+    if (path == movie) ++*looks;
+    return 0;
+  });
   std::vector<std::vector<LeftCapture>> told;
   LeftCaptureRecoveryAtStart recovery(
       temp, movies, pictures, {.busy = nullptr, .done = [&](const std::vector<LeftCapture>& left) { told.push_back(left); }});
@@ -334,6 +341,11 @@ TEST_F(LeftCaptureRecoveryTest, WhatAnotherRunningCopyHeldAtTheStartIsRecoveredO
   EXPECT_EQ(told[0][0].outcome, LeftCapture::Outcome::InUse);
   EXPECT_TRUE(namesIn(output).empty());
 
+  // Held through several looks after the first pass, not let go right after the first of them.
+  EXPECT_TRUE(runEventLoopUntil([&] { return *looks >= 4; })) << "looked at " << *looks << " times only";
+  platform::failFileLocks({});
+  EXPECT_EQ(told.size(), 1u);
+  EXPECT_TRUE(namesIn(output).empty());
   quitting.kill();
   ASSERT_TRUE(runEventLoopUntil([&] { return told.size() == 2; })) << "the movie was never taken";
   ASSERT_EQ(told[1].size(), 1u);
@@ -951,4 +963,247 @@ TEST_F(LeftCaptureRecoveryTest, WhatWasBeingSavedIsToldApartFromWhatWasBeingReco
             "second or two before it ended:\n" + recorded + "\n\n"
             "Visualizer ended while these were being saved. They are now in the output folder:\n" + stopped + "\n" +
                 picture);
+}
+
+namespace {
+
+// The folder a note beside a left movie names, and what the next start makes of it.
+struct NotedFolder {
+  const char* what;
+  bool reservation;  // a reservation note (else a copy note)
+  // Makes the folder (below home) as the case has it; its path.
+  std::function<std::string(const std::string& home)> make;
+  LeftCapture::Outcome outcome;
+};
+
+void PrintTo(const NotedFolder& noted, std::ostream* out) { *out << noted.what; }
+
+// The documents folder on another disk, reached through a link in the home folder.
+std::string linkedFolder(const std::string& home) {
+  fs::create_directories(home + "/OtherDisk/Documents");
+  fs::create_directory_symlink(home + "/OtherDisk/Documents", home + "/Documents");
+  return home + "/Documents";
+}
+
+// A link to a folder on a stick that is not plugged in.
+std::string linkToAMissingFolder(const std::string& home) {
+  fs::create_directory_symlink(home + "/Stick/Documents", home + "/Documents");
+  return home + "/Documents";
+}
+
+// A path that runs through a file: a folder was replaced by a file of the same name.
+std::string pathThroughAFile(const std::string& home) {
+  EXPECT_TRUE(platform::writeFileAtomically(home + "/Stick", "a file, not a folder"));
+  return home + "/Stick/Documents";
+}
+
+std::string missingFolder(const std::string& home) { return home + "/Stick/Documents"; }
+
+// A link that leads to itself: the folder is not known to be gone, it cannot be looked at.
+std::string loopOfLinks(const std::string& home) {
+  fs::create_directory_symlink(home + "/Documents", home + "/Documents");
+  return home + "/Documents";
+}
+
+const NotedFolder kNotedFolders[] = {
+    {"ReservationInAFolderReachedThroughALink", true, linkedFolder, LeftCapture::Outcome::Recovered},
+    {"ReservationInAMissingFolder", true, missingFolder, LeftCapture::Outcome::FolderNotThere},
+    {"ReservationInAFolderLinkedToAMissingOne", true, linkToAMissingFolder, LeftCapture::Outcome::FolderNotThere},
+    {"ReservationInAFolderWhosePathRunsThroughAFile", true, pathThroughAFile, LeftCapture::Outcome::FolderNotThere},
+    {"ReservationInALoopOfLinks", true, loopOfLinks, LeftCapture::Outcome::NotMoved},
+    {"CopyInAFolderReachedThroughALink", false, linkedFolder, LeftCapture::Outcome::SavedBefore},
+    {"CopyInAMissingFolder", false, missingFolder, LeftCapture::Outcome::FolderNotThere},
+    {"CopyInAFolderLinkedToAMissingOne", false, linkToAMissingFolder, LeftCapture::Outcome::FolderNotThere},
+    {"CopyInAFolderWhosePathRunsThroughAFile", false, pathThroughAFile, LeftCapture::Outcome::FolderNotThere},
+    {"CopyInALoopOfLinks", false, loopOfLinks, LeftCapture::Outcome::Unreadable},
+};
+
+class LeftCaptureRecoveryNotedFolder : public LeftCaptureRecoveryTest,
+                                       public ::testing::WithParamInterface<NotedFolder> {};
+
+}  // namespace
+
+// Only a folder that is missing, or whose path runs through a file, is not there: the movie and
+// its note wait for it. One reached through a link (the documents folder on another disk) is
+// there: the movie is saved under the name reserved in it, or the whole copy found in it leaves
+// the movie saved once. One that cannot be looked at is no folder gone: the movie and its note
+// stay, the failure told.
+TEST_P(LeftCaptureRecoveryNotedFolder, IsNotThereOnlyWhenMissingOrBehindAFile) {
+  const NotedFolder& noted = GetParam();
+  const std::string movie = temp + "/movie.mp4", folder = noted.make(home());
+  ASSERT_TRUE(leaveKilledRecording(movie, 2));
+  const std::optional<std::string> bytes = platform::readFile(movie);
+  const std::string note = movie + (noted.reservation ? ".reserving" : ".copying");
+  const bool there = platform::isDirectory(folder);
+  if (noted.reservation) {
+    // The movie was about to be named in the folder: killed before the name was reserved (or a
+    // power cut took the empty name), it left only the note.
+    movies.folder = folder;
+    ASSERT_TRUE(writeReservationNote(movie, folder + "/Rec0000.mp4"));
+  } else {
+    // The movie was copied into the folder, whole, and named there.
+    if (there) {
+      fs::copy_file(movie, folder + "/Rec0000.mp4");
+    }
+    ASSERT_TRUE(platform::writeFileAtomically(note, folder));
+  }
+
+  const std::vector<LeftCapture> left = recoverLeftCaptures(temp, movies, pictures);
+
+  ASSERT_EQ(left.size(), 1u);
+  EXPECT_EQ(left[0].outcome, noted.outcome) << leftCaptureLogLine(left[0]);
+  if (noted.outcome != LeftCapture::Outcome::Recovered && noted.outcome != LeftCapture::Outcome::SavedBefore) {
+    EXPECT_EQ(left[0].waitsFor, noted.outcome == LeftCapture::Outcome::FolderNotThere ? folder : "");
+    EXPECT_TRUE(platform::readFile(movie) == bytes);
+    EXPECT_TRUE(fs::exists(note));
+  } else {
+    EXPECT_EQ(left[0].savedAt, folder + "/Rec0000.mp4");
+    EXPECT_EQ(namesIn(folder), std::vector<std::string>{"Rec0000.mp4"});
+    EXPECT_TRUE(platform::readFile(folder + "/Rec0000.mp4") == bytes);
+    EXPECT_EQ(namesIn(temp), std::vector<std::string>{"Kept"});
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Folders, LeftCaptureRecoveryNotedFolder, ::testing::ValuesIn(kNotedFolders),
+                         [](const auto& info) { return std::string(info.param.what); });
+
+namespace {
+
+// A file in Temp under a name near the program's own, which it never gives one of its captures.
+struct NotOurName {
+  const char* what;
+  const char* name;
+  bool movieBytes;  // it holds a whole movie, which the recovery would move were the name ours
+};
+
+void PrintTo(const NotOurName& file, std::ostream* out) { *out << file.name; }
+
+const NotOurName kNotOurNames[] = {
+    {"AMovieNameWithAnotherExtension", "movie.txt", false},
+    {"AMovieNameWithAPictureExtension", "movie.png", false},
+    {"ASnapshotNameWithAMovieExtension", "snapshot.mp4", true},
+    {"ASnapshotNameWithAnotherExtension", "snapshot.txt", false},
+    {"ANumberFromOne", "movie_1.mp4", true},
+    {"ANumberWithALeadingZero", "movie_02.mp4", true},
+    {"ANumberWithALetter", "snapshot_2a.png", false},
+    {"AnUnderscoreWithoutANumber", "snapshot_.png", false},
+    {"ANameThatOnlyBeginsLikeOurs", "movies.mp4", true},
+    {"AnExtensionInCapitals", "movie.MP4", true},
+};
+
+class LeftCaptureRecoveryNotOurName : public LeftCaptureRecoveryTest, public ::testing::WithParamInterface<NotOurName> {};
+
+}  // namespace
+
+// Only the program's own names are taken from Temp: "movie" or "snapshot", a number from 2, and
+// an extension the program writes of that kind. Whatever else is there is the user's.
+TEST_P(LeftCaptureRecoveryNotOurName, IsLeftAsItIs) {
+  const std::string file = temp + "/" + GetParam().name;
+  if (GetParam().movieBytes)
+    ASSERT_TRUE(leaveKilledRecording(file, 2));
+  else
+    leave(file, "the user's", 10);
+  const std::optional<std::string> bytes = platform::readFile(file);
+
+  const std::vector<LeftCapture> left = recoverLeftCaptures(temp, movies, pictures);
+
+  EXPECT_TRUE(left.empty()) << leftCaptureLogLine(left.front());
+  EXPECT_TRUE(platform::readFile(file) == bytes);
+  EXPECT_TRUE(namesIn(output).empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, LeftCaptureRecoveryNotOurName, ::testing::ValuesIn(kNotOurNames),
+                         [](const auto& info) { return std::string(info.param.what); });
+
+// The recovery at start runs beside the window: what this program makes in Temp meanwhile (a
+// movie it records and a snapshot it saves, each locked while it is saved, a capture whose save
+// failed, kept) is its own. The recovery takes none of them and tells of none, neither as held by
+// another running Visualizer nor as from an earlier session; what an earlier run left is taken.
+TEST_F(LeftCaptureRecoveryTest, WhatThisProgramMakesWhileItsRecoveryRunsIsNeitherTakenNorToldOf) {
+  LogCapture log;
+  const std::string left = temp + "/movie.mp4";
+  ASSERT_TRUE(leaveKilledRecording(left, 2));
+  age(left, 60);
+  // The recovery begins with the hidden files killed programs left in the output folder: it is
+  // held there until this program has made its captures.
+  fs::create_directories(output);
+  const std::string partial = output + "/.Visualizer-partial-Aa1Bb2";
+  leave(partial, "a partial copy", 1);
+  const auto made = std::make_shared<Gate>();
+  platform::failFileLocks([made, partial](const std::string& path) {
+    if (path == partial) EXPECT_TRUE(made->wait());
+    return 0;
+  });
+  std::vector<std::vector<LeftCapture>> told;
+  LeftCaptureRecoveryAtStart recovery(
+      temp, movies, pictures, {.busy = nullptr, .done = [&](const std::vector<LeftCapture>& l) { told.push_back(l); }});
+
+  const std::string recording = temp + "/movie_2.mp4", snapshot = temp + "/snapshot.png",
+                    kept = temp + "/Kept/Rec0001.mp4";
+  fs::copy_file(left, recording);
+  fs::copy_file(left, kept);
+  leave(snapshot, "a picture being saved", 0);
+  int error = 0;
+  const std::optional<platform::FileLock> recordingHeld = platform::FileLock::tryExclusive(recording, &error);
+  const std::optional<platform::FileLock> snapshotHeld = platform::FileLock::tryExclusive(snapshot, &error);
+  ASSERT_TRUE(recordingHeld && snapshotHeld);
+  made->open();
+
+  ASSERT_TRUE(runEventLoopUntil([&] { return told.size() == 1; }));
+  EXPECT_TRUE(runEventLoopUntil([&] { return threadsNamed("threadName_Reco") == 0; }))
+      << "the recovery went on looking at what this program holds";
+  platform::failFileLocks({});
+  std::vector<std::string> leftAt;
+  for (const LeftCapture& capture : told[0]) leftAt.push_back(capture.leftAt);
+  EXPECT_EQ(leftAt, (std::vector<std::string>{partial, left}));
+  EXPECT_EQ(told[0].back().outcome, LeftCapture::Outcome::Recovered);
+  EXPECT_EQ(namesIn(output), std::vector<std::string>{"Rec0000.mp4"});
+  EXPECT_EQ(namesIn(temp), (std::vector<std::string>{"Kept", "movie_2.mp4", "snapshot.png"}));
+  EXPECT_EQ(namesIn(temp + "/Kept"), std::vector<std::string>{"Rec0001.mp4"});
+  EXPECT_FALSE(log.mentions("held by another running Visualizer"));
+  const auto message = leftCapturesMessage(told[0]);
+  ASSERT_TRUE(message);
+  EXPECT_EQ(message->informative,
+            "Visualizer ended while these were being recorded. They are now in the output folder, up to the last "
+            "second or two before it ended:\n" + output + "/Rec0000.mp4");
+}
+
+// Record puts the movies no recording holds aside into Kept and records under the first free
+// name: pressed while the recovery at start runs, it may put aside a movie the recovery found and
+// has not taken yet, and record under its name. That name leads to this program's own recording
+// now: the recovery leaves it alone and says nothing of it; the movie put aside waits in Kept for
+// the next start.
+TEST_F(LeftCaptureRecoveryTest, AMovieRecordPutAsideWhileTheRecoveryRanIsLeftToTheRecordingThatTookItsName) {
+  LogCapture log;
+  const std::string left = temp + "/movie.mp4";
+  ASSERT_TRUE(leaveKilledRecording(left, 2));
+  fs::create_directories(output);
+  const std::string partial = output + "/.Visualizer-partial-Aa1Bb2";
+  leave(partial, "a partial copy", 1);
+  const auto recorded = std::make_shared<Gate>();
+  platform::failFileLocks([recorded, partial](const std::string& path) {
+    if (path == partial) EXPECT_TRUE(recorded->wait());
+    return 0;
+  });
+  std::vector<std::vector<LeftCapture>> told;
+  LeftCaptureRecoveryAtStart recovery(
+      temp, movies, pictures, {.busy = nullptr, .done = [&](const std::vector<LeftCapture>& l) { told.push_back(l); }});
+
+  fs::rename(left, temp + "/Kept/movie.mp4");
+  leave(left, "this program's recording", 0);
+  int error = 0;
+  const std::optional<platform::FileLock> recording = platform::FileLock::tryExclusive(left, &error);
+  ASSERT_TRUE(recording);
+  recorded->open();
+
+  ASSERT_TRUE(runEventLoopUntil([&] { return told.size() == 1; }));
+  EXPECT_TRUE(runEventLoopUntil([&] { return threadsNamed("threadName_Reco") == 0; }))
+      << "the recovery went on looking at this program's recording";
+  platform::failFileLocks({});
+  ASSERT_EQ(told[0].size(), 1u);
+  EXPECT_EQ(told[0][0].outcome, LeftCapture::Outcome::PartialCopyRemoved);
+  EXPECT_FALSE(log.mentions("held by another running Visualizer"));
+  EXPECT_EQ(platform::readFile(left), "this program's recording");
+  EXPECT_EQ(namesIn(temp + "/Kept"), std::vector<std::string>{"movie.mp4"});
+  EXPECT_TRUE(namesIn(output).empty());
 }

@@ -12,6 +12,7 @@
 
 #include <opencv2/core.hpp>
 
+#include "camera/naming/CaptureCopyNote.h"
 #include "camera/recording/LeftCaptureRecovery.h"
 #include "platform/foundation/DiskSync.h"
 #include "platform/foundation/FileLock.h"
@@ -360,6 +361,25 @@ TEST_F(RecorderTest, AMovieTheOutputFolderDoesNotTakeIsKeptAndTheUserLearnsWhere
   ASSERT_TRUE(platform::writeFileAtomically(home + "/movie.mp4", "a movie whose copy failed"));
   ASSERT_TRUE(recorder->Button_Record_click());
   EXPECT_EQ(platform::readFile(home + "/Kept/movie.mp4"), "a movie whose copy failed");
+  recorder->Button_StopRecord_click();
+}
+
+// A movie whose note says where it was being saved (a folder not there now: a stick unplugged)
+// waits with its note in Temp for the next start, which knows from the note whether it is saved
+// already and which empty name it reserved: Record leaves both where they are.
+TEST_F(RecorderTest, AMovieWaitingWithItsNoteIsLeftWhereItIsByRecord) {
+  const std::string stick = home + "/Stick";
+  ASSERT_TRUE(platform::writeFileAtomically(home + "/movie.mp4", "a movie copied whole to the stick"));
+  ASSERT_TRUE(writeCopyNote(home + "/movie.mp4", stick));
+  ASSERT_TRUE(platform::writeFileAtomically(home + "/movie_2.mp4", "a movie being named on the stick"));
+  ASSERT_TRUE(writeReservationNote(home + "/movie_2.mp4", stick + "/Rec0000.mp4"));
+  ASSERT_TRUE(recorder->Button_Record_click());
+  EXPECT_EQ(recorder->currentRecording()->temporaryPath, home + "/movie_3.mp4");
+  EXPECT_EQ(platform::readFile(home + "/movie.mp4"), "a movie copied whole to the stick");
+  EXPECT_EQ(platform::readFile(home + "/movie.mp4.copying"), stick);
+  EXPECT_EQ(platform::readFile(home + "/movie_2.mp4"), "a movie being named on the stick");
+  EXPECT_EQ(platform::readFile(home + "/movie_2.mp4.reserving"), stick + "/Rec0000.mp4");
+  EXPECT_FALSE(platform::fileExists(home + "/Kept"));
   recorder->Button_StopRecord_click();
 }
 
@@ -849,6 +869,42 @@ TEST_F(RecorderTest, AQuitThatGivesUpWhileAMovieThatLostItsNameIsSavedAgainWaits
   EXPECT_EQ(decodeMessages(movie, "error"), "");
   EXPECT_EQ(decodedPictureCount(movie), static_cast<int>(recording->offeredVideoFrames.load()));
   EXPECT_TRUE(log.mentions("was not saved in time; it stays at " + movie));
+}
+
+// A quit that gives up on a movie whose Temp name was removed while its finish still waits on the
+// writing queue (behind the pictures a writer slowed by the disk has not taken yet): the window's
+// end stops that queue, which drops what waits on it but the finish, so the movie is saved again
+// in Temp, whole up to what the writer had taken, as the daily log says (run under
+// AddressSanitizer, the recorder being gone).
+TEST_F(RecorderTest, AQuitThatGivesUpWhileTheFinishWaitsOnTheWritingQueueStillSavesAMovieThatLostItsName) {
+  LogCapture log;
+  const std::string temp = home + "/Temp", movie = temp + "/movie.mp4";
+  ASSERT_TRUE(platform::createDirectories(temp));
+  recorder = makeRecorder(temp);
+  ASSERT_TRUE(recorder->Button_Record_click());
+  const auto recording = recorder->currentRecording();
+  recordFor(10.0, 1.5, colour(320, 240, {0, 90, 200}));
+  ASSERT_TRUE(std::filesystem::remove(movie));
+  Gate writerBehind;
+  writerBehind.hold(*queue);
+  recorder->Button_StopRecord_click();
+  recorder->giveUpSaving();
+  EXPECT_TRUE(log.mentions("its name " + movie + " was removed while it was recorded, so it is saved again in " + temp +
+                           " once its writer has finished it, and goes into the output folder at the next start; if "
+                           "Visualizer ends first (the daily log then says that a thread is still held by the disk), "
+                           "the movie is lost"));
+  // Dropped by the stop, while the queue's worker is still held: then the worker is let go.
+  queue->async([opens = std::shared_ptr<void>(nullptr, [&](void*) { writerBehind.open(); })] {});
+  queue->stop();
+  recorder.reset();
+  ASSERT_TRUE(runEventLoopUntil([&] { return recording->isFinished.load(); })) << "nothing finished the movie";
+  EXPECT_FALSE(recording->savedInOutputFolder);
+  EXPECT_EQ(recording->savedPath, movie);
+  EXPECT_TRUE(log.mentions("it was saved again as " + movie + " "));
+  EXPECT_EQ(decodeMessages(movie, "error"), "");
+  EXPECT_EQ(decodedPictureCount(movie), static_cast<int>(recording->offeredVideoFrames.load()));
+  EXPECT_FALSE(platform::fileExists(home + "/Rec.mp4"));
+  queue = std::make_shared<platform::SerialQueue>("AssetWriterQueue");
 }
 
 // A quit that gives up on a movie whose Temp name was given to another file while it was

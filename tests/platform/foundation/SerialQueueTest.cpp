@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <memory>
+#include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -128,4 +131,39 @@ TEST(SerialQueue, StopWithinWaitsForATaskThatEndsInTimeAndThenTheQueuesThread) {
   opener.join();
   EXPECT_TRUE(ended);
   EXPECT_EQ(threadsNamed("EndingTaskQ"), 0);
+}
+
+// Work queued to run even if the queue stops (the end of a movie, which nothing else would
+// finish) is not dropped with the rest: the worker runs it after the task it was running when
+// the queue stopped, and stop() waits for it.
+TEST(SerialQueue, ATaskQueuedToRunEvenIfStoppedRunsBeforeTheStopReturnsAndTheRestIsDropped) {
+  Gate release;
+  SerialQueue queue("KeptTaskQ");
+  release.hold(queue);
+  std::mutex m;
+  std::vector<std::string> ran;  // guarded by m
+  const auto note = [&](const std::string& what) {
+    std::lock_guard lock(m);
+    ran.push_back(what + " on " + platform::currentThreadName());
+  };
+  queue.async([&] { note("dropped"); });
+  queue.asyncEvenIfStopped([&] { note("kept"); });
+  // Dropped by the stop while the held task still runs: then the held task may end.
+  queue.async([opens = std::shared_ptr<void>(nullptr, [&](void*) { release.open(); })] {});
+  queue.async([&] { note("dropped"); });
+  queue.stop();
+  std::lock_guard lock(m);
+  EXPECT_EQ(ran, std::vector<std::string>{"kept on KeptTaskQ"});
+}
+
+// Once the worker has ended nothing else would run it: it runs at once, where it is queued.
+TEST(SerialQueue, ATaskQueuedToRunEvenIfStoppedOnAQueueWhoseWorkerEndedRunsAtOnce) {
+  SerialQueue queue("EndedQ");
+  queue.stop();
+  bool dropped = false;
+  queue.async([&] { dropped = true; });
+  std::thread::id ranOn;
+  queue.asyncEvenIfStopped([&] { ranOn = std::this_thread::get_id(); });
+  EXPECT_FALSE(dropped);
+  EXPECT_EQ(ranOn, std::this_thread::get_id());
 }

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "platform/foundation/Thread.h"
+#include "support/OtherProcess.h"
 
 TEST(NamedThread, KeepsTheWholeLogicalNameAndTheKernelGetsItsFirst15Characters) {
   std::string logical, kernel;
@@ -96,4 +97,23 @@ TEST(NamedThread, JoinAllWithinWaitsPastItsLimitUntilUncutWorkIsOver) {
   }
   changed.notify_all();
   EXPECT_TRUE(platform::Thread::joinAllWithin(std::chrono::minutes(1)));
+}
+
+// A process forked from this one (as tests start a second program) has only the thread that
+// forked: one of this process's threads that has ended but not been joined yet is none of its
+// own, and a thread the child starts, joins and waits for ends as in any process.
+TEST(NamedThread, AForkedProcessStartsAndJoinsThreadsOfItsOwn) {
+  std::atomic<bool> ended{false};
+  platform::Thread::start("threadName_Ended", [&] { ended = true; });
+  while (!ended) std::this_thread::yield();
+  const OtherProcess child([] {
+    std::atomic<int> ran{0};
+    platform::Thread own = platform::Thread::start("threadName_Child", [&] { ++ran; });
+    own.join();
+    platform::Thread::start("threadName_Child", [&] { ++ran; });
+    platform::Thread::joinAll();
+    return platform::Thread::joinAllWithin(std::chrono::minutes(1)) ? ran.load() : -1;
+  });
+  EXPECT_EQ(child.answer(), 2);
+  platform::Thread::joinAll();
 }

@@ -21,10 +21,11 @@ void showImage(platform::ImageView* view, const QImage& image) {
 
 // Committed annotations.
 void DrawingController::convert_matAllPaintObjsLayer_toNSImage() {
-  nsImage_AllObjsLayer_Visualizer = layerImage(matAllPaintObjsLayer);
+  m_AllObjsImageStep = m_CommittedLayerRedraw.image(matAllPaintObjsLayer);
+  nsImage_AllObjsLayer_Visualizer = m_AllObjsImageStep.image;
 }
 void DrawingController::draw_matAllPaintObjsLayer_toNSImageView() {
-  showImage(m_Views.ImageView_AllObjsLayer_Visualizer, nsImage_AllObjsLayer_Visualizer);
+  showLayerImage(m_Views.ImageView_AllObjsLayer_Visualizer, nsImage_AllObjsLayer_Visualizer, m_AllObjsImageStep);
 }
 void DrawingController::func_AllPaintObjsLayer_Visualizer_1by1Display() {
   const QImage image = nsImage_AllObjsLayer_Visualizer;
@@ -79,14 +80,20 @@ void DrawingController::rebuildCanvasLayers(int canvasWidth, int canvasHeight) {
   cv::Mat allObjects = makeCanvasLayer(canvasWidth, canvasHeight);
   nsImage_AllObjsLayer_Visualizer = clearLayerImage(allObjects);
   matAllPaintObjsLayer = allObjects;
-  platform::runOnMainSync([this] {
+  platform::runOnMainSync([this, allObjects] {
     // The selected shape is held outside the list and would keep the old canvas's geometry,
     // with handles where nothing is: it goes back on top and follows the new canvas with the rest.
     endSelectionForViewChange();
     // The committed annotations follow the new canvas, and since they changed in place the next
-    // redraw must draw every one of them again.
+    // redraw must draw every one of them again: onto the new layer, which holds nothing yet
+    // (since it was published only the eraser can have painted on it, and its transparent paint
+    // leaves fresh zero pages as they were).
     update_arrayPaintObjs_content(annotation.arrayPaintObjs, annotationViewGeometry());
-    m_CommittedLayerRedraw.layerChangedElsewhere();
+    const cv::Mat published = matAllPaintObjsLayer.get();
+    if (published.data == allObjects.data)
+      m_CommittedLayerRedraw.adoptBlankLayer(published);
+    else
+      m_CommittedLayerRedraw.layerChangedElsewhere();
     // The committed annotations come back on the new layer (drawn, converted and shown).
     if (!annotation.arrayPaintObjs.empty()) draw_AllPaintObjs();
     draw_matAllPaintObjsLayer_toNSImageView();

@@ -80,23 +80,18 @@ void DrawingController::rebuildCanvasLayers(int canvasWidth, int canvasHeight) {
   cv::Mat allObjects = makeCanvasLayer(canvasWidth, canvasHeight);
   nsImage_AllObjsLayer_Visualizer = clearLayerImage(allObjects);
   matAllPaintObjsLayer = allObjects;
-  platform::runOnMainSync([this, allObjects] {
+  platform::runOnMainSync([this] {
     // The selected shape is held outside the list and would keep the old canvas's geometry,
     // with handles where nothing is: it goes back on top and follows the new canvas with the rest.
     endSelectionForViewChange();
     // The committed annotations follow the new canvas, and since they changed in place the next
-    // redraw must draw every one of them again: onto the new layer, which holds nothing yet
-    // (since it was published only the eraser can have painted on it, and its transparent paint
-    // leaves fresh zero pages as they were).
+    // redraw must draw every one of them again.
     update_arrayPaintObjs_content(annotation.arrayPaintObjs, annotationViewGeometry());
-    const cv::Mat published = matAllPaintObjsLayer.get();
-    if (published.data == allObjects.data)
-      m_CommittedLayerRedraw.adoptBlankLayer(published);
-    else
-      m_CommittedLayerRedraw.layerChangedElsewhere();
-    // The committed annotations come back on the new layer (drawn, converted and shown).
-    if (!annotation.arrayPaintObjs.empty()) draw_AllPaintObjs();
-    draw_matAllPaintObjsLayer_toNSImageView();
+    m_CommittedLayerRedraw.layerChangedElsewhere();
+    // They come back drawn, converted and shown on a blank layer the redraw makes itself, as
+    // fresh as this one: it then knows that layer holds only what it draws, so even an empty list
+    // is shown, and the layer erased later, without a look at the whole canvas.
+    draw_AllPaintObjs();
     func_AllPaintObjsLayer_Visualizer_1by1Display();
   });
 

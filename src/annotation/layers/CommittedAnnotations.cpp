@@ -134,14 +134,6 @@ void CommittedLayerRedraw::erase(cv::Mat& layer, const MyPaintObj& sample, Point
   holdsList_ = false;
 }
 
-void CommittedLayerRedraw::adoptBlankLayer(const cv::Mat& layer) {
-  if (layer.empty() || layer.type() != CV_8UC4) {
-    layerChangedElsewhere();
-    return;
-  }
-  track(layer, true);
-}
-
 void CommittedLayerRedraw::layerChangedElsewhere() {
   holdsList_ = false;
   drawnObjs_.clear();

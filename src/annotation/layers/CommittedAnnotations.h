@@ -55,9 +55,6 @@ class CommittedLayerRedraw {
   // One live eraser event (paintEraserSample) on the layer as it stands. Its disc leaves a
   // slightly different edge than the replay, so the next redraw draws every object again.
   void erase(cv::Mat& layer, const MyPaintObj& sample, Point2D& previousPoint);
-  // `layer` is new and fully transparent (fresh zero pages): nothing of it is looked at or
-  // copied, and the next redraw draws every object onto it.
-  void adoptBlankLayer(const cv::Mat& layer);
   // The layer no longer holds the drawing of the list: the next redraw draws every object again.
   void layerChangedElsewhere();
   // The displayable image of `layer` (the pixels of layerImage), what changed since the image

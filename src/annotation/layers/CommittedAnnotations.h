@@ -39,8 +39,8 @@ LayerRegion drawCommittedObj(cv::Mat& layer, const MyPaintObj& obj, CatmullRomSp
 // Whatever it draws, it knows where: so a kept buffer is cleared only where something was ever
 // drawn, its displayable image is brought up to date only where the layer changed, and whether
 // anything of it shows is known from the tiles that changed alone (VisibleTiles), also after an
-// erasure. Nobody else writes the layer's pixels; a buffer it did not make or adopt is looked at
-// whole once.
+// erasure. Nobody else writes the layer's pixels; a buffer it did not make (one the view-change
+// rebuild published, until the list is redrawn onto a buffer of its own) is looked at whole once.
 //
 // Objects still in the list are taken as unchanged. Whoever changes a drawn object in place (the
 // re-mapping after a view change, the selected shape put back) calls layerChangedElsewhere.

@@ -223,18 +223,17 @@ class DragSteps : public MouseDrawing {
     return paintingLayerWith([&shape](cv::Mat& l) { drawShapeObj(l, *shape); });
   }
 
-  // One step on the committed annotations: what their view shows is the whole layer as it now
-  // stands, converted the plain way. `reached` as for checkStep; a step that is not a drag
-  // step (a release that may convert twice) is checked for what it shows only.
-  void committedStep(const std::function<void()>& act, const std::function<cv::Mat()>& reached = nullptr,
-                     bool dragStep = true) {
+  // One step on the committed annotations (an eraser event, or a release that commits): what
+  // their view shows is the whole layer as it now stands, converted the plain way, and the step
+  // is held to what a drag step is (it converts them once). `reached` as for checkStep.
+  void committedStep(const std::function<void()>& act, const std::function<cv::Mat()>& reached = nullptr) {
     platform::ImageView* view = main->layout().ImageView_AllObjsLayer_Visualizer;
     const Before was = before(view, main->drawing().nsImage_AllObjsLayer_Visualizer);
     PaintWatch watch(view, canvasStack());
     act();
     QApplication::processEvents();
     checkStep(view, main->drawing().nsImage_AllObjsLayer_Visualizer, main->drawing().m_AllObjsImageStep,
-              matAllPaintObjsLayer.get().clone(), was, watch, dragStep, cv::Scalar::all(0),
+              matAllPaintObjsLayer.get().clone(), was, watch, true, cv::Scalar::all(0),
               reached ? reached() : cv::Mat());
   }
   // Nothing happened to the committed annotations: nothing converted, nothing painted.
@@ -245,6 +244,7 @@ class DragSteps : public MouseDrawing {
     act();
     QApplication::processEvents();
     EXPECT_EQ(main->drawing().nsImage_AllObjsLayer_Visualizer.get().cacheKey(), was.key);
+    EXPECT_TRUE(watch.beyond(QRegion()).isEmpty()) << "painted with nothing changed";
   }
   // The pixels the newest eraser sample reached, drawn the plain way: its disc, and the line from
   // the sample before it (a press has none).

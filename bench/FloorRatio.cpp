@@ -67,9 +67,14 @@ Cost floorOf(const std::string& name, const std::function<void()>& op) {
 
 void runAgainstFloor(benchmark::State& state, const std::string& row, const std::string& floorName,
                      Cost floor, const std::function<void()>& iteration, double goalRatio,
-                     double goalMs, bool cpuGoal) {
+                     double goalMs, bool cpuGoal, const std::function<void()>& untimed) {
   std::vector<double> walls, cpus;
   for (auto _ : state) {
+    if (untimed) {
+      state.PauseTiming();
+      untimed();
+      state.ResumeTiming();
+    }
     const double wall0 = wallSeconds(), cpu0 = processCpuSeconds();
     iteration();
     cpus.push_back((processCpuSeconds() - cpu0) * 1e3);

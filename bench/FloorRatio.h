@@ -26,10 +26,11 @@ Cost floorOf(const std::string& name, const std::function<void()>& op);
 // Times each run of `iteration` in the benchmark loop with both clocks (the figure: the median), sets the counters (the figure,
 // the floor, and their ratio, wall and CPU) and records a row for the summary. goalRatio: the
 // figure's largest allowed multiple of the floor (0: none); goalMs: its largest allowed time
-// (0: none). cpuGoal: the CPU time is held to goalRatio too.
+// (0: none). cpuGoal: the CPU time is held to goalRatio too. untimed: run before each iteration,
+// outside both clocks, to bring back the state an iteration starts from.
 void runAgainstFloor(benchmark::State& state, const std::string& row, const std::string& floorName,
                      Cost floor, const std::function<void()>& iteration, double goalRatio,
-                     double goalMs, bool cpuGoal = false);
+                     double goalMs, bool cpuGoal = false, const std::function<void()>& untimed = {});
 
 // A line printed under the summary (a quality figure, a note on what a row leaves out); a later
 // note of the same key replaces the earlier one, as a benchmark's last run replaces its rows.

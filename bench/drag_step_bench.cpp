@@ -3,8 +3,12 @@
 // handed to the layer view and the view's paint of what changed (rendered into an image of the
 // layer's size, as the window's backing store would be painted). One step of each kind: the pen,
 // each shape family, the selection band, moving and scaling the selected shape, the mask and the
-// spotlight box; on canvases of 3840 x 2160 (a 4K picture at Fit on a 1920 x 1080 screen) and
-// 6112 x 4184 (the largest format one-to-one), the same drawings on both. Each step is printed
+// spotlight box, the eraser (its outline on the painting-object layer and the erasure of the
+// committed annotations), and the release that commits a shape or a pen stroke (the
+// painting-object layer cleared and the object drawn onto the committed annotations, which already
+// hold some; the last drag step before it is not timed); on canvases of 3840 x 2160 (a 4K picture
+// at Fit on a 1920 x 1080 screen) and 6112 x 4184 (the largest format one-to-one), the same
+// drawings on both. Each step is printed
 // against the pen step of the same canvas, measured in the same run, and against the clearing
 // and conversion of the whole layer that every step used to pay. CPU time is the whole
 // process's: every thread, Qt's painting threads included.
@@ -31,6 +35,7 @@
 #include "annotation/model/PaintObjFactory.h"
 #include "annotation/overlays/OverlayBox.h"
 #include "annotation/overlays/OverlayLayer.h"
+#include "annotation/raster/EraserPainting.h"
 #include "annotation/raster/ShapeDrawing.h"
 #include "annotation/raster/ShapeGeometry.h"
 #include "annotation/selection/SelectionDrawing.h"
@@ -45,6 +50,13 @@ const PaintColor kRed{0.9, 0.15, 0.15, 1};
 const cv::Size kCanvases[] = {{3840, 2160}, {6112, 4184}};
 
 std::string sizeName(cv::Size size) { return std::to_string(size.width) + "x" + std::to_string(size.height); }
+
+// A layer view painting a part of itself into `screen`, as a window's backing store has it paint
+// what was exposed.
+void paintInto(platform::ImageView& view, QImage& screen, const QRegion& exposed) {
+  view.render(&screen, exposed.boundingRect().topLeft(), exposed, QWidget::DrawChildren);
+  benchmark::DoNotOptimize(screen.constBits());
+}
 
 // A layer as the drawing controller keeps it: its reuse, the view that shows it and what the
 // view is painted into.
@@ -65,15 +77,49 @@ class ShownLayer {
     showLayerImage(&view_, shown.image, shown);
     paint(shown.changed);
   }
-  // The view painting a part of itself, as a window's backing store has it paint what was exposed.
-  void paint(const QRegion& exposed) {
-    view_.render(&screen_, exposed.boundingRect().topLeft(), exposed, QWidget::DrawChildren);
-    benchmark::DoNotOptimize(screen_.constBits());
-  }
+  void paint(const QRegion& exposed) { paintInto(view_, screen_, exposed); }
 
  private:
   cv::Size size_;
   PaintingLayerReuse reuse_;
+  cv::Mat layer_;
+  platform::ImageView view_;
+  QImage screen_;
+};
+
+// The committed annotations' layer as the drawing controller keeps it: its redraw, the view that
+// shows it and what the view is painted into.
+class CommittedLayer {
+ public:
+  explicit CommittedLayer(cv::Size size)
+      : size_(size), view_(nullptr, platform::ImageView::Scaling::None),
+        screen_(size.width, size.height, QImage::Format_ARGB32_Premultiplied) {
+    view_.setGeometry(0, 0, size.width, size.height);
+  }
+
+  // The list drawn (only what was appended since the last time, when nothing else changed),
+  // then converted, shown and painted where the layer changed.
+  void commit(const AnnotationState::PaintObjList& objs) {
+    redraw_.redraw(layer_, size_, objs, spline_, kSegments, previous_);
+    show();
+  }
+  // One live eraser event, then the same.
+  void erase(const MyPaintObj& sample) {
+    redraw_.erase(layer_, sample, previous_);
+    show();
+  }
+
+ private:
+  void show() {
+    const LayerImageStep shown = redraw_.image(layer_);
+    showLayerImage(&view_, shown.image, shown);
+    paintInto(view_, screen_, shown.changed);
+  }
+
+  cv::Size size_;
+  CommittedLayerRedraw redraw_;
+  CatmullRomSpline spline_;
+  Point2D previous_;
   cv::Mat layer_;
   platform::ImageView view_;
   QImage screen_;
@@ -109,18 +155,39 @@ MyPaintObjRef shapeOn(cv::Size canvas, long kind, cv::Point press, cv::Point end
 }
 
 // One mouse event every 8 pixels along a wave: a hand-drawn-looking stroke of 250 points.
-MyPaintObjRef penStroke(cv::Size canvas) {
+MyPaintObjRef penStroke(cv::Size canvas, cv::Point shift = {}) {
   auto stroke = makePenObj(viewOf(canvas), ObjType_SmoothPen, 6, kRed, {});
   for (int i = 0; i < 250; ++i)
-    stroke->arrayPen.push_back({kPress.x + i * 8, kPress.y + 400 + static_cast<int>(120 * std::sin(i * 0.08))});
+    stroke->arrayPen.push_back(
+        {shift.x + kPress.x + i * 8, shift.y + kPress.y + 400 + static_cast<int>(120 * std::sin(i * 0.08))});
   return stroke;
 }
 
-// A kind of step: its name and, for a canvas, the function that runs one step.
+// What the committed annotations hold before the measured step, as a lesson leaves them: a shape
+// of each family on a grid over the smaller canvas, and four strokes.
+AnnotationState::PaintObjList someObjects(cv::Size canvas) {
+  AnnotationState::PaintObjList objs;
+  for (long kind = ObjType_SquareLine; kind <= ObjType_DoubleArrow; ++kind) {
+    const int i = static_cast<int>(kind - ObjType_SquareLine);
+    const cv::Point press(200 + (i % 4) * 900, 200 + (i / 4) * 650);
+    objs.push_back(shapeOn(canvas, kind, press, press + cv::Point(600, 450)));
+  }
+  for (int i = 0; i < 4; ++i) objs.push_back(penStroke(canvas, {(i % 2) * 600 - 700, (i / 2) * 700 - 500}));
+  return objs;
+}
+
+// A kind of step: its name and, for a canvas, the function that runs one step, with what brings
+// back the state each step starts from, untimed (none for most).
 using Step = std::function<void()>;
+struct Run {
+  Run(Step timed) : step(std::move(timed)) {}  // NOLINT: most runs are a step alone
+  Run(Step untimed, Step timed) : prepare(std::move(untimed)), step(std::move(timed)) {}
+  Step prepare;
+  Step step;
+};
 struct StepKind {
   std::string name;
-  std::function<Step(cv::Size)> make;
+  std::function<Run(cv::Size)> make;
 };
 
 Step penStep(cv::Size canvas) {
@@ -214,6 +281,63 @@ Step boxStep(cv::Size area, bool spotlight) {
   };
 }
 
+constexpr long kEraserSize = 20;
+
+// A quick eraser stroke, back and forth over the objects: 18 pixels a pointer event, as a stroke
+// of 900 points in a second at Fit gives.
+cv::Point eraserPath(int step) {
+  const int along = (step * 18) % 5200, turn = (step * 18) / 5200;
+  const int across = along < 2600 ? along : 5200 - along;
+  return {600 + across, 500 + (turn % 20) * 60 + across / 20};
+}
+
+// One drag event of the eraser: its outline on the painting-object layer, moved to the pointer,
+// and the committed annotations erased from the last point to this one.
+Step eraserStep(cv::Size canvas) {
+  auto painting = std::make_shared<ShownLayer>(canvas);
+  auto committed = std::make_shared<CommittedLayer>(canvas);
+  committed->commit(someObjects(canvas));
+  const ViewGeometry view = viewOf(canvas);
+  committed->erase(*makeEraserSample(view, kEraserSize, PenEvent::MouseDown, viewPoint(canvas, eraserPath(0))));
+  auto n = std::make_shared<int>(0);
+  return [=] {
+    const cv::Point at = eraserPath(++*n);
+    painting->step(cv::Scalar::all(0), [&](cv::Mat& l) {
+      drawEraserOutline(l, viewPoint(canvas, at), canvas.height, kEraserSize);
+      const int reach = static_cast<int>(kEraserSize / 2) + 3;
+      return LayerRegion(cv::Rect(at - cv::Point(reach, reach), cv::Size(2 * reach + 1, 2 * reach + 1)));
+    });
+    committed->erase(*makeEraserSample(view, kEraserSize, PenEvent::MouseDragged, viewPoint(canvas, at)));
+  };
+}
+
+// The release of a rectangle or a pen stroke: the object appended to the committed list, the
+// painting-object layer cleared where the last drag step drew it, the object drawn onto the
+// committed annotations. That last drag step is made before each release, untimed.
+Run commitStep(cv::Size canvas, bool pen) {
+  auto painting = std::make_shared<ShownLayer>(canvas);
+  auto committed = std::make_shared<CommittedLayer>(canvas);
+  auto objs = std::make_shared<AnnotationState::PaintObjList>(someObjects(canvas));
+  committed->commit(*objs);
+  auto made = std::make_shared<MyPaintObjRef>();
+  auto spline = std::make_shared<CatmullRomSpline>();
+  auto n = std::make_shared<int>(0);
+  const Step lastDragStep = [=] {
+    *made = pen ? penStroke(canvas, alternate(*n, {})) : shapeOn(canvas, ObjType_SquareLine, kPress, alternate(*n, kEnd));
+    painting->step(cv::Scalar::all(0), [&](cv::Mat& l) {
+      if (!pen) return drawShapeBeingDrawn(l, **made, {});
+      drawPenStroke(l, **made, *spline, kSegments);
+      return splineStrokeArea(*spline, kSegments, (*made)->nThickness);
+    });
+  };
+  const Step release = [=] {
+    objs->push_back(*made);
+    painting->step(cv::Scalar::all(0), [](cv::Mat&) { return LayerRegion(); });
+    committed->commit(*objs);
+  };
+  return {lastDragStep, release};
+}
+
 std::vector<StepKind> stepKinds() {
   std::vector<StepKind> kinds = {{"pen (250 points)", penStep}};
   const std::pair<long, const char*> shapes[] = {
@@ -230,6 +354,9 @@ std::vector<StepKind> stepKinds() {
   kinds.push_back({"spotlight box (circle)", [](cv::Size c) { return boxStep(c, true); }});
   kinds.push_back({"pan: a layer view repaints its clip", [](cv::Size c) { return exposureStep(c, {1920, 1080}); }});
   kinds.push_back({"PIP drag: repaint under the PIP", [](cv::Size c) { return exposureStep(c, {480, 270}); }});
+  kinds.push_back({"eraser (size 20) over 14 objects", [](cv::Size c) { return Run(eraserStep(c)); }});
+  kinds.push_back({"release: commit a rectangle", [](cv::Size c) { return commitStep(c, false); }});
+  kinds.push_back({"release: commit a pen stroke", [](cv::Size c) { return commitStep(c, true); }});
   return kinds;
 }
 
@@ -273,20 +400,23 @@ double median(std::vector<double> values) {
 }
 
 void runStep(benchmark::State& state, const StepKind& kind, cv::Size canvas) {
-  const Step step = kind.make(canvas);
-  for (int i = 0; i < 3; ++i) step();  // the layer's pages touched once, the stroke's stamps recorded
+  const Run run = kind.make(canvas);
+  for (int i = 0; i < 3; ++i) {  // the layer's pages touched once, the stroke's stamps recorded
+    if (run.prepare) run.prepare();
+    run.step();
+  }
   std::vector<double> walls, cpus;
   const auto timed = [&] {
     const auto start = std::chrono::steady_clock::now();
     const double cpu0 = bench::processCpuSeconds();
-    step();
+    run.step();
     cpus.push_back((bench::processCpuSeconds() - cpu0) * 1e3);
     walls.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
   };
   const bool smaller = canvas == kCanvases[0];
   const std::string size = sizeName(canvas);
   bench::runAgainstFloor(state, kind.name + ", " + size, "pen step, " + size, penFloor(canvas), timed, 0,
-                         smaller ? kGoalMs : 0);
+                         smaller ? kGoalMs : 0, false, run.prepare);
   if (walls.empty()) return;
   if (figures().find(kind.name) == figures().end()) order().push_back(kind.name);
   figures()[kind.name][canvas.width] = {median(walls), median(cpus)};

@@ -152,15 +152,18 @@ class DrawingController {
 
   // The main thread's stroke spline; the snapshot thread has its own.
   CatmullRomSpline m_StrokeSpline;
+  // The committed annotations' layer: drawn, erased, cleared and converted where it changed; main
+  // thread.
   CommittedLayerRedraw m_CommittedLayerRedraw;
   // The layers drawn again at every pointer event, each cleared and converted only where it was
   // drawn; main thread. The mask and spotlight layer is drawn by the overlays.
   PaintingLayerReuse m_PaintingLayerReuse;
   PaintingLayerReuse m_DisappearInkLayerReuse;
   PaintingLayerReuse m_MaskHighlightLayerReuse;
-  // The last conversion of each of those layers (main thread, where they are converted): with it
+  // The last conversion of each of these layers (main thread, where they are converted): with it
   // the layer's view is told whether the image shows anything and where it changed, so it
   // neither scans nor repaints the rest.
+  LayerImageStep m_AllObjsImageStep;
   LayerImageStep m_PaintingObjImageStep;
   LayerImageStep m_DisappearInkImageStep;
   LayerImageStep m_MaskHighlightImageStep;

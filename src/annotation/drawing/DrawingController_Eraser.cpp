@@ -3,7 +3,6 @@
 #include "annotation/drawing/DrawingController.h"
 #include "annotation/layers/ImageLayers.h"
 #include "annotation/model/PaintObjFactory.h"
-#include "annotation/raster/EraserPainting.h"
 #include "state/GlobalVar.h"
 
 void DrawingController::draw_Eraser_Painting_andSaveObj(QPointF point, bool mouseDown, bool mouseDragged,
@@ -17,9 +16,7 @@ void DrawingController::draw_Eraser_Painting_andSaveObj(QPointF point, bool mous
 
   // The erasure works on what the layer holds now; it is not drawn anew.
   cv::Mat layer = matAllPaintObjsLayer.get();
-  paintEraserSample(layer, *sample, a.locationPos_Visualizer_backup);
-  // The live disc leaves a slightly different edge than the replay: the next redraw starts over.
-  m_CommittedLayerRedraw.layerChangedElsewhere();
+  m_CommittedLayerRedraw.erase(layer, *sample, a.locationPos_Visualizer_backup);
   convert_matAllPaintObjsLayer_toNSImage();
   draw_matAllPaintObjsLayer_toNSImageView();
   a.arrayPaintObjs.push_back(std::move(sample));

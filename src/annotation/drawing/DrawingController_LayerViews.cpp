@@ -21,10 +21,11 @@ void showImage(platform::ImageView* view, const QImage& image) {
 
 // Committed annotations.
 void DrawingController::convert_matAllPaintObjsLayer_toNSImage() {
-  nsImage_AllObjsLayer_Visualizer = layerImage(matAllPaintObjsLayer);
+  m_AllObjsImageStep = m_CommittedLayerRedraw.image(matAllPaintObjsLayer);
+  nsImage_AllObjsLayer_Visualizer = m_AllObjsImageStep.image;
 }
 void DrawingController::draw_matAllPaintObjsLayer_toNSImageView() {
-  showImage(m_Views.ImageView_AllObjsLayer_Visualizer, nsImage_AllObjsLayer_Visualizer);
+  showLayerImage(m_Views.ImageView_AllObjsLayer_Visualizer, nsImage_AllObjsLayer_Visualizer, m_AllObjsImageStep);
 }
 void DrawingController::func_AllPaintObjsLayer_Visualizer_1by1Display() {
   const QImage image = nsImage_AllObjsLayer_Visualizer;
@@ -87,9 +88,10 @@ void DrawingController::rebuildCanvasLayers(int canvasWidth, int canvasHeight) {
     // redraw must draw every one of them again.
     update_arrayPaintObjs_content(annotation.arrayPaintObjs, annotationViewGeometry());
     m_CommittedLayerRedraw.layerChangedElsewhere();
-    // The committed annotations come back on the new layer (drawn, converted and shown).
-    if (!annotation.arrayPaintObjs.empty()) draw_AllPaintObjs();
-    draw_matAllPaintObjsLayer_toNSImageView();
+    // They come back drawn, converted and shown on a blank layer the redraw makes itself, as
+    // fresh as this one: it then knows that layer holds only what it draws, so even an empty list
+    // is shown, and the layer erased later, without a look at the whole canvas.
+    draw_AllPaintObjs();
     func_AllPaintObjsLayer_Visualizer_1by1Display();
   });
 

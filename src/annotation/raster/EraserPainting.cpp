@@ -18,35 +18,46 @@ cv::Point centreOf(const MyPaintObj& sample) {
 
 cv::Point truncated(Point2D p) { return {static_cast<int>(p.x), static_cast<int>(p.y)}; }
 
+// How far beyond its geometry a figure drawn `thickness` wide reaches: half the width, the round
+// dot's radius of 1 and the anti-aliased fringe.
+int reachBeyond(int thickness) { return lineThicknessInRange(thickness) / 2 + 3; }
+
 // The dot or line of one sample; any other mix of event flags draws nothing.
-void drawStrokePart(cv::Mat& layer, const MyPaintObj& sample, Point2D& previousPoint) {
+LayerRegion drawStrokePart(cv::Mat& layer, const MyPaintObj& sample, Point2D& previousPoint) {
   const bool down = sample.isMouseDown_Pen, dragged = sample.isMouseDragged_Pen,
              up = sample.isMouseUp_Pen;
   const cv::Point centre = centreOf(sample);
   const Point2D exactCentre{sample.fEraserCX_cv, sample.fEraserCY_cv};
+  const int width = eraserWidth(sample);
+  LayerRegion reached;
   if (down && !dragged && !up) {
-    drawDotAA(layer, centre, kTransparent, eraserWidth(sample));
+    drawDotAA(layer, centre, kTransparent, width);
+    reached.addSegment(centre, centre, reachBeyond(width));
     previousPoint = exactCentre;
-  } else if (dragged && !down && !up) {
-    drawLineAA(layer, truncated(previousPoint), centre, kTransparent, eraserWidth(sample));
-    previousPoint = exactCentre;
-  } else if (up && !down && !dragged) {
-    drawLineAA(layer, truncated(previousPoint), centre, kTransparent, eraserWidth(sample));
-    previousPoint = Point2D{};
+  } else if ((dragged && !down && !up) || (up && !down && !dragged)) {
+    const cv::Point from = truncated(previousPoint);
+    drawLineAA(layer, from, centre, kTransparent, width);
+    reached.addSegment(from, centre, reachBeyond(width));
+    previousPoint = up ? Point2D{} : exactCentre;
   }
+  return reached;
 }
 
 }  // namespace
 
-void paintEraserSample(cv::Mat& layer, const MyPaintObj& sample, Point2D& previousPoint) {
-  const cv::Size semiAxes(static_cast<int>(sample.fEraserAL_cv),
-                          static_cast<int>(sample.fEraserAS_cv));
-  drawEllipseAA(layer, centreOf(sample), semiAxes, kTransparent, -1);
-  drawStrokePart(layer, sample, previousPoint);
+LayerRegion paintEraserSample(cv::Mat& layer, const MyPaintObj& sample, Point2D& previousPoint) {
+  const cv::Size semiAxes(std::max(static_cast<int>(sample.fEraserAL_cv), 0),
+                          std::max(static_cast<int>(sample.fEraserAS_cv), 0));
+  const cv::Point centre = centreOf(sample);
+  drawEllipseAA(layer, centre, semiAxes, kTransparent, -1);
+  // The disc reaches one pixel beyond its semi-axes on its anti-aliased edge; a little more is kept.
+  LayerRegion reached(cv::Rect(centre - cv::Point(semiAxes) - cv::Point(3, 3), semiAxes * 2 + cv::Size(7, 7)));
+  reached.add(drawStrokePart(layer, sample, previousPoint));
+  return reached;
 }
 
-void replayEraserSample(cv::Mat& layer, const MyPaintObj& sample, Point2D& previousPoint) {
-  drawStrokePart(layer, sample, previousPoint);
+LayerRegion replayEraserSample(cv::Mat& layer, const MyPaintObj& sample, Point2D& previousPoint) {
+  return drawStrokePart(layer, sample, previousPoint);
 }
 
 void drawEraserOutline(cv::Mat& layer, Point2D documentPoint, double canvasH, long eraserSize) {

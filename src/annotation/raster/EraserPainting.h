@@ -1,6 +1,7 @@
 #pragma once
 #include <opencv2/core.hpp>
 
+#include "annotation/layers/LayerRegion.h"
 #include "annotation/model/MyPaintObj.h"
 #include "annotation/model/Point2D.h"
 
@@ -10,11 +11,13 @@
 // view change are drawn 1 pixel wide.
 
 // A live eraser event: a filled disc of the eraser size at the sample's centre, then the press
-// dot or the line from the previous centre.
-void paintEraserSample(cv::Mat& layer, const MyPaintObj& sample, Point2D& previousPoint);
+// dot or the line from the previous centre. Returns the pixels it can have reached, anti-aliased
+// edges included.
+LayerRegion paintEraserSample(cv::Mat& layer, const MyPaintObj& sample, Point2D& previousPoint);
 
-// The same event replayed by a redraw: the dot or the line alone, which cover the disc.
-void replayEraserSample(cv::Mat& layer, const MyPaintObj& sample, Point2D& previousPoint);
+// The same event replayed by a redraw: the dot or the line alone, which cover the disc. Returns
+// the pixels it can have reached.
+LayerRegion replayEraserSample(cv::Mat& layer, const MyPaintObj& sample, Point2D& previousPoint);
 
 // The outline square that shows the eraser under the pointer, drawn on a cleared layer: black
 // 2 pixels wide, then white 1 pixel wide, around canvas point (x, canvasH - y) of document point

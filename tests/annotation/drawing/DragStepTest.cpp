@@ -1,6 +1,8 @@
 // One drag step of a shape, a band, a move or scale of the selection, or a mask or spotlight box
 // clears, converts and repaints only what was drawn before and is drawn now, and what it shows
-// is exactly what drawing the same thing alone on a whole new layer shows.
+// is exactly what drawing the same thing alone on a whole new layer shows. An eraser step and
+// the commit at a release convert and repaint only what they changed of the committed
+// annotations, and their view shows exactly the whole layer.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -13,6 +15,7 @@
 #include <opencv2/imgproc.hpp>
 
 #include "MouseDrawingFixture.h"
+#include "annotation/layers/CommittedAnnotations.h"
 #include "annotation/layers/ImageLayers.h"
 #include "annotation/model/ObjType.h"
 #include "annotation/overlays/OverlayController.h"
@@ -73,14 +76,21 @@ class PaintWatch : public QObject {
   ~PaintWatch() override { qApp->removeEventFilter(this); }
   bool eventFilter(QObject* object, QEvent* event) override {
     auto* widget = qobject_cast<QWidget*>(object);
-    if (!widget || widget->window() != view_->window() || isInStack(widget)) {
-      if (widget == view_ && event->type() == QEvent::Paint)
-        painted += static_cast<QPaintEvent*>(event)->region();
+    if (!widget || widget->window() != view_->window()) return false;
+    const QEvent::Type type = event->type();
+    if (widget == view_) {
+      if (type == QEvent::Paint) painted += static_cast<QPaintEvent*>(event)->region();
+      return false;
+    }
+    if (isInStack(widget)) {
+      // Another layer shown or hidden (the painting-object layer emptied at a release) has all
+      // that lies beneath it painted again.
+      if (type == QEvent::Show || type == QEvent::Hide)
+        others += inView(widget->parentWidget(), QRegion(widget->geometry()));
       return false;
     }
     // Another widget moved, resized, shown, hidden or deleted leaves its old place to be painted
     // again.
-    const QEvent::Type type = event->type();
     if (type == QEvent::Move || type == QEvent::Resize || type == QEvent::Show || type == QEvent::Hide ||
         type == QEvent::DeferredDelete || type == QEvent::Destroy) {
       QRect old = widget->geometry();
@@ -136,9 +146,11 @@ class DragSteps : public MouseDrawing {
   // that differs from the image shown before, and nothing farther than kReach from a pixel drawn
   // (other than the layer's `background`) before or now. (A release may convert twice, clearing
   // then drawing the selection: only what it shows is checked.)
+  // `reached`, when given: the pixels the step itself drew or erased, beside those it changed;
+  // the converted area is then held to them instead of to all that is drawn before or now.
   static void checkStep(platform::ImageView* view, const QImage& shown, const LayerImageStep& step,
                         const cv::Mat& expected, const Before& was, const PaintWatch& watch, bool dragStep,
-                        const cv::Scalar& background = cv::Scalar::all(0)) {
+                        const cv::Scalar& background = cv::Scalar::all(0), const cv::Mat& reached = cv::Mat()) {
     const QImage whole = wholeImage(expected);
     ASSERT_EQ(shown.size(), whole.size());
     EXPECT_TRUE(shown == whole) << "the shown image is not the whole layer drawn anew";
@@ -156,7 +168,8 @@ class DragSteps : public MouseDrawing {
     const cv::Mat changed = maskOf(step.changed, size);
     EXPECT_EQ(cv::countNonZero(differences(was.image, whole) & ~changed), 0) << "a changed pixel left out";
     const QImage plain = wholeImage(cv::Mat(size, CV_8UC4, background));
-    const cv::Mat drawn = differences(was.image, plain) | differences(whole, plain);
+    const cv::Mat drawn = reached.empty() ? (differences(was.image, plain) | differences(whole, plain))
+                                          : (reached | differences(was.image, whole));
     // Distance along the axes (the larger of the two) to the nearest drawn pixel, looked at only
     // around what was converted: a drawn pixel farther off is too far for any of it.
     const QRect c = step.changed.boundingRect().adjusted(-kReach - 1, -kReach - 1, kReach + 1, kReach + 1);
@@ -208,6 +221,66 @@ class DragSteps : public MouseDrawing {
   }
   std::function<cv::Mat()> shapeAlone(const MyPaintObjRef& shape) const {
     return paintingLayerWith([&shape](cv::Mat& l) { drawShapeObj(l, *shape); });
+  }
+
+  // One step on the committed annotations (an eraser event, or a release that commits): what
+  // their view shows is the whole layer as it now stands, converted the plain way, and the step
+  // is held to what a drag step is (it converts them once). `reached` as for checkStep.
+  void committedStep(const std::function<void()>& act, const std::function<cv::Mat()>& reached = nullptr) {
+    platform::ImageView* view = main->layout().ImageView_AllObjsLayer_Visualizer;
+    const Before was = before(view, main->drawing().nsImage_AllObjsLayer_Visualizer);
+    PaintWatch watch(view, canvasStack());
+    act();
+    QApplication::processEvents();
+    checkStep(view, main->drawing().nsImage_AllObjsLayer_Visualizer, main->drawing().m_AllObjsImageStep,
+              matAllPaintObjsLayer.get().clone(), was, watch, true, cv::Scalar::all(0),
+              reached ? reached() : cv::Mat());
+  }
+  // Nothing happened to the committed annotations: nothing converted, nothing painted.
+  void committedUntouched(const std::function<void()>& act) {
+    platform::ImageView* view = main->layout().ImageView_AllObjsLayer_Visualizer;
+    const Before was = before(view, main->drawing().nsImage_AllObjsLayer_Visualizer);
+    PaintWatch watch(view, canvasStack());
+    act();
+    QApplication::processEvents();
+    EXPECT_EQ(main->drawing().nsImage_AllObjsLayer_Visualizer.get().cacheKey(), was.key);
+    EXPECT_TRUE(watch.beyond(QRegion()).isEmpty()) << "painted with nothing changed";
+  }
+  // The pixels the newest eraser sample reached, drawn the plain way: its disc, and the line from
+  // the sample before it (a press has none).
+  cv::Mat eraserReach() const {
+    const auto& objs = main->drawing().annotation.arrayPaintObjs;
+    cv::Mat mask(canvas.height, canvas.width, CV_8U, cv::Scalar(0));
+    const MyPaintObj& s = *objs.back();
+    const cv::Point centre(static_cast<int>(s.fEraserCX_cv), static_cast<int>(s.fEraserCY_cv));
+    cv::circle(mask, centre, static_cast<int>(s.nEraserValue / 2), cv::Scalar(255), cv::FILLED);
+    if (!s.isMouseDown_Pen && objs.size() > 1) {
+      const MyPaintObj& p = *objs[objs.size() - 2];
+      const cv::Point from(static_cast<int>(p.fEraserCX_cv), static_cast<int>(p.fEraserCY_cv));
+      cv::line(mask, from, centre, cv::Scalar(255), static_cast<int>(s.nEraserValue));
+    }
+    return mask;
+  }
+  // The committed list drawn on a new layer, object after object.
+  cv::Mat committedFromScratch() const {
+    cv::Mat layer(canvas.height, canvas.width, CV_8UC4, cv::Scalar::all(0));
+    CatmullRomSpline spline;
+    Point2D previous;
+    for (const auto& obj : main->drawing().annotation.arrayPaintObjs)
+      drawCommittedObj(layer, *obj, spline, 5000, previous);
+    return layer;
+  }
+  // A filled rectangle and a smooth stroke across it, committed.
+  void commitSomeObjects() {
+    GlobalVar& g = GlobalVar::sharedInstance();
+    g.isLSideSelected_Shape = true;
+    g.nLSideSelected_Shape = ObjType_Square;
+    stroke({{200, 200}, {450, 380}});
+    g.isLSideSelected_Shape = false;
+    g.isLSideSelected_Pen = true;
+    stroke({{150, 420}, {300, 300}, {500, 350}, {650, 150}});
+    g.isLSideSelected_Pen = false;
+    ASSERT_EQ(main->drawing().annotation.arrayPaintObjs.size(), 2u);
   }
 
   std::vector<QWidget*> canvasStack() const {
@@ -400,4 +473,107 @@ TEST_F(DragSteps, MaskAndSpotlightBoxStepsConvertAndRepaintOnlyWhatTheBoxCovered
     c.spotlight ? overlays.update_HighlightDisplay() : overlays.update_MaskDisplay();
     EXPECT_TRUE(view->hiddenWhileClear());
   }
+}
+
+TEST_F(DragSteps, AnEraserStepConvertsAndRepaintsOnlyWhatItReachedAndShowsTheWholeLayer) {
+  commitSomeObjects();
+  GlobalVar::sharedInstance().isLSideSelected_Eraser = true;
+  // The pointer over the picture shows the eraser's outline, which then follows every step.
+  main->drawing().mouseMoved(view({250, 300}));
+  // Across the rectangle and the stroke, over nothing, out of the picture (no step) and back in
+  // far away (a line from the last point inside), then the release.
+  committedStep([&] { press({250, 300}); }, [&] { return eraserReach(); });
+  const Step steps[] = {{"along the rectangle", {300, 305}},
+                        {"across the stroke", {380, 250}},
+                        {"over nothing", {600, 460}},
+                        {"back over the rectangle", {330, 350}}};
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    committedStep([&] { drag(step.to); }, [&] { return eraserReach(); });
+  }
+  committedUntouched([&] { drag({750, 300}); });
+  committedStep([&] { drag({420, 220}); }, [&] { return eraserReach(); });
+  committedStep([&] { release({430, 230}); }, [&] { return eraserReach(); });
+  // The erasures stay on the layer as they were painted, and cut what the list holds.
+  EXPECT_EQ(at(matAllPaintObjsLayer.get(), 300, 305)[3], 0);
+  EXPECT_EQ(at(matAllPaintObjsLayer.get(), 440, 370)[3], 255);
+}
+
+TEST_F(DragSteps, ALayerErasedToNothingHidesItsView) {
+  GlobalVar& g = GlobalVar::sharedInstance();
+  g.isLSideSelected_Shape = true;
+  g.nLSideSelected_Shape = ObjType_Square;
+  stroke({{300, 300}, {330, 320}});
+  g.isLSideSelected_Shape = false;
+  ASSERT_FALSE(main->layout().ImageView_AllObjsLayer_Visualizer->hiddenWhileClear());
+  g.isLSideSelected_Eraser = true;
+  g.nLSideSelected_Eraser = 33;
+  main->drawing().mouseMoved(view({280, 280}));
+  // Rows 10 pixels apart, well past every side of the square: the last one takes what is left.
+  committedStep([&] { press({280, 280}); }, [&] { return eraserReach(); });
+  for (int y = 280; y <= 340; y += 10)
+    for (int x : {280, 350}) committedStep([&] { drag({static_cast<double>(x), static_cast<double>(y)}); },
+                                           [&] { return eraserReach(); });
+  EXPECT_EQ(cv::countNonZero(matAllPaintObjsLayer.get().reshape(1)), 0) << "something of the square is left";
+  EXPECT_TRUE(main->layout().ImageView_AllObjsLayer_Visualizer->hiddenWhileClear());
+  committedStep([&] { release({350, 340}); }, [&] { return eraserReach(); });
+  EXPECT_TRUE(main->layout().ImageView_AllObjsLayer_Visualizer->hiddenWhileClear());
+}
+
+TEST_F(DragSteps, AnEraserOnTheEmptyLayerOfANewCanvasConvertsOnlyWhatItReached) {
+  GlobalVar::sharedInstance().isLSideSelected_Eraser = true;
+  main->drawing().mouseMoved(view({300, 300}));
+  committedStep([&] { press({300, 300}); }, [&] { return eraserReach(); });
+  committedStep([&] { drag({340, 320}); }, [&] { return eraserReach(); });
+  EXPECT_TRUE(main->layout().ImageView_AllObjsLayer_Visualizer->hiddenWhileClear());
+}
+
+TEST_F(DragSteps, ACommitConvertsAndRepaintsOnlyWhatTheNewObjectCovers) {
+  GlobalVar& g = GlobalVar::sharedInstance();
+  struct Case {
+    const char* what;
+    long shape;  // 0: a pen of kind `pen`
+    long pen;
+  };
+  const Case cases[] = {{"rectangle", ObjType_SquareLine, 0},  {"filled ellipse", ObjType_Round, 0},
+                        {"triangle", ObjType_TriangleLine, 0}, {"double arrow", ObjType_DoubleArrow, 0},
+                        {"smooth pen", 0, ObjType_SmoothPen},   {"highlighter", 0, ObjType_HighlighterPen}};
+  const QColor colours[] = {QColor(0, 0, 255), QColor(0, 160, 0), QColor(255, 160, 0)};
+  commitSomeObjects();
+  int i = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    g.isLSideSelected_Shape = c.shape != 0;
+    g.isLSideSelected_Pen = c.shape == 0;
+    g.nLSideSelected_Shape = c.shape;
+    g.nLSideSelected_Pen = c.pen;
+    main->layout().ColorWell_ColorOption->setColor(colours[i % 3]);
+    // Each in a place of its own beside the objects already there, so that all it draws changes.
+    const QPointF from(470 + (i % 2) * 115, 110 + (i / 2) * 130);
+    ++i;
+    press(from);
+    drag(from + QPointF(60, 30));
+    drag(from + QPointF(100, 110));
+    // A release converts the committed annotations once: it is held to what a drag step is, and
+    // to the pixels it changed.
+    committedStep([&] { release(from + QPointF(100, 110)); },
+                  [&] { return cv::Mat(canvas.height, canvas.width, CV_8U, cv::Scalar(0)); });
+    EXPECT_EQ(cv::norm(matAllPaintObjsLayer.get(), committedFromScratch(), cv::NORM_INF), 0)
+        << "the layer is not the list drawn anew";
+  }
+}
+
+TEST_F(DragSteps, TheFirstCommitAfterAnErasureDrawsEverythingAgainButConvertsOnlyWhatIsDrawn) {
+  GlobalVar& g = GlobalVar::sharedInstance();
+  commitSomeObjects();
+  g.isLSideSelected_Eraser = true;
+  stroke({{260, 260}, {300, 300}, {380, 320}});
+  g.isLSideSelected_Eraser = false;
+  g.isLSideSelected_Shape = true;
+  g.nLSideSelected_Shape = ObjType_RoundLine;
+  press({520, 180});
+  drag({660, 420});
+  // The live eraser's edges give way to the replay's: the layer is the list drawn anew.
+  committedStep([&] { release({660, 420}); });
+  EXPECT_EQ(cv::norm(matAllPaintObjsLayer.get(), committedFromScratch(), cv::NORM_INF), 0);
 }

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QImage>
+#include <opencv2/imgproc.hpp>
+
 #include "annotation/layers/CanvasLayer.h"
 #include "annotation/layers/CommittedAnnotations.h"
 #include "annotation/model/ObjType.h"
@@ -59,6 +62,31 @@ bool samePixels(const cv::Mat& a, const cv::Mat& b) {
 }
 
 cv::Vec4b at(const cv::Mat& layer, int x, int y) { return layer.at<cv::Vec4b>(y, x); }
+
+// A layer's displayable image made the plain way: the whole layer, converted by Qt.
+QImage wholeImage(const cv::Mat& layer) {
+  const QImage straight(layer.data, layer.cols, layer.rows, static_cast<qsizetype>(layer.step[0]),
+                        QImage::Format_RGBA8888);
+  return straight.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+}
+
+bool nothingShows(const cv::Mat& layer) {
+  cv::Mat alpha;
+  cv::extractChannel(layer, alpha, 3);
+  return cv::countNonZero(alpha) == 0;
+}
+
+// The pixels where two images of one size differ that lie outside `region`.
+int differingOutside(const QImage& a, const QImage& b, const QRegion& region) {
+  int count = 0;
+  for (int y = 0; y < a.height(); ++y) {
+    const auto* ra = reinterpret_cast<const quint32*>(a.constScanLine(y));
+    const auto* rb = reinterpret_cast<const quint32*>(b.constScanLine(y));
+    for (int x = 0; x < a.width(); ++x)
+      if (ra[x] != rb[x] && !region.contains(QPoint(x, y))) ++count;
+  }
+  return count;
+}
 
 }  // namespace
 
@@ -150,4 +178,59 @@ TEST(CommittedRedraw, AOnePointStrokeIsADotOfItsThickness) {
   EXPECT_EQ(at(layer, 100, 100), cv::Vec4b(255, 0, 0, 255));
   EXPECT_EQ(at(layer, 103, 100), cv::Vec4b(255, 0, 0, 255));
   EXPECT_EQ(at(layer, 110, 100)[3], 0);
+}
+
+// Redraws, an eraser stroke, the first redraw after it, a clear and an erasure that leaves
+// nothing: each image is the layer converted whole, differs from the image before only where it
+// says, and is called clear exactly when nothing of the layer shows.
+TEST(CommittedRedraw, EveryImageIsTheWholeLayerSaysWhereItChangedAndWhetherAnythingShows) {
+  cv::Mat layer;
+  CommittedLayerRedraw redraw;
+  CatmullRomSpline spline;
+  Point2D previous;
+  AnnotationState::PaintObjList objs;
+  QImage last;
+  qint64 lastKey = 0;
+  const auto check = [&](const std::string& what) {
+    SCOPED_TRACE(what);
+    const LayerImageStep step = redraw.image(layer);
+    EXPECT_TRUE(step.image == wholeImage(layer)) << "not the whole layer";
+    EXPECT_EQ(step.clear, nothingShows(layer));
+    if (step.previousKey != 0) {
+      EXPECT_EQ(step.previousKey, lastKey);
+      EXPECT_EQ(differingOutside(last, step.image, step.changed), 0) << "changed where it does not say";
+    }
+    last = step.image.copy();
+    lastKey = step.image.cacheKey();
+  };
+  const auto erase = [&](std::vector<Point2D> points, long size, const char* what) {
+    for (const auto& sample : eraserStroke(std::move(points), size)) {
+      redraw.erase(layer, *sample, previous);
+      objs.push_back(sample);
+      check(what);
+    }
+  };
+  redraw.redraw(layer, kCanvas, objs, spline, 5000, previous);
+  check("nothing drawn");
+  objs.push_back(shape(ObjType_Square, {50, 250}, {150, 150}));
+  redraw.redraw(layer, kCanvas, objs, spline, 5000, previous);
+  check("a square");
+  objs.push_back(stroke(ObjType_HighlighterPen, kBlueHalf, {{60, 60}, {200, 90}, {300, 60}}));
+  redraw.redraw(layer, kCanvas, objs, spline, 5000, previous);
+  check("a stroke");
+  erase({{40, 200}, {120, 210}, {260, 220}, {300, 200}}, 20, "an eraser step");
+  objs.push_back(shape(ObjType_RoundLine, {220, 280}, {380, 180}));
+  redraw.redraw(layer, kCanvas, objs, spline, 5000, previous);
+  check("the redraw after the erasure");
+  EXPECT_TRUE(samePixels(layer, fromScratch(objs)));
+
+  objs.clear();
+  redraw.clear(layer, kCanvas);
+  check("cleared");
+  objs.push_back(shape(ObjType_Square, {100, 200}, {120, 180}));
+  redraw.redraw(layer, kCanvas, objs, spline, 5000, previous);
+  check("a small square");
+  erase({{90, 210}, {130, 210}, {130, 200}, {90, 200}, {90, 190}, {130, 190}, {130, 175}, {90, 175}}, 33,
+        "erasing the small square");
+  EXPECT_TRUE(nothingShows(layer)) << "the square was not erased whole: the case is not tried";
 }

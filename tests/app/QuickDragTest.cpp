@@ -29,6 +29,7 @@
 #include "platform/ui/ViewGeometry.h"
 #include "state/GlobalVar.h"
 #include "support/EventLoop.h"
+#include "support/ProgramInput.h"
 #include "support/ProgramStart.h"
 #include "workspace/KWZRAnswerButton.h"
 #include "workspace/layout/LayoutController.h"
@@ -53,11 +54,9 @@ std::vector<QPointF> operator+(std::vector<QPointF> a, const std::vector<QPointF
   return a;
 }
 
+// A click on a tool button; its action comes on a later turn of the event loop.
 void click(KWZRAnswerButton* button) {
-  button->mouseEntered();
-  button->mouseDown();
-  button->mouseUp();
-  button->mouseExited();
+  clickButton(button);
   QApplication::processEvents();
 }
 

@@ -65,17 +65,9 @@ const cv::Vec4b kRed(255, 0, 0, 255), kClear(0, 0, 0, 0), kBlack(0, 0, 0, 255), 
 class QuickDrag : public ::testing::Test {
  protected:
   void SetUp() override {
-    main = startProgram();
+    main = startProgramReadyForGestures();
     ASSERT_NE(main, nullptr);
-    ASSERT_TRUE(runEventLoopUntil([&] {
-      return !main->layout().ImageView_RenderPreview_Visualizer->picture().image.isNull() &&
-             !main->preview().is1stRenderPreview && !matAllPaintObjsLayer.get().empty();
-    }));
-    settle();
     l = &main->layout();
-    // Pointer moves reach the view's tracking area only in the key window.
-    main->window()->activateWindow();
-    ASSERT_TRUE(runEventLoopUntil([&] { return main->window()->isActiveWindow(); }, std::chrono::seconds(5)));
     GlobalVar& g = GlobalVar::sharedInstance();
     g.nLSideSelected_LineOption = 6;
     l->ColorWell_ColorOption->setColor(QColor(255, 0, 0));

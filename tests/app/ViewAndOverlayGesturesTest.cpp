@@ -56,17 +56,9 @@ bool on(const KWZRAnswerButton* button) { return button->buttonState() == Button
 class ViewAndOverlayGestures : public ::testing::Test {
  protected:
   void SetUp() override {
-    main = startProgram();
+    main = startProgramReadyForGestures();
     ASSERT_NE(main, nullptr);
-    ASSERT_TRUE(runEventLoopUntil([&] {
-      return !main->layout().ImageView_RenderPreview_Visualizer->picture().image.isNull() &&
-             !main->preview().is1stRenderPreview && !matAllPaintObjsLayer.get().empty();
-    }));
-    settle();
     l = &main->layout();
-    // Pointer moves reach the view's tracking area only in the key window.
-    main->window()->activateWindow();
-    ASSERT_TRUE(runEventLoopUntil([&] { return main->window()->isActiveWindow(); }, std::chrono::seconds(5)));
   }
 
   // Lets a few frames pass, so that the first-render work queued by the last frame is done.

@@ -2,11 +2,13 @@
 
 #include <QApplication>
 
+#include "annotation/layers/ImageLayers.h"
 #include "app/AppDelegate.h"
 #include "app/MainStoryboard.h"
 #include "app/MainViewController.h"
 #include "camera/capture/CaptureController.h"
 #include "camera/preview/PreviewCanvasView.h"
+#include "camera/preview/PreviewController.h"
 #include "platform/foundation/MainThread.h"
 #include "platform/foundation/Thread.h"
 #include "platform/media/DeviceBackend.h"
@@ -60,4 +62,17 @@ bool letFramesPass(MainViewController* main, int frames) {
     }
     return passed >= frames;
   });
+}
+
+MainViewController* startProgramReadyForGestures() {
+  MainViewController* main = startProgram();
+  if (!main) return nullptr;
+  const bool shown = runEventLoopUntil([&] {
+    return !main->layout().ImageView_RenderPreview_Visualizer->picture().image.isNull() &&
+           !main->preview().is1stRenderPreview && !matAllPaintObjsLayer.get().empty();
+  });
+  if (!shown || !letFramesPass(main)) return nullptr;
+  main->window()->activateWindow();
+  if (!runEventLoopUntil([&] { return main->window()->isActiveWindow(); }, std::chrono::seconds(5))) return nullptr;
+  return main;
 }

@@ -139,6 +139,13 @@ class SnapshotControllerTest : public ::testing::Test {
     return controller;
   }
 
+  // Runs a turn of the main loop queued behind what the snapshot queued, so that all of it ran.
+  void letTheLoopTurn() {
+    bool turned = false;
+    QMetaObject::invokeMethod(&window, [&] { turned = true; }, Qt::QueuedConnection);
+    ASSERT_TRUE(runEventLoopUntil([&] { return turned; }));
+  }
+
   bool takeSnapshot(SnapshotController& controller, const std::string& t = "20261216_120000") {
     if (!controller.startSnapshot(t)) return false;
     return runEventLoopUntil([&] { return !controller.isRunning(); });
@@ -267,9 +274,7 @@ TEST_F(SnapshotControllerTest, ATempFolderRemovedWhileTheProgramRunsIsMadeAgainA
     EXPECT_TRUE(fs::is_directory(temp));
     EXPECT_TRUE(filesIn(temp).empty());
   }
-  bool turned = false;
-  QMetaObject::invokeMethod(&window, [&] { turned = true; }, Qt::QueuedConnection);
-  ASSERT_TRUE(runEventLoopUntil([&] { return turned; }));
+  letTheLoopTurn();
   EXPECT_TRUE(told.empty());
   EXPECT_EQ(dailyLog().find("Snapshot not"), std::string::npos) << dailyLog();
 }
@@ -445,9 +450,7 @@ TEST_F(SnapshotControllerTest, ASnapshotThatWroteItsFileTellsNothing) {
   ASSERT_TRUE(takeSnapshot(*controller));
   EXPECT_EQ(filesIn(output).size(), 1u);
   // Anything queued for the main loop by the snapshot has run by now.
-  bool turned = false;
-  QMetaObject::invokeMethod(&window, [&] { turned = true; }, Qt::QueuedConnection);
-  ASSERT_TRUE(runEventLoopUntil([&] { return turned; }));
+  letTheLoopTurn();
   EXPECT_TRUE(alerts.empty());
   EXPECT_EQ(dailyLog().find("Snapshot not taken"), std::string::npos);
 }
@@ -485,9 +488,7 @@ TEST_F(SnapshotControllerTest, APictureAFullTempDoesNotTakeIsSavedInTheOutputFol
   EXPECT_EQ(filesIn(output), std::vector<std::string>{"Snap0000.bmp"});
   EXPECT_EQ(cv::imread(output + "/Snap0000.bmp", cv::IMREAD_UNCHANGED).size(), cv::Size(640, 360));
   EXPECT_TRUE(filesIn(temp).empty());
-  bool turned = false;
-  QMetaObject::invokeMethod(&window, [&] { turned = true; }, Qt::QueuedConnection);
-  ASSERT_TRUE(runEventLoopUntil([&] { return turned; }));
+  letTheLoopTurn();
   EXPECT_TRUE(told.empty());
   EXPECT_EQ(dailyLog().find("Snapshot not"), std::string::npos) << dailyLog();
 }
